@@ -1,0 +1,14 @@
+# One place for compiler flags: every target links vazoz_warnings.
+option(VAZOZ_WERROR "Treat warnings as errors" OFF)
+option(VAZOZ_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_library(vazoz_warnings INTERFACE)
+target_compile_options(vazoz_warnings INTERFACE -Wall -Wextra)
+if(VAZOZ_WERROR)
+    target_compile_options(vazoz_warnings INTERFACE -Werror)
+endif()
+if(VAZOZ_SANITIZE)
+    target_compile_options(vazoz_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=undefined)
+    target_link_options(vazoz_warnings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,40 @@
+// The HTTP request engine: one request per call, the body handed back whatever the status.
+#pragma once
+
+#include <optional>
+
+#include "net/stop.h"
+#include "text/text.h"
+
+namespace vazoz {
+
+inline constexpr const char* kDefaultUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; .NET CLR 2.0.50727; .NET CLR 3.0.04506.648;"
+    " .NET CLR 3.5.21022)";
+
+struct HttpOptions {
+    int method = 0;  // 0 = GET, 1 = POST
+    Text postText;
+    // Jar mode when given (even empty): sent as the Cookie line, replaced by the merged jar.
+    std::optional<Text> cookies;
+    Text receivedCookies;  // out
+    Text headers;          // in and out: extra lines, then the whole header text sent
+    Text redirectTarget;   // out
+    bool noRedirect = false;
+    Bytes postBytes;            // in and out
+    std::optional<Text> proxy;  // proxy mode when given (even empty): host:port
+    Text responseHeaders;       // out: raw header block of the final response
+    StopToken stop;             // a stop request abandons the transfer
+};
+
+Bytes HttpRequestBytes(std::string_view url, HttpOptions& options);
+Bytes HttpRequestBytes(std::string_view url, StopToken stop = {});
+// The body as GBK text, converted from UTF-8 when the response looks like UTF-8.
+Text HttpRequestText(std::string_view url, HttpOptions& options);
+Text HttpRequestText(std::string_view url, StopToken stop = {});
+
+Text UrlHost(std::string_view url, bool keepPort = false);
+int UrlPort(std::string_view url);
+Text UrlPath(std::string_view url);
+
+}  // namespace vazoz

@@ -1,0 +1,25 @@
+// Fixed places of the program's files. Paths are GBK `Text` inside the program and become
+// UTF-8 file names at the file system through FsPath.
+#pragma once
+
+#include <filesystem>
+
+#include "text/text.h"
+
+namespace vazoz {
+
+Text WorkFolder();      // $HOME/Novel reading
+Text CacheFolder();     // $HOME/Novel reading/缓存
+Text SettingsFile();    // $HOME/Novel reading/缓存/vazoz.ini
+// The user's desktop folder (XDG, else $HOME/Desktop) ending in "/"; empty when unknown.
+Text DefaultDownloadFolder();
+
+std::filesystem::path FsPath(const Text& gbkPath);
+Text FromFsPath(const std::filesystem::path& path);
+
+// The settings section and keys of the downloader.
+const Text& DownloaderSection();  // 下载器
+const Text& FolderKey();          // 储存目录
+const Text& ShowChaptersKey();    // 下载显示章节
+
+}  // namespace vazoz
