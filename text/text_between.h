@@ -7,8 +7,8 @@ namespace vazoz {
 
 // Text after the first startMarker up to the next endMarker, letters compared regardless of
 // case; empty when either is missing. "#引号" in a marker stands for a double quote.
-Text TextBetween(std::string_view source, std::string_view startMarker,
-                 std::string_view endMarker, int start = 1, bool caseSensitive = false);
+Text TextBetween(std::string_view source, std::string_view startMarker, std::string_view endMarker,
+                 int start = 1, bool caseSensitive = false);
 
 // The value of a header line: what follows its first ":", trimmed.
 Text ValueAfterColon(std::string_view line);
