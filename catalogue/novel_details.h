@@ -1,0 +1,27 @@
+// What the details window shows for one novel of the result table.
+#pragma once
+
+#include "app/result_table.h"
+#include "net/stop.h"
+
+namespace vazoz {
+
+struct NovelDetails {
+    Text title;
+    Text author;
+    Text sourceLabel;           // "来源：" + host
+    Text synopsis;              // line breaks as "\r\n"
+    Bytes cover;                // the picture bytes as they arrived (may be empty or not a picture)
+    bool coverMissing = false;  // no usable cover arrived: show the placeholder
+};
+
+// Fetches the book page of the row's site, its cover and synopsis.
+NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop = {});
+
+// Whether `bytes` start like a JPEG, PNG, GIF, BMP, icon or cursor file.
+bool LooksLikePicture(const Bytes& bytes);
+
+// The built-in 100 x 130 picture saying 此书暂无封面.
+const Bytes& PlaceholderCover();
+
+}  // namespace vazoz

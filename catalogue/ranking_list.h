@@ -1,0 +1,22 @@
+// The all-time ranking list of the ranking site, page after page, into the result table.
+#pragma once
+
+#include <functional>
+
+#include "app/result_table.h"
+#include "app/run_control.h"
+#include "settings/site_settings.h"
+
+namespace vazoz {
+
+Text RankingPageUrl(const SiteSettings& sites, int page);
+// "笔趣阁" for a link that contains "biquge" (case-sensitive), else "乐文".
+const Text& SourceOfLink(std::string_view link);
+
+// The body of the ranking thread. Checks `control` before each page fetch and each row, so a
+// pause holds it between rows and a stop ends it without another write. `maxPages` > 0 stops
+// after that page. `rowComplete(k)` is called after row k has been written in full.
+void FetchRankingList(ResultTable& table, RunControl& control, const SiteSettings& sites,
+                      int maxPages = 0, const std::function<void(int row)>& rowComplete = {});
+
+}  // namespace vazoz

@@ -1,0 +1,23 @@
+// Where a download job reports to: the progress window, or the terminal.
+#pragma once
+
+#include "text/text.h"
+
+namespace vazoz {
+
+class DownloadSink {
+  public:
+    virtual ~DownloadSink() = default;
+
+    virtual void SetProgressMaximum(int maximum) = 0;
+    virtual void SetProgress(int finished) = 0;
+    virtual void SetLabel(const Text& label) = 0;  // e.g. "2\5"
+    // Appends to the log as it stands; line ends only where the text carries them.
+    virtual void AppendLog(const Text& text) = 0;
+    // The whole seconds counted since the job's window was created; stops the count.
+    virtual int StopTimerAndElapsedSeconds() = 0;
+    // Chapters done / total of the novel in progress (the terminal shows it; optional).
+    virtual void ChapterProgress(int /*done*/, int /*total*/) {}
+};
+
+}  // namespace vazoz
