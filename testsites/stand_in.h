@@ -1,0 +1,200 @@
+// The loopback stand-in of the web sites the program reads: the ranking site, the two novel
+// sites ("笔趣阁" = site A, "乐文" = site B) with their search services, book pages, chapter
+// lists, chapter pages and covers, the update page and the connection-check page, all served by
+// ONE HTTP server on 127.0.0.1. Every host setting points at that server, so pages are told
+// apart by their paths alone.
+//
+// The catalogue is generated from a seed and sizes; everything a test needs to expect (titles,
+// addresses, chapter records, rows of the result table) comes from the same generator that
+// serves the pages, so tests never copy expected results.
+//
+// Every `Text` below is GBK (code page 936), the program's own encoding, unless it says UTF-8.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/text.h"
+
+namespace vazoz::testsites {
+
+enum class Site { A, B };  // A: "笔趣阁", B: "乐文"
+enum class CoverKind { Jpeg, Png, None };
+
+// The display name of a site as the result table's hidden source column holds it (GBK).
+const Text& SiteName(Site site);
+
+struct StandInOptions {
+    std::uint64_t seed = 1;
+    int novels = 24;    // ordinary novels, on top of the named hard cases
+    int chapters = 12;  // chapters per novel (the hard-case novels have at least 3)
+    int rankingPages = 3;
+    int rankingRowsPerPage = 20;
+    int port = 0;  // 0: any free port
+    Text updateVersion = "1.0";
+};
+
+struct ChapterInfo {
+    int number = 0;  // 1-based position in the chapter list
+    Text title;      // as the chapter list shows it
+    Text url;        // as the program fetches it (site A: "127.0.0.1:PORT/<link>", no scheme)
+    Text record;     // exactly what the download writes: title "\r\n\r\n" cleaned text "\r\n"
+};
+
+struct NovelInfo {
+    int index = 0;  // position in StandIn::Novels()
+    Site site = Site::A;
+    Text source;  // SiteName(site)
+    Text title;
+    Text author;         // the bare name, as the ranking list shows it
+    Text url;            // as the result table holds it (site B: the "45xs" address, ends with "/")
+    Text searchLink;     // as the site's search page shows it (site B: written with "lewenwu")
+    Text bookPageUrl;    // the page the details window reads (site B: "/book/<last 6 bytes>/...")
+    Text latestChapter;  // the last chapter's title
+    Text synopsis;       // as the details window shows it
+    CoverKind cover = CoverKind::Jpeg;
+    Text coverUrl;
+    Bytes coverBytes;  // the picture served at coverUrl; empty for CoverKind::None
+    int chapterCount = 0;
+};
+
+// One row of the result table as the ranking list or the search must write it.
+struct ExpectedRow {
+    Text index;  // "1", "2", ...
+    Text title;
+    Text author;  // search rows: as cut from the search page, i.e. "作者：" + name
+    Text latestChapter;
+    Text url;
+    Text source;
+};
+
+// The named hard cases of the catalogue.
+enum class HardCase {
+    OnBothSites,             // one site A novel and two site B novels share the title
+    OnlyInsideLongerTitles,  // SearchWord() occurs only inside longer titles, on both sites
+    CaseDiffers,         // SearchWord() differs from a title (on both sites) in letter case only
+    ListedSeveralTimes,  // three site A novels share the title; Novel() is the first listed
+    TrickyChaptersA,     // site A novel whose chapters 1..3 are the TrickyChapter cases
+    TrickyChaptersB,     // the same on site B
+    LongSynopsis,        // site B synopsis with more than 20 "<br />" and "&nbsp;" runs
+    NoCover,             // site B novel whose cover address answers the not-found page
+    SlashInTitle,        // a title holding "/"
+    SynopsisEntities,    // site A synopsis holding HTML entities, shown as they are
+};
+
+// Chapter numbers of the tricky chapters in the TrickyChapters novels.
+enum TrickyChapter : int {
+    kManyNbspRuns = 1,     // more than 100 runs of "&nbsp;&nbsp;&nbsp;&nbsp;"
+    kComparisonSigns = 2,  // "a < b and c > d" between two tags
+    kLoneLessThan = 3,     // a "<" with no ">" anywhere after it
+};
+// (Every site A chapter holds "readx();".)
+
+// What a faulty address does instead of (or on top of) its normal answer. Faults combine: the
+// delay comes first, then a reset, else the body (status/body, oversized, garbage, markerless,
+// or the normal page), sent with a stall in its middle when stall is set.
+struct Fault {
+    std::chrono::milliseconds delay{0};  // wait before answering
+    std::chrono::milliseconds stall{0};  // send half the body, wait, then send the rest
+    bool reset = false;                  // reset the connection (TCP RST) without answering
+    int status = 0;                      // with body: answer this status and body instead
+    std::string body;
+    std::size_t oversizedBytes = 0;  // answer a body of this many bytes
+    std::size_t garbageBytes = 0;    // answer this many seeded random bytes (zero bytes included)
+    bool withoutMarkers = false;     // answer a plain page of the site holding none of its markers
+
+    static Fault Delay(std::chrono::milliseconds d);
+    static Fault Stall(std::chrono::milliseconds s);
+    static Fault Reset();
+    static Fault Status(int status, std::string body);
+    static Fault Oversized(std::size_t bytes);
+    static Fault Garbage(std::size_t bytes);
+    static Fault WithoutMarkers();
+};
+
+struct LoggedRequest {
+    Text method;
+    Text target;  // path and query, exactly as received
+    // Header lines as (name, value), in name order (the server keeps no wire order).
+    std::vector<std::pair<Text, Text>> headers;
+
+    Text Path() const;  // target up to "?"
+    // The value of the first line of that name (case-insensitive); empty when absent.
+    Text Header(std::string_view name) const;
+    bool HasHeader(std::string_view name) const;
+};
+
+struct UpdateInfo {
+    Text version = "1.0";
+    Text changes;  // "#换行符" stands for a line break
+    Text downloadUrl;
+    Text updateTime;
+};
+
+class StandIn {
+  public:
+    // Starts serving before it returns; the destructor stops the server and joins its thread.
+    explicit StandIn(StandInOptions options = {});
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    int Port() const;
+    Text Host() const;     // "127.0.0.1:PORT"
+    Text BaseUrl() const;  // "http://127.0.0.1:PORT"
+    Text UpdatePageUrl() const;
+    Text ConnectCheckUrl() const;
+    Text RankingUrl(int page) const;
+
+    // --- The catalogue -------------------------------------------------------------------
+    const std::vector<NovelInfo>& Novels() const;
+    const NovelInfo& Novel(HardCase hardCase) const;
+    // The word a search test types for the case: the shared title, or for
+    // OnlyInsideLongerTitles / CaseDiffers the word that must find nothing.
+    Text SearchWord(HardCase hardCase) const;
+    std::vector<const NovelInfo*> NovelsTitled(std::string_view title) const;
+
+    ChapterInfo Chapter(const NovelInfo& novel, int number) const;  // number 1-based
+    std::vector<ChapterInfo> Chapters(const NovelInfo& novel) const;
+    // Every chapter record in list order: the whole file the download must write.
+    Text DownloadedFile(const NovelInfo& novel) const;
+
+    // The rows a search for `word` (GBK, as typed) must leave in the table; empty when the
+    // search must show "未找到此小说".
+    std::vector<ExpectedRow> SearchRows(std::string_view word) const;
+    // The rows of a whole ranking run, over every page.
+    std::vector<ExpectedRow> RankingRows() const;
+    int RankingPageCount() const;
+
+    // --- The update page -----------------------------------------------------------------
+    void SetUpdate(const UpdateInfo& update);
+    // The first paragraph verbatim (GBK), for records of odd shape.
+    void SetUpdateRecord(std::string_view record);
+    UpdateInfo Update() const;
+
+    // --- Faults --------------------------------------------------------------------------
+    // `address`: a path ("/topallvisit/1.html", every query), a path with its query (that
+    // query only), or a URL on this server with or without "http://".
+    void SetFault(std::string_view address, Fault fault);
+    void SetFaultForAll(Fault fault);
+    void ClearFaults();
+
+    // --- The request log -----------------------------------------------------------------
+    std::vector<LoggedRequest> Requests() const;
+    void ClearRequests();
+
+    // --- Settings ------------------------------------------------------------------------
+    // Writes the [sites] section of `iniFile` (a GBK path) so that every host points at this
+    // server; other sections and keys stay as they are.
+    void WriteSiteSettings(const Text& iniFile) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vazoz::testsites
