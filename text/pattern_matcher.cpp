@@ -1,0 +1,227 @@
+#include "text/pattern_matcher.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+
+#include <algorithm>
+#include <string>
+
+#include "text/char_units.h"
+#include "text/quote_marker.h"
+
+namespace vazoz {
+namespace {
+
+struct CodeFree {
+    void operator()(pcre2_code* p) const { pcre2_code_free(p); }
+};
+struct CompileContextFree {
+    void operator()(pcre2_compile_context* p) const { pcre2_compile_context_free(p); }
+};
+struct MatchDataFree {
+    void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
+};
+struct MatchContextFree {
+    void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
+};
+struct JitStackFree {
+    void operator()(pcre2_jit_stack* p) const { pcre2_jit_stack_free(p); }
+};
+
+using CodePtr = std::unique_ptr<pcre2_code, CodeFree>;
+using CompileContextPtr = std::unique_ptr<pcre2_compile_context, CompileContextFree>;
+using MatchDataPtr = std::unique_ptr<pcre2_match_data, MatchDataFree>;
+using MatchContextPtr = std::unique_ptr<pcre2_match_context, MatchContextFree>;
+using JitStackPtr = std::unique_ptr<pcre2_jit_stack, JitStackFree>;
+
+// The machine stack of the JIT is small by default; patterns with repeated groups run out of
+// it on whole pages. A larger one is set up only when a match asks for it.
+constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
+constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
+
+constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+
+CodePtr Compile(const std::u32string& pattern, const PatternSettings& settings) {
+    CompileContextPtr context(pcre2_compile_context_create(nullptr));
+    if (!context) {
+        return nullptr;
+    }
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+    // Never UTF and never Unicode properties: the units are GBK characters, not code points,
+    // and case folding must stay with ASCII letters.
+    uint32_t options = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
+    if (!settings.caseSensitive) {
+        options |= PCRE2_CASELESS;
+    }
+    if (settings.multiline) {
+        options |= PCRE2_MULTILINE;
+    }
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    CodePtr code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                               options, &error, &errorOffset, context.get()));
+    if (code) {
+        // Without JIT support the interpreter runs the same pattern; nothing else changes.
+        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+    }
+    return code;
+}
+
+// Runs one compiled pattern over one subject, moving from the JIT with its default stack to a
+// larger JIT stack and then to the interpreter when a match runs out of stack.
+class Scanner {
+  public:
+    Scanner(const pcre2_code* code, const std::u32string& subject)
+        : code_(code),
+          subject_(reinterpret_cast<PCRE2_SPTR>(subject.data())),
+          length_(subject.size()),
+          data_(pcre2_match_data_create_from_pattern(code, nullptr)) {}
+
+    bool ready() const { return data_ != nullptr; }
+    const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_.get()); }
+
+    int Match(PCRE2_SIZE start) {
+        if (!interpreterOnly_) {
+            int rc = MatchOnce(start, 0);
+            if (rc != PCRE2_ERROR_JIT_STACKLIMIT) {
+                return rc;
+            }
+            if (!context_ && GrowJitStack()) {
+                rc = MatchOnce(start, 0);
+                if (rc != PCRE2_ERROR_JIT_STACKLIMIT) {
+                    return rc;
+                }
+            }
+            interpreterOnly_ = true;
+        }
+        return MatchOnce(start, PCRE2_NO_JIT);
+    }
+
+  private:
+    int MatchOnce(PCRE2_SIZE start, uint32_t options) {
+        return pcre2_match(code_, subject_, length_, start, options, data_.get(), context_.get());
+    }
+
+    bool GrowJitStack() {
+        stack_.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+        context_.reset(pcre2_match_context_create(nullptr));
+        if (!stack_ || !context_) {
+            return false;
+        }
+        pcre2_jit_stack_assign(context_.get(), nullptr, stack_.get());
+        return true;
+    }
+
+    const pcre2_code* code_;
+    PCRE2_SPTR subject_;
+    PCRE2_SIZE length_;
+    MatchDataPtr data_;
+    JitStackPtr stack_;
+    MatchContextPtr context_;
+    bool interpreterOnly_ = false;
+};
+
+}  // namespace
+
+struct PatternMatcher::Compiled {
+    CodePtr code;
+};
+
+PatternMatcher::PatternMatcher() = default;
+PatternMatcher::~PatternMatcher() = default;
+PatternMatcher::PatternMatcher(PatternMatcher&&) noexcept = default;
+PatternMatcher& PatternMatcher::operator=(PatternMatcher&&) noexcept = default;
+
+void PatternMatcher::Clear() {
+    compiled_.reset();
+    pattern_.clear();
+    subject_.clear();
+    groups_ = 0;
+    matchCount_ = 0;
+    spans_.clear();
+}
+
+bool PatternMatcher::Run(std::string_view pattern, std::string_view subject,
+                         const PatternSettings& settings) {
+    return Run(std::span<const std::string_view>(&pattern, 1), subject, settings);
+}
+
+bool PatternMatcher::Run(std::span<const std::string_view> patternParts, std::string_view subject,
+                         const PatternSettings& settings) {
+    Clear();
+    Text pattern;
+    std::u32string patternUnits;
+    for (std::string_view part : patternParts) {
+        const Text text =
+            settings.quoteMarkers ? Replace(part, detail::kQuoteMarker, "\"") : Text(part);
+        pattern += text;
+        detail::AppendCharUnits(text, patternUnits);
+    }
+    CodePtr code = Compile(patternUnits, settings);
+    if (!code) {
+        return false;
+    }
+    uint32_t captures = 0;
+    pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
+
+    const detail::MappedText mapped = detail::MapCharUnits(subject);
+    Scanner scanner(code.get(), mapped.units);
+    if (!scanner.ready()) {
+        return false;
+    }
+    const std::size_t slots = (static_cast<std::size_t>(captures) + 1) * 2;
+    std::vector<std::size_t> spans;
+    int count = 0;
+    PCRE2_SIZE start = 0;
+    while (start <= mapped.units.size()) {
+        const int rc = scanner.Match(start);
+        if (rc == PCRE2_ERROR_NOMATCH) {
+            break;
+        }
+        if (rc < 0) {
+            return false;  // the engine gave up (a limit): no partial list of matches
+        }
+        const PCRE2_SIZE* ov = scanner.ovector();
+        for (std::size_t slot = 0; slot < slots; slot += 2) {
+            const bool unset = ov[slot] == PCRE2_UNSET;
+            spans.push_back(unset ? kUnset : mapped.byteOffset[ov[slot]]);
+            spans.push_back(unset ? kUnset : mapped.byteOffset[ov[slot + 1]]);
+        }
+        ++count;
+        if (!settings.global) {
+            break;
+        }
+        // After an empty match the next search starts one character further on, so the scan
+        // always moves forward and matches never overlap.
+        start = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
+    }
+
+    compiled_ = std::make_unique<Compiled>(Compiled{std::move(code)});
+    pattern_ = std::move(pattern);
+    subject_ = Text(subject);
+    groups_ = static_cast<int>(captures);
+    matchCount_ = count;
+    spans_ = std::move(spans);
+    return true;
+}
+
+int PatternMatcher::GroupCount() const {
+    return matchCount_ > 0 ? groups_ : 0;
+}
+
+std::string_view PatternMatcher::GroupView(int match, int group) const {
+    if (match < 1 || match > matchCount_ || group < 0 || group > groups_) {
+        return {};
+    }
+    const std::size_t at =
+        ((static_cast<std::size_t>(match) - 1) * (groups_ + 1) + static_cast<std::size_t>(group)) *
+        2;
+    const std::size_t begin = spans_[at];
+    const std::size_t end = spans_[at + 1];
+    if (begin == kUnset || end <= begin) {
+        return {};
+    }
+    return std::string_view(subject_).substr(begin, end - begin);
+}
+
+}  // namespace vazoz
