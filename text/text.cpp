@@ -40,7 +40,8 @@ std::size_t CharLengthAt(std::string_view t, std::size_t i) {
 }  // namespace
 
 Text ToText(std::string_view bytes) {
-    const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+    // memchr must not see the null pointer of an empty view.
+    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
     std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
                          : bytes.size();
     return Text(bytes.substr(0, n));
