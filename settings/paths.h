@@ -8,9 +8,9 @@
 
 namespace vazoz {
 
-Text WorkFolder();      // $HOME/Novel reading
-Text CacheFolder();     // $HOME/Novel reading/缓存
-Text SettingsFile();    // $HOME/Novel reading/缓存/vazoz.ini
+Text WorkFolder();    // $HOME/Novel reading
+Text CacheFolder();   // $HOME/Novel reading/缓存
+Text SettingsFile();  // $HOME/Novel reading/缓存/vazoz.ini
 // The user's desktop folder (XDG, else $HOME/Desktop) ending in "/"; empty when unknown.
 Text DefaultDownloadFolder();
 
