@@ -1,24 +1,18 @@
 // Downloading the selected novels, one text file per novel.
 #pragma once
 
-#include <functional>
-
 #include "app/result_table.h"
+#include "download/download_environment.h"
 #include "download/download_sink.h"
-#include "download/time_text.h"
 #include "net/stop.h"
-#include "settings/site_settings.h"
 
 namespace vazoz {
 
-struct DownloadEnvironment {
-    SiteSettings sites;
-    Text settingsFile;                         // where the folder and chapter-lines keys live
-    std::function<DateTime()> now = LocalNow;  // the clock of the log's time stamps
-    Text folderOverride;                       // when not empty, used instead of the setting
-};
-
-// The body of the download worker: rows range.firstRow..range.lastRow of `table`, in order.
+// The body of the download worker: rows range.firstRow..range.lastRow of `table`, in order,
+// each into <folder>/<title>.txt (the title made safe as a file name). Rows the table no longer
+// holds are skipped (they count as dealt with, without a log line or a file). A file that cannot
+// be created or written is reported in the log instead of the completion line, and the job goes
+// on with the next row.
 // After a stop the job requests nothing, writes nothing and reports nothing more.
 // Returns the number of novels whose file was written completely.
 int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& sink,

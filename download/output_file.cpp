@@ -1,0 +1,74 @@
+#include "download/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace vazoz {
+
+OutputFile::OutputFile(const std::filesystem::path& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error_ = errno;
+    }
+}
+
+OutputFile::~OutputFile() {
+    Release();
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(std::exchange(other.error_, 0)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = std::exchange(other.error_, 0);
+    }
+    return *this;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+    if (fd_ < 0 || error_ != 0) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error_ = errno;
+            return false;
+        }
+        if (written == 0) {
+            error_ = EIO;  // no progress and no reason: treat as a device error
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool OutputFile::Close() {
+    if (fd_ < 0) {
+        return false;
+    }
+    // close() releases the descriptor even when it fails, so it is never retried; an
+    // interruption loses no data and is no failure.
+    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR && error_ == 0) {
+        error_ = errno;
+    }
+    return error_ == 0;
+}
+
+void OutputFile::Release() {
+    if (fd_ >= 0) {
+        ::close(std::exchange(fd_, -1));
+    }
+}
+
+}  // namespace vazoz

@@ -1,0 +1,39 @@
+// The file of the novel being downloaded: created or emptied, and every record handed straight
+// to the operating system, so that nothing of the novel waits in a buffer of ours.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace vazoz {
+
+class OutputFile {
+  public:
+    // Creates the file, or empties it when it exists; check IsOpen() and Error().
+    explicit OutputFile(const std::filesystem::path& path);
+    ~OutputFile();
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Writes all of `bytes` (short writes and interruptions are resumed). false when the file
+    // is not open or the system refused; after a failure nothing more is written.
+    bool Write(std::string_view bytes);
+
+    // Closes the file; false when it was not open, a write failed or closing reported an error.
+    bool Close();
+
+    // The errno of the first failure (opening, writing or closing); 0 when none.
+    int Error() const { return error_; }
+
+  private:
+    void Release();
+
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace vazoz
