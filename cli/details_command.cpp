@@ -1,0 +1,100 @@
+// vazoz-cli details SOURCE URL [--cover FILE]: what the details window shows for one novel.
+#include <fstream>
+#include <iostream>
+
+#include "catalogue/novel_details.h"
+#include "catalogue/site_names.h"
+#include "cli/command.h"
+#include "cli/interrupt_watcher.h"
+#include "cli/terminal_text.h"
+#include "cli/usage.h"
+
+namespace vazoz::cli {
+namespace {
+
+struct DetailsCall {
+    Text source;
+    Text url;
+    std::string coverFile;  // empty: no cover wanted
+};
+
+std::optional<DetailsCall> ParseDetailsCall(std::span<const std::string> args) {
+    DetailsCall call;
+    std::vector<std::string_view> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--cover") {
+            if (i + 1 == args.size() || args[i + 1].empty() || !call.coverFile.empty()) {
+                return std::nullopt;
+            }
+            call.coverFile = args[++i];
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) {
+        return std::nullopt;
+    }
+    const std::optional<Text> source = ArgumentToGbk(positional[0]);
+    const std::optional<Text> url = ArgumentToGbk(positional[1]);
+    if (!source || !url || (*source != SiteAName() && *source != SiteBName())) {
+        return std::nullopt;
+    }
+    call.source = *source;
+    call.url = *url;
+    return call;
+}
+
+bool WriteFile(const std::string& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+int RunDetailsCommand(const CliCommand& self, std::span<const std::string> args) {
+    const std::optional<DetailsCall> call = ParseDetailsCall(args);
+    if (!call) {
+        return WrongCall(self,
+                         "需要来源（笔趣阁或乐文）和 URL / expected SOURCE (笔趣阁 or 乐文) "
+                         "and URL");
+    }
+    StopSource stop;
+    InterruptWatcher watcher([&stop] { stop.request_stop(); });
+    ResultRow row;
+    row.url = call->url;
+    row.source = call->source;
+    const NovelDetails details = FetchNovelDetails(row, stop.get_token());
+    if (watcher.Interrupted()) {
+        return kExitInterrupted;
+    }
+    std::cout << ToTerminal(details.sourceLabel) << '\n' << ToTerminal(details.synopsis) << '\n';
+    if (!call->coverFile.empty() &&
+        !WriteFile(call->coverFile, details.coverMissing ? PlaceholderCover() : details.cover)) {
+        std::cerr << "无法写入封面文件 / cannot write the cover file: " << call->coverFile << '\n';
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const CliCommand kDetailsCommand{
+    "details",
+    "details SOURCE URL [--cover FILE]",
+    "显示一部小说的简介 / show one novel's details",
+    "  SOURCE 为 search 或 rank 输出的来源列（笔趣阁 或 乐文），URL 为其 URL 列。\n"
+    "  SOURCE and URL are the source and URL columns of a search or rank line\n"
+    "  (SOURCE is 笔趣阁 or 乐文).\n"
+    "  第一行为 \"来源：\" 加网址的主机名，其后为简介。\n"
+    "  Prints \"来源：\" and the host of URL on the first line, then the synopsis.\n"
+    "  --cover FILE  把简介窗口显示的封面写入 FILE（无可用封面时为\"此书暂无封面\"图片）\n"
+    "                writes the cover the details window shows to FILE (the built-in\n"
+    "                no-cover picture when no usable cover arrived)\n"
+    "\n"
+    "退出状态 / Exit status:\n"
+    "  0 完成 / done, 1 无法写入封面文件 / the cover file cannot be written,\n"
+    "  2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    RunDetailsCommand,
+};
+
+}  // namespace vazoz::cli

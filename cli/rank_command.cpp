@@ -1,0 +1,68 @@
+// vazoz-cli rank [--pages N]: the ranking list, each row printed as soon as it is complete.
+#include <charconv>
+#include <iostream>
+
+#include "app/memory_result_table.h"
+#include "app/run_control.h"
+#include "catalogue/ranking_list.h"
+#include "cli/command.h"
+#include "cli/interrupt_watcher.h"
+#include "cli/terminal_text.h"
+#include "cli/usage.h"
+
+namespace vazoz::cli {
+namespace {
+
+// A positive decimal number and nothing else.
+std::optional<int> PageLimit(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int RunRankCommand(const CliCommand& self, std::span<const std::string> args) {
+    int maxPages = 0;
+    if (!args.empty()) {
+        if (args.size() != 2 || args[0] != "--pages") {
+            return WrongCall(self, "参数有误 / unexpected arguments");
+        }
+        const std::optional<int> limit = PageLimit(args[1]);
+        if (!limit) {
+            return WrongCall(self, "N 须为正整数 / N must be a positive whole number");
+        }
+        maxPages = *limit;
+    }
+    RunControl control;
+    InterruptWatcher watcher([&control] { control.Stop(); });
+    MemoryResultTable table;
+    FetchRankingList(table, control, LoadSiteSettings(), maxPages, [&](int row) {
+        // A row finished after Ctrl-C is not printed: the run has been stopped.
+        if (!control.Stopped()) {
+            PrintRow(std::cout, ReadRow(table, row));
+        }
+    });
+    return watcher.Interrupted() ? kExitInterrupted : kExitOk;
+}
+
+}  // namespace
+
+const CliCommand kRankCommand{
+    "rank",
+    "rank [--pages N]",
+    "获取排行榜（总点击榜）/ list the all-time ranking",
+    "  逐页读取排行网站，每行一部小说，一写完即输出，以制表符分隔：\n"
+    "  Reads the ranking site page after page; each novel is printed as soon as its row is\n"
+    "  complete, tab-separated:\n"
+    "    索引 index, 小说名称 title, 作者 author, 最新章节 latest chapter, URL, 来源 source\n"
+    "  --pages N  读完第 N 页即停止 / stop after page N\n"
+    "  Ctrl-C     停止获取，已输出的行保留 / stops; the rows printed so far stay\n"
+    "\n"
+    "退出状态 / Exit status:\n"
+    "  0 完成 / done, 2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    RunRankCommand,
+};
+
+}  // namespace vazoz::cli

@@ -1,0 +1,63 @@
+// vazoz-cli search TITLE: the main window's search, printed as rows.
+#include <iostream>
+
+#include "app/memory_result_table.h"
+#include "catalogue/search.h"
+#include "cli/command.h"
+#include "cli/interrupt_watcher.h"
+#include "cli/terminal_text.h"
+#include "cli/usage.h"
+#include "net/encoding.h"
+
+namespace vazoz::cli {
+namespace {
+
+int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) {
+    if (args.size() != 1) {
+        return WrongCall(self, "需要一个书名 / expected one TITLE");
+    }
+    const std::optional<Text> word = ArgumentToGbk(args[0]);
+    if (!word) {
+        return WrongCall(self,
+                         "书名含有 GBK 无法表示的字符 / TITLE holds characters that GBK "
+                         "cannot represent");
+    }
+    if (word->empty()) {
+        return WrongCall(self, "书名为空 / TITLE is empty");
+    }
+    StopSource stop;
+    InterruptWatcher watcher([&stop] { stop.request_stop(); });
+    MemoryResultTable table;
+    const SearchOutcome outcome = RunSearch(*word, table, LoadSiteSettings(), {}, stop.get_token());
+    if (watcher.Interrupted()) {
+        return kExitInterrupted;
+    }
+    if (outcome == SearchOutcome::kNotFound) {
+        std::cerr << "未找到此小说\n";
+        return kExitFailed;
+    }
+    for (const ResultRow& row : table.Rows()) {
+        PrintRow(std::cout, row);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const CliCommand kSearchCommand{
+    "search",
+    "search TITLE",
+    "在两个站点搜索书名完全相同的小说 / search both novel sites for an exact title",
+    "  先查乐文，再查笔趣阁；笔趣阁的结果（至多一个）在前，乐文的结果在后。\n"
+    "  Asks site B (乐文), then site A (笔趣阁); site A's hit (at most one) comes first.\n"
+    "  每个结果一行，以制表符分隔 / one line per result, tab-separated:\n"
+    "    索引 index, 小说名称 title, 作者 author, 最新章节 latest chapter, URL, 来源 source\n"
+    "  书名区分大小写，须能以 GBK 表示 / TITLE is case-sensitive and must be writable in GBK.\n"
+    "\n"
+    "退出状态 / Exit status:\n"
+    "  0 找到 / found, 1 未找到此小说 / not found, 2 用法错误 / wrong call,\n"
+    "  130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    RunSearchCommand,
+};
+
+}  // namespace vazoz::cli

@@ -1,0 +1,23 @@
+// The terminal side of the program's text: arguments arrive and output leaves as UTF-8, while
+// the core works in GBK.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "app/result_table.h"
+
+namespace vazoz::cli {
+
+// The argument as GBK text; nullopt when it is not UTF-8 or holds a character GBK lacks.
+std::optional<Text> ArgumentToGbk(std::string_view utf8);
+
+// The GBK text as UTF-8, with "\r\n" line breaks as "\n".
+std::string ToTerminal(std::string_view gbk);
+
+// One result row on one line: index, title, author, latest chapter, URL, source, separated by
+// tabs; tabs and line breaks inside a field become spaces so that the line stays one row.
+void PrintRow(std::ostream& out, const ResultRow& row);
+
+}  // namespace vazoz::cli
