@@ -1,0 +1,105 @@
+// vazoz-sites: the stand-in of the sites as a program, for the demo and the benchmarks.
+//
+//   vazoz-sites [--port N] [--seed N] [--novels N --chapters N --ranking-pages N]
+//               [--update-version V] [--write-ini FILE]
+//
+// Serves on 127.0.0.1 only, prints its base address, and with --write-ini points every host
+// of that settings file at itself. Runs until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include "settings/paths.h"
+#include "testsites/stand_in.h"
+
+namespace {
+
+struct Arguments {
+    vazoz::testsites::StandInOptions options;
+    std::optional<std::string> iniFile;
+};
+
+std::optional<long long> NumberOf(std::string_view text) {
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Arguments> Parse(int argc, char** argv) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (i + 1 >= argc) {
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        if (name == "--update-version") {
+            arguments.options.updateVersion = std::string(value);
+            continue;
+        }
+        if (name == "--write-ini") {
+            arguments.iniFile = std::string(value);
+            continue;
+        }
+        const auto number = NumberOf(value);
+        if (!number || *number > 1'000'000'000) {
+            return std::nullopt;
+        }
+        const int n = static_cast<int>(*number);
+        if (name == "--port" && n <= 65535) {
+            arguments.options.port = n;
+        } else if (name == "--seed") {
+            arguments.options.seed = static_cast<std::uint64_t>(*number);
+        } else if (name == "--novels") {
+            arguments.options.novels = n;
+        } else if (name == "--chapters") {
+            arguments.options.chapters = n;
+        } else if (name == "--ranking-pages") {
+            arguments.options.rankingPages = n;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = Parse(argc, argv);
+    if (!arguments) {
+        std::fprintf(stderr,
+                     "usage: vazoz-sites [--port N] [--seed N] [--novels N --chapters N "
+                     "--ranking-pages N] [--update-version V] [--write-ini FILE]\n");
+        return 2;
+    }
+    // Blocked before the server's threads start, so that only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        vazoz::testsites::StandIn sites(arguments->options);
+        if (arguments->iniFile) {
+            sites.WriteSiteSettings(vazoz::FromFsPath(*arguments->iniFile));
+        }
+        std::printf("%s\n", sites.BaseUrl().c_str());
+        std::fflush(stdout);
+        int received = 0;
+        sigwait(&stopSignals, &received);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vazoz-sites: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

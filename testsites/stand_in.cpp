@@ -1,0 +1,240 @@
+// The server half of StandIn: start, stop, answer, faults, the request log and settings.
+#include "testsites/stand_in.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "net/encoding.h"
+#include "settings/ini_file.h"
+#include "testsites/connection_reset.h"
+#include "testsites/faulty_body.h"
+#include "testsites/router.h"
+#include "testsites/stand_in_impl.h"
+
+namespace vazoz::testsites {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr int kServerThreads = 24;
+
+// Entries the HTTP library adds to the header map itself; no client sent them.
+bool IsLibraryEntry(const std::string& name) {
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+           name == "LOCAL_PORT";
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string RecordOf(const UpdateInfo& update) {
+    return GbkToUtf8(update.version + "|" + update.changes + "|" + update.downloadUrl + "|" +
+                     update.updateTime);
+}
+
+}  // namespace
+
+const Text& SiteName(Site site) {
+    return site == Site::A ? Gbk("笔趣阁") : Gbk("乐文");
+}
+
+Text LoggedRequest::Path() const {
+    return target.substr(0, target.find('?'));
+}
+
+Text LoggedRequest::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (SameLetters(key, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool LoggedRequest::HasHeader(std::string_view name) const {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& line) { return SameLetters(line.first, name); });
+}
+
+StandIn::Impl::Impl(StandInOptions givenOptions)
+    : options(std::move(givenOptions)), catalogue(options) {}
+
+bool StandIn::Impl::Wait(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex);
+    return !wake.wait_for(lock, duration, [this] { return stopping; });
+}
+
+void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& response) {
+    std::optional<Fault> fault;
+    std::string record;
+    {
+        std::lock_guard lock(mutex);
+        LoggedRequest logged{request.method, request.target, {}};
+        for (const auto& [name, value] : request.headers) {
+            if (!IsLibraryEntry(name)) {
+                logged.headers.emplace_back(name, value);
+            }
+        }
+        log.push_back(std::move(logged));
+        fault = faults.For(request.target);
+        record = updateRecordUtf8;
+    }
+    if (fault && fault->delay.count() > 0 && !Wait(fault->delay)) {
+        return;
+    }
+    if (fault && fault->reset) {
+        ResetConnection(port, request.remote_port);
+        return;
+    }
+
+    const PageContext context{catalogue, base};
+    const std::string word = request.get_param_value("q");
+    const std::string id = request.get_param_value("s");
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    Reply reply = Route(context, {path, word, id}, record);
+    Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));
+    response.status = reply.status;
+
+    const auto stall = fault ? fault->stall : std::chrono::milliseconds(0);
+    if (stall.count() == 0 && body.IsWhole()) {
+        response.set_content(body.Head(), reply.contentType.c_str());
+        return;
+    }
+    // Sent piece by piece; with a stall, the first half goes out, then the server waits.
+    struct Progress {
+        Body body;
+        std::size_t half;
+        bool stalled;
+    };
+    auto progress = std::make_shared<Progress>(Progress{std::move(body), 0, stall.count() == 0});
+    progress->half = progress->body.Size() / 2;
+    response.set_content_provider(
+        progress->body.Size(), reply.contentType,
+        [this, progress, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (!progress->stalled && offset >= progress->half) {
+                progress->stalled = true;
+                if (!Wait(stall)) {
+                    return false;
+                }
+            }
+            const std::size_t end = progress->stalled ? progress->body.Size() : progress->half;
+            const std::string piece = progress->body.Slice(offset, std::min(kChunk, end - offset));
+            return sink.write(piece.data(), piece.size());
+        });
+}
+
+StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    Impl& impl = *impl_;
+    impl.server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    auto serve = [&impl](const httplib::Request& request, httplib::Response& response) {
+        impl.Serve(request, response);
+    };
+    impl.server.Get(".*", serve);
+    impl.server.Post(".*", serve);
+    impl.port =
+        impl.options.port == 0
+            ? impl.server.bind_to_any_port("127.0.0.1")
+            : (impl.server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
+    if (impl.port <= 0) {
+        throw std::runtime_error("the stand-in cannot listen on 127.0.0.1");
+    }
+    impl.host = "127.0.0.1:" + std::to_string(impl.port);
+    impl.base = "http://" + impl.host;
+    impl.BuildManifest();
+    impl.update.version = impl.options.updateVersion;
+    impl.update.changes = Gbk("修复了搜索结果的作者显示#换行符加快了章节下载");
+    impl.update.downloadUrl = impl.base + "/download.html";
+    impl.update.updateTime = "2016-09-01";
+    impl.updateRecordUtf8 = RecordOf(impl.update);
+    impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+    // A stop request before the accept loop runs would be lost; so return only once it runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!impl.server.is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+StandIn::~StandIn() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    impl_->server.stop();
+    impl_->thread.join();
+}
+
+int StandIn::Port() const {
+    return impl_->port;
+}
+Text StandIn::Host() const {
+    return impl_->host;
+}
+Text StandIn::BaseUrl() const {
+    return impl_->base;
+}
+Text StandIn::UpdatePageUrl() const {
+    return impl_->base + std::string(kUpdatePath);
+}
+Text StandIn::ConnectCheckUrl() const {
+    return impl_->base + std::string(kConnectCheckPath);
+}
+Text StandIn::RankingUrl(int page) const {
+    return impl_->base + "/topallvisit/" + std::to_string(page) + ".html";
+}
+
+void StandIn::SetUpdate(const UpdateInfo& update) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->update = update;
+    impl_->updateRecordUtf8 = RecordOf(update);
+}
+
+void StandIn::SetUpdateRecord(std::string_view record) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->updateRecordUtf8 = GbkToUtf8(record);
+}
+
+UpdateInfo StandIn::Update() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->update;
+}
+
+void StandIn::SetFault(std::string_view address, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.Set(address, std::move(fault));
+}
+
+void StandIn::SetFaultForAll(Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.SetForAll(std::move(fault));
+}
+
+void StandIn::ClearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.Clear();
+}
+
+std::vector<LoggedRequest> StandIn::Requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+void StandIn::ClearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+void StandIn::WriteSiteSettings(const Text& iniFile) const {
+    const Text section = "sites";
+    for (const char* key : {"ranking", "biquge", "lewen_search", "site_search"}) {
+        WriteSetting(iniFile, section, key, impl_->host);
+    }
+    WriteSetting(iniFile, section, "update_page", UpdatePageUrl());
+    WriteSetting(iniFile, section, "connect_check", ConnectCheckUrl());
+}
+
+}  // namespace vazoz::testsites

@@ -1,0 +1,43 @@
+// The inside of StandIn, shared by the server half and the manifest half of the class.
+#pragma once
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "testsites/catalogue.h"
+#include "testsites/fault_table.h"
+#include "testsites/stand_in.h"
+
+namespace vazoz::testsites {
+
+struct StandIn::Impl {
+    explicit Impl(StandInOptions options);
+
+    void Serve(const httplib::Request& request, httplib::Response& response);
+    // Sleeps up to `duration`; false when the server is stopping meanwhile.
+    bool Wait(std::chrono::milliseconds duration);
+    void BuildManifest();
+
+    StandInOptions options;
+    Catalogue catalogue;
+    int port = 0;
+    std::string host;  // "127.0.0.1:PORT"
+    std::string base;  // "http://127.0.0.1:PORT"
+    std::vector<NovelInfo> novels;
+
+    mutable std::mutex mutex;  // guards everything below it
+    UpdateInfo update;
+    std::string updateRecordUtf8;
+    FaultTable faults;
+    std::vector<LoggedRequest> log;
+    bool stopping = false;
+    std::condition_variable wake;
+
+    httplib::Server server;
+    std::thread thread;
+};
+
+}  // namespace vazoz::testsites
