@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,6 +39,20 @@ struct StandInOptions {
     Text updateVersion = "1.0";
 };
 
+// The named hard cases of the catalogue.
+enum class HardCase {
+    OnBothSites,             // one site A novel and two site B novels share the title
+    OnlyInsideLongerTitles,  // SearchWord() occurs only inside longer titles, on both sites
+    CaseDiffers,         // SearchWord() differs from a title (on both sites) in letter case only
+    ListedSeveralTimes,  // three site A novels share the title; Novel() is the first listed
+    TrickyChaptersA,     // site A novel whose chapters 1..3 are the TrickyChapter cases
+    TrickyChaptersB,     // the same on site B
+    LongSynopsis,        // site B synopsis with more than 20 "<br />" and "&nbsp;" runs
+    NoCover,             // site B novel whose cover address answers the not-found page
+    SlashInTitle,        // a title holding "/"
+    SynopsisEntities,    // site A synopsis holding HTML entities, shown as they are
+};
+
 struct ChapterInfo {
     int number = 0;  // 1-based position in the chapter list
     Text title;      // as the chapter list shows it
@@ -48,7 +63,8 @@ struct ChapterInfo {
 struct NovelInfo {
     int index = 0;  // position in StandIn::Novels()
     Site site = Site::A;
-    Text source;  // SiteName(site)
+    std::optional<HardCase> hardCase;  // none for the ordinary novels
+    Text source;                       // SiteName(site)
     Text title;
     Text author;         // the bare name, as the ranking list shows it
     Text url;            // as the result table holds it (site B: the "45xs" address, ends with "/")
@@ -70,20 +86,8 @@ struct ExpectedRow {
     Text latestChapter;
     Text url;
     Text source;
-};
 
-// The named hard cases of the catalogue.
-enum class HardCase {
-    OnBothSites,             // one site A novel and two site B novels share the title
-    OnlyInsideLongerTitles,  // SearchWord() occurs only inside longer titles, on both sites
-    CaseDiffers,         // SearchWord() differs from a title (on both sites) in letter case only
-    ListedSeveralTimes,  // three site A novels share the title; Novel() is the first listed
-    TrickyChaptersA,     // site A novel whose chapters 1..3 are the TrickyChapter cases
-    TrickyChaptersB,     // the same on site B
-    LongSynopsis,        // site B synopsis with more than 20 "<br />" and "&nbsp;" runs
-    NoCover,             // site B novel whose cover address answers the not-found page
-    SlashInTitle,        // a title holding "/"
-    SynopsisEntities,    // site A synopsis holding HTML entities, shown as they are
+    bool operator==(const ExpectedRow&) const = default;
 };
 
 // Chapter numbers of the tricky chapters in the TrickyChapters novels.
@@ -103,7 +107,7 @@ struct Fault {
     bool reset = false;                  // reset the connection (TCP RST) without answering
     int status = 0;                      // with body: answer this status and body instead
     std::string body;
-    std::size_t oversizedBytes = 0;  // answer a body of this many bytes
+    std::size_t oversizedBytes = 0;  // the page, padded after its end to this many bytes
     std::size_t garbageBytes = 0;    // answer this many seeded random bytes (zero bytes included)
     bool withoutMarkers = false;     // answer a plain page of the site holding none of its markers
 

@@ -12,6 +12,7 @@ void StandIn::Impl::BuildManifest() {
         NovelInfo novel;
         novel.index = data.index;
         novel.site = data.site;
+        novel.hardCase = data.hardCase;
         novel.source = SiteName(data.site);
         novel.title = Utf8ToGbk(data.title);
         novel.author = Utf8ToGbk(data.author);
