@@ -58,6 +58,8 @@ struct ChapterInfo {
     Text title;      // as the chapter list shows it
     Text url;        // as the program fetches it (site A: "127.0.0.1:PORT/<link>", no scheme)
     Text record;     // exactly what the download writes: title "\r\n\r\n" cleaned text "\r\n"
+
+    bool operator==(const ChapterInfo&) const = default;
 };
 
 struct NovelInfo {
@@ -82,7 +84,9 @@ struct NovelInfo {
 struct ExpectedRow {
     Text index;  // "1", "2", ...
     Text title;
-    Text author;  // search rows: as cut from the search page, i.e. "作者：" + name
+    // Search rows: as cut from the search page, "作者：" + name, and for site B with the
+    // carriage return the cut leaves at its end.
+    Text author;
     Text latestChapter;
     Text url;
     Text source;

@@ -101,8 +101,11 @@ std::vector<ExpectedRow> StandIn::SearchRows(std::string_view word) const {
     std::vector<ExpectedRow> rows;
     for (const NovelData* hit : exact) {
         const NovelInfo& novel = impl_->novels[static_cast<std::size_t>(hit->index)];
-        rows.push_back(ExpectedRow{std::to_string(rows.size() + 1), Text(word),
-                                   Utf8ToGbk(markers::kAuthorLabel + hit->author),
+        // Site B's piece end begins with a line break, which the pattern engine matches at the
+        // line feed: the carriage return before it stays at the end of the author text.
+        const std::string author =
+            markers::kAuthorLabel + hit->author + (hit->site == Site::B ? "\r" : "");
+        rows.push_back(ExpectedRow{std::to_string(rows.size() + 1), Text(word), Utf8ToGbk(author),
                                    novel.latestChapter, novel.url, novel.source});
     }
     return rows;
