@@ -198,8 +198,9 @@ std::vector<Paragraph> Catalogue::ChapterParagraphs(const NovelData& novel, int 
         }
         return paragraphs;
     }
-    for (int i = random.Between(6, 12); i > 0; --i) {
-        paragraphs.push_back(paragraph(random.Between(1, 3)));
+    // About 3 KB of text, the size of a chapter on the real sites.
+    for (int i = random.Between(15, 25); i > 0; --i) {
+        paragraphs.push_back(paragraph(random.Between(2, 5)));
     }
     if (tricky && number == kComparisonSigns) {
         // The cleaning takes "< b and c >" for a tag, as it takes every "<" ... ">" span.

@@ -68,8 +68,10 @@ struct NovelInfo {
     std::optional<HardCase> hardCase;  // none for the ordinary novels
     Text source;                       // SiteName(site)
     Text title;
-    Text author;         // the bare name, as the ranking list shows it
-    Text url;            // as the result table holds it (site B: the "45xs" address, ends with "/")
+    Text author;  // the bare name, as the ranking list shows it
+    // As the result table holds it and the ranking pages link it (site B: the "45xs" address,
+    // ending with "/").
+    Text url;
     Text searchLink;     // as the site's search page shows it (site B: written with "lewenwu")
     Text bookPageUrl;    // the page the details window reads (site B: "/book/<last 6 bytes>/...")
     Text latestChapter;  // the last chapter's title
