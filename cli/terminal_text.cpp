@@ -1,6 +1,5 @@
 #include "cli/terminal_text.h"
 
-#include <algorithm>
 #include <array>
 
 #include "net/encoding.h"
@@ -25,11 +24,16 @@ void PrintRow(std::ostream& out, const ResultRow& row) {
                                &row.latestChapter, &row.url,   &row.source};
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string value = GbkToUtf8(*fields[i]);
-        std::replace_if(
-            value.begin(), value.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
-            ' ');
-        line += (i == 0 ? "" : "\t") + value;
+        if (i > 0) {
+            line += '\t';
+        }
+        // Cut texts may end in the carriage return of a line break; it is dropped, and other
+        // line breaks and tabs become spaces.
+        for (char c : GbkToUtf8(*fields[i])) {
+            if (c != '\r') {
+                line += c == '\t' || c == '\n' ? ' ' : c;
+            }
+        }
     }
     out << line << '\n' << std::flush;
 }

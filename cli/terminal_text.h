@@ -17,7 +17,8 @@ std::optional<Text> ArgumentToGbk(std::string_view utf8);
 std::string ToTerminal(std::string_view gbk);
 
 // One result row on one line: index, title, author, latest chapter, URL, source, separated by
-// tabs; tabs and line breaks inside a field become spaces so that the line stays one row.
+// tabs. Inside a field a carriage return is dropped and a tab or line feed becomes a space, so
+// that the line stays one row.
 void PrintRow(std::ostream& out, const ResultRow& row);
 
 }  // namespace vazoz::cli

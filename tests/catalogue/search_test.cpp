@@ -1,0 +1,194 @@
+#include "catalogue/search.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/memory_result_table.h"
+#include "catalogue/site_names.h"
+#include "net/encoding.h"
+#include "net/http.h"
+#include "tests/catalogue/stand_in_home.h"
+#include "tests/catalogue/table_rows.h"
+#include "testsites/markers.h"
+
+namespace vazoz {
+namespace {
+
+using test::AsRows;
+using test::StandInHome;
+using testsites::Fault;
+using testsites::HardCase;
+using testsites::Site;
+using testsites::StandIn;
+
+// A title that exactly one novel has, on `site`.
+Text UniqueTitleOn(const StandIn& standIn, Site site) {
+    for (const testsites::NovelInfo& novel : standIn.Novels()) {
+        if (novel.site == site && standIn.NovelsTitled(novel.title).size() == 1) {
+            return novel.title;
+        }
+    }
+    ADD_FAILURE() << "the stand-in has no title that only one novel has";
+    return Text();
+}
+
+std::vector<Text> Sources(const std::vector<ResultRow>& rows) {
+    std::vector<Text> sources;
+    for (const ResultRow& row : rows) {
+        sources.push_back(row.source);
+    }
+    return sources;
+}
+
+struct SearchCase {
+    const char* name;
+    std::function<Text(const StandIn&)> word;
+    std::vector<Site> sources;  // of the rows, in order; empty: "未找到此小说"
+};
+
+class Search : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(Search, AddsSiteAsHitFirstThenSiteBsOrReportsNotFound) {
+    const SearchCase& c = GetParam();
+    StandInHome home;
+    const Text word = c.word(home.standIn());
+    MemoryResultTable table;
+    const SearchOutcome outcome = RunSearch(word, table, home.sites());
+
+    std::vector<Text> expectedSources;
+    for (Site site : c.sources) {
+        expectedSources.push_back(site == Site::A ? SiteAName() : SiteBName());
+    }
+    EXPECT_EQ(outcome, c.sources.empty() ? SearchOutcome::kNotFound : SearchOutcome::kFound);
+    EXPECT_EQ(table.GridVisible(), !c.sources.empty());
+    EXPECT_EQ(Sources(table.Rows()), expectedSources);
+    EXPECT_ROWS(table.Rows(), AsRows(home.standIn().SearchRows(word)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, Search,
+    ::testing::Values(
+        SearchCase{"OnBothSites",
+                   [](const StandIn& s) { return s.SearchWord(HardCase::OnBothSites); },
+                   {Site::A, Site::B, Site::B}},
+        SearchCase{
+            "OnlySiteA", [](const StandIn& s) { return UniqueTitleOn(s, Site::A); }, {Site::A}},
+        SearchCase{
+            "OnlySiteB", [](const StandIn& s) { return UniqueTitleOn(s, Site::B); }, {Site::B}},
+        SearchCase{"SiteAListsItSeveralTimes",
+                   [](const StandIn& s) { return s.SearchWord(HardCase::ListedSeveralTimes); },
+                   {Site::A}},
+        SearchCase{"OnlyInsideLongerTitles",
+                   [](const StandIn& s) { return s.SearchWord(HardCase::OnlyInsideLongerTitles); },
+                   {}},
+        SearchCase{"LetterCaseDiffers",
+                   [](const StandIn& s) { return s.SearchWord(HardCase::CaseDiffers); },
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SearchOnBothSites, AsksSiteBThenSiteAThenEachSiteBNovelPage) {
+    StandInHome home;
+    StandIn& standIn = home.standIn();
+    const Text word = standIn.SearchWord(HardCase::OnBothSites);
+    MemoryResultTable table;
+    int rowsWhenEventsRan = -1;
+    int eventRuns = 0;
+    RunSearch(word, table, home.sites(), [&] {
+        ++eventRuns;
+        rowsWhenEventsRan = table.GridRowCount() - 1;
+    });
+
+    EXPECT_EQ(eventRuns, 1);
+    EXPECT_EQ(rowsWhenEventsRan, 1) << "events run once, after site A's row";
+    const std::vector<ResultRow> rows = table.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<testsites::LoggedRequest> requests = standIn.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const Text query = "/cse/search?q=" + UrlEncode(word) + "&click=1&s=";
+    EXPECT_EQ(requests[0].target, query + "10812830194541318453&nsid=");
+    EXPECT_EQ(requests[1].target, query + "16829369641378287696&nsid=");
+    EXPECT_EQ(requests[2].target, UrlPath(rows[1].url));
+    EXPECT_EQ(requests[3].target, UrlPath(rows[2].url));
+}
+
+TEST(SearchOnBothSites, StoresSiteBLinksWithTheSiteRenamed) {
+    StandInHome home;
+    const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
+    MemoryResultTable table;
+    RunSearch(word, table, home.sites());
+    std::vector<Text> stored;
+    for (const ResultRow& row : table.Rows()) {
+        if (row.source == SiteBName()) {
+            stored.push_back(row.url);
+        }
+    }
+    std::vector<Text> served, renamed;
+    for (const testsites::NovelInfo* novel : home.standIn().NovelsTitled(word)) {
+        if (novel->site == Site::B) {
+            served.push_back(novel->searchLink);
+            renamed.push_back(Replace(novel->searchLink, "lewenwu", "45xs"));
+        }
+    }
+    ASSERT_FALSE(served.empty());
+    for (const Text& link : served) {
+        EXPECT_NE(Find(link, "lewenwu"), -1) << link;
+    }
+    EXPECT_EQ(stored, renamed);
+}
+
+// Site B's result page as a test writes it, with site A finding nothing.
+struct CraftedSiteB {
+    StandInHome home;
+    Text word = Gbk("测试书名");
+
+    void Serve(const std::string& utf8Page) {
+        home.standIn().SetFault(SiteBSearchUrl(home.sites(), word), Fault::Status(200, utf8Page));
+        home.standIn().SetFault(SiteASearchUrl(home.sites(), word), Fault::Status(200, ""));
+    }
+};
+
+std::string SiteBPiece(std::string_view author) {
+    namespace mk = testsites::markers;
+    return "<h3 title=\"测试书名\">x</h3>" + mk::kSiteBAuthorStart + "作者：" + mk::kAuthorFiller +
+           std::string(author) + mk::kSiteBPieceEnd + "\n";
+}
+
+TEST(SearchOnSiteB, TitleWithoutAPieceShowsTheGridWithNoRows) {
+    CraftedSiteB site;
+    site.Serve("<p title=\"测试书名\"></p>");
+    MemoryResultTable table;
+    EXPECT_EQ(RunSearch(site.word, table, site.home.sites()), SearchOutcome::kFound);
+    EXPECT_TRUE(table.GridVisible());
+    EXPECT_EQ(table.GridRowCount(), 1);
+}
+
+TEST(SearchOnSiteB, HitsBeyondTheLastLinkGetNoUrlAndNoPageFetch) {
+    CraftedSiteB site;
+    const testsites::NovelInfo& novel = site.home.standIn().Novel(HardCase::LongSynopsis);
+    namespace mk = testsites::markers;
+    site.Serve(mk::kLinkStart + GbkToUtf8(novel.searchLink) + mk::kLinkEndBeforeWord +
+               "测试书名\">x</a>" + SiteBPiece("甲") + SiteBPiece("乙"));
+    MemoryResultTable table;
+    RunSearch(site.word, table, site.home.sites());
+    const Text& b = SiteBName();
+    EXPECT_ROWS(table.Rows(),
+                (std::vector<ResultRow>{
+                    {"1", site.word, Gbk("作者：甲"), novel.latestChapter, novel.url, b},
+                    {"2", site.word, Gbk("作者：乙"), "", "", b},
+                }));
+    EXPECT_EQ(site.home.standIn().Requests().size(), 3u);
+}
+
+TEST(SearchUrls, CarryTheirSiteAndTheWordEncodedByteForByte) {
+    SiteSettings sites;
+    sites.lewenSearch = "b.example";
+    sites.siteSearch = "a.example:81";
+    EXPECT_EQ(SiteBSearchUrl(sites, "a1"),
+              "b.example/cse/search?q=%61%31&click=1&s=10812830194541318453&nsid=");
+    EXPECT_EQ(SiteASearchUrl(sites, "a1"),
+              "http://a.example:81/cse/search?q=%61%31&click=1&s=16829369641378287696&nsid=");
+}
+
+}  // namespace
+}  // namespace vazoz

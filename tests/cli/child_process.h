@@ -1,0 +1,54 @@
+// Runs a program as a child process with its own environment, reading what it writes to
+// standard output and standard error, with time limits so a hanging child fails the test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vazoz::test {
+
+struct ChildExit {
+    int status = -1;  // the exit status, or 128 + signal number when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+class ChildProcess {
+  public:
+    // `environment` entries "NAME=value" are set on top of the test's own environment.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment);
+    ~ChildProcess();  // kills a child still running
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Reads output until `ready(out so far)` holds; false when the time runs out or the child
+    // closes its output first.
+    bool WaitForOutput(const std::function<bool(const std::string&)>& ready,
+                       std::chrono::milliseconds limit);
+    void Signal(int signal);
+    // Reads the rest of the output and reaps the child; nullopt when it outlives `limit`.
+    std::optional<ChildExit> Finish(std::chrono::milliseconds limit);
+
+  private:
+    // Moves what is available into out_ / err_, waiting at most until `deadline`.
+    bool Pump(std::chrono::steady_clock::time_point deadline);
+
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    std::string out_;
+    std::string err_;
+};
+
+// Runs the program to its end (at most `limit`) with the given environment additions.
+std::optional<ChildExit> RunChild(const std::string& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& environment,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+}  // namespace vazoz::test

@@ -1,0 +1,210 @@
+// vazoz-cli end to end: the built program run as a child process, its HOME pointing at the
+// loopback stand-in of the sites.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+
+#include "catalogue/novel_details.h"
+#include "net/encoding.h"
+#include "net/http.h"
+#include "tests/catalogue/stand_in_home.h"
+#include "tests/cli/child_process.h"
+
+namespace vazoz {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ChildExit;
+using test::StandInHome;
+using testsites::ExpectedRow;
+using testsites::Fault;
+using testsites::HardCase;
+
+const std::string kProgram = VAZOZ_CLI_PROGRAM;
+
+std::vector<std::string> Environment(const StandInHome& home) {
+    return {"HOME=" + home.home().path().string(),
+            "XDG_CONFIG_HOME=" + (home.home() / ".config").string()};
+}
+
+ChildExit RunCli(const StandInHome& home, const std::vector<std::string>& args) {
+    std::optional<ChildExit> exit = test::RunChild(kProgram, args, Environment(home));
+    if (!exit) {
+        ADD_FAILURE() << "vazoz-cli did not end in time";
+        return ChildExit{};
+    }
+    return *exit;
+}
+
+// A field as the terminal shows it: without the carriage return a cut text may end with.
+std::string Shown(const Text& field) {
+    std::string shown = GbkToUtf8(field);
+    std::erase(shown, '\r');
+    return shown;
+}
+
+// The lines a listing command prints for these rows (UTF-8, tab-separated).
+std::string Lines(const std::vector<ExpectedRow>& rows, std::size_t count = SIZE_MAX) {
+    std::string lines;
+    for (std::size_t i = 0; i < std::min(count, rows.size()); ++i) {
+        const ExpectedRow& r = rows[i];
+        for (const Text* field : {&r.index, &r.title, &r.author, &r.latestChapter, &r.url}) {
+            lines += Shown(*field) + "\t";
+        }
+        lines += Shown(r.source) + "\n";
+    }
+    return lines;
+}
+
+struct CallCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string inOut;  // a text standard output must hold (empty: output must be empty)
+    std::string inErr;  // a text standard error must hold (empty: no output there)
+};
+
+class CliCall : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(CliCall, AnswersWithUsageOrRefusalAndSendsNoRequest) {
+    const CallCase& c = GetParam();
+    StandInHome home;
+    const ChildExit exit = RunCli(home, c.args);
+    EXPECT_EQ(exit.status, c.status);
+    if (c.inOut.empty()) {
+        EXPECT_EQ(exit.out, "");
+    } else {
+        EXPECT_NE(exit.out.find(c.inOut), std::string::npos) << exit.out;
+    }
+    if (c.inErr.empty()) {
+        EXPECT_EQ(exit.err, "");
+    } else {
+        EXPECT_NE(exit.err.find(c.inErr), std::string::npos) << exit.err;
+    }
+    EXPECT_TRUE(home.standIn().Requests().empty());
+}
+
+const char kUsage[] = "用法 / Usage: vazoz-cli ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CliCall,
+    ::testing::Values(
+        CallCase{"Help", {"--help"}, 0, "vazoz-cli COMMAND", ""},
+        CallCase{"SearchHelp", {"search", "--help"}, 0, "vazoz-cli search TITLE", ""},
+        CallCase{"RankHelp", {"rank", "-h"}, 0, "vazoz-cli rank [--pages N]", ""},
+        CallCase{"DetailsHelp", {"details", "乐文", "--help"}, 0, "details SOURCE URL", ""},
+        CallCase{"NoCommand", {}, 2, "", kUsage},
+        CallCase{"UnknownCommand", {"find", "x"}, 2, "", "unknown command: find"},
+        CallCase{"SearchWithoutTitle", {"search"}, 2, "", "vazoz-cli search TITLE"},
+        CallCase{"SearchWithTwoTitles", {"search", "a", "b"}, 2, "", kUsage},
+        CallCase{"SearchEmptyTitle", {"search", ""}, 2, "", "TITLE is empty"},
+        CallCase{"SearchTitleOutsideGbk", {"search", "书\U0001D11E"}, 2, "", "GBK"},
+        CallCase{"SearchTitleNotUtf8", {"search", "\xB0\xA1"}, 2, "", "GBK"},
+        CallCase{"RankPagesMissing", {"rank", "--pages"}, 2, "", kUsage},
+        CallCase{"RankPagesZero", {"rank", "--pages", "0"}, 2, "", "positive"},
+        CallCase{"RankPagesNotANumber", {"rank", "--pages", "2x"}, 2, "", "positive"},
+        CallCase{"RankStrayArgument", {"rank", "all"}, 2, "", kUsage},
+        CallCase{"DetailsWithoutUrl", {"details", "乐文"}, 2, "", "SOURCE"},
+        CallCase{"DetailsUnknownSource", {"details", "起点", "http://h/1/"}, 2, "", "SOURCE"},
+        CallCase{"DetailsCoverWithoutFile",
+                 {"details", "乐文", "http://h/1/", "--cover"},
+                 2,
+                 "",
+                 "SOURCE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliSearch, PrintsSiteAsRowThenSiteBsAsTabSeparatedLines) {
+    StandInHome home;
+    const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
+    const ChildExit exit = RunCli(home, {"search", GbkToUtf8(word)});
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.out, Lines(home.standIn().SearchRows(word)));
+    EXPECT_EQ(exit.err, "");
+}
+
+TEST(CliSearch, WithoutAHitSaysSoOnStandardErrorAndFails) {
+    StandInHome home;
+    const Text word = home.standIn().SearchWord(HardCase::OnlyInsideLongerTitles);
+    const ChildExit exit = RunCli(home, {"search", GbkToUtf8(word)});
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.out, "");
+    EXPECT_EQ(exit.err, "未找到此小说\n");
+}
+
+TEST(CliRank, PrintsEveryRowOfEveryPageOrStopsAfterPageN) {
+    StandInHome home;
+    const testsites::StandIn& standIn = home.standIn();
+    const std::vector<ExpectedRow> rows = standIn.RankingRows();
+    const std::size_t perPage = rows.size() / static_cast<std::size_t>(standIn.RankingPageCount());
+
+    const ChildExit all = RunCli(home, {"rank"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, Lines(rows));
+    const ChildExit two = RunCli(home, {"rank", "--pages", "2"});
+    EXPECT_EQ(two.status, 0);
+    EXPECT_EQ(two.out, Lines(rows, 2 * perPage));
+}
+
+TEST(CliRank, CtrlCStopsAWaitingRunAtOnceKeepingThePrintedRows) {
+    StandInHome home;
+    home.standIn().SetFault("/topallvisit/2.html", Fault::Delay(30s));
+    const std::vector<ExpectedRow> rows = home.standIn().RankingRows();
+    const std::size_t perPage = rows.size() / 3;
+    test::ChildProcess child(kProgram, {"rank"}, Environment(home));
+    ASSERT_TRUE(child.WaitForOutput(
+        [&](const std::string& out) {
+            return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) == perPage;
+        },
+        20s));
+    const auto interrupted = std::chrono::steady_clock::now();
+    child.Signal(SIGINT);
+    const std::optional<ChildExit> exit = child.Finish(5s);
+    ASSERT_TRUE(exit);
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
+    EXPECT_EQ(exit->status, 130);
+    EXPECT_EQ(exit->out, Lines(rows, perPage));
+}
+
+struct DetailsCase {
+    const char* name;
+    HardCase novel;
+    bool placeholder;  // the cover written is the built-in picture
+};
+
+class CliDetails : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(CliDetails, PrintsTheSourceHostThenTheSynopsisAndWritesTheCover) {
+    const DetailsCase& c = GetParam();
+    StandInHome home;
+    const testsites::NovelInfo& novel = home.standIn().Novel(c.novel);
+    const std::filesystem::path cover = home.home() / "cover.img";
+    const ChildExit exit = RunCli(home, {"details", GbkToUtf8(novel.source), GbkToUtf8(novel.url),
+                                         "--cover", cover.string()});
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.out, "来源：" + home.standIn().Host() + "\n" +
+                            GbkToUtf8(Replace(novel.synopsis, "\r\n", "\n")) + "\n");
+    EXPECT_EQ(exit.err, "");
+    EXPECT_EQ(test::ReadBytes(cover),
+              c.placeholder ? PlaceholderCover().raw : novel.coverBytes.raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Novels, CliDetails,
+                         ::testing::Values(DetailsCase{"SiteA", HardCase::SynopsisEntities, false},
+                                           DetailsCase{"SiteB", HardCase::LongSynopsis, false},
+                                           DetailsCase{"SiteBWithoutCover", HardCase::NoCover,
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliDetails, ReportsACoverFileThatCannotBeWritten) {
+    StandInHome home;
+    const testsites::NovelInfo& novel = home.standIn().Novel(HardCase::LongSynopsis);
+    const std::string cover = (home.home() / "no such folder" / "cover.img").string();
+    const ChildExit exit =
+        RunCli(home, {"details", GbkToUtf8(novel.source), GbkToUtf8(novel.url), "--cover", cover});
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_NE(exit.err.find("cannot write the cover file"), std::string::npos) << exit.err;
+}
+
+}  // namespace
+}  // namespace vazoz
