@@ -172,10 +172,12 @@ TEST(SearchOnSiteB, HitsBeyondTheLastLinkGetNoUrlAndNoPageFetch) {
     MemoryResultTable table;
     RunSearch(site.word, table, site.home.sites());
     const Text& b = SiteBName();
+    // A piece ends at the line feed of the CR LF that opens its end marker, so the author keeps
+    // that carriage return.
     EXPECT_ROWS(table.Rows(),
                 (std::vector<ResultRow>{
-                    {"1", site.word, Gbk("作者：甲"), novel.latestChapter, novel.url, b},
-                    {"2", site.word, Gbk("作者：乙"), "", "", b},
+                    {"1", site.word, Gbk("作者：甲") + "\r", novel.latestChapter, novel.url, b},
+                    {"2", site.word, Gbk("作者：乙") + "\r", "", "", b},
                 }));
     EXPECT_EQ(site.home.standIn().Requests().size(), 3u);
 }
