@@ -25,5 +25,6 @@ struct CliCommand {
 extern const CliCommand kSearchCommand;
 extern const CliCommand kRankCommand;
 extern const CliCommand kDetailsCommand;
+extern const CliCommand kDownloadCommand;
 
 }  // namespace vazoz::cli

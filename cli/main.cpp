@@ -14,10 +14,11 @@ namespace {
 using vazoz::cli::CliCommand;
 
 // Every command of the program; a new command is one more entry here.
-constexpr std::array<const CliCommand*, 3> kCommands = {
+constexpr std::array<const CliCommand*, 4> kCommands = {
     &vazoz::cli::kSearchCommand,
     &vazoz::cli::kRankCommand,
     &vazoz::cli::kDetailsCommand,
+    &vazoz::cli::kDownloadCommand,
 };
 
 const CliCommand* FindCommand(std::string_view name) {
