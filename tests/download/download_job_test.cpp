@@ -1,0 +1,480 @@
+#include "download/download_job.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "net/encoding.h"
+#include "settings/paths.h"
+#include "tests/download/download_fixture.h"
+#include "tests/download/thread_heap.h"
+#include "testsites/markers.h"
+
+namespace vazoz {
+namespace {
+
+using test::DownloadFixture;
+using test::FixedStamp;
+using test::RecordingSink;
+using testsites::HardCase;
+using testsites::NovelInfo;
+using testsites::Site;
+namespace markers = testsites::markers;
+
+Text StartLine(const Text& title) {
+    return FixedStamp() + Gbk("正在下载：《") + title + Gbk("》\r\n");
+}
+Text DoneLine(const Text& title) {
+    return FixedStamp() + Gbk("《") + title + Gbk("》下载完成\r\n");
+}
+Text ChapterLine(const Text& title) {
+    return Gbk("章节：") + title + Gbk(" 下载完成\r\n");
+}
+Text TotalLine() {
+    return FixedStamp() + Gbk("共用时：38秒");
+}
+
+const NovelInfo& FirstOrdinary(testsites::StandIn& sites, Site site, int skip = 0) {
+    for (const NovelInfo& novel : sites.Novels()) {
+        if (novel.site == site && sites.NovelsTitled(novel.title).size() == 1 && skip-- == 0) {
+            return novel;
+        }
+    }
+    throw std::logic_error("the stand-in has no such novel");
+}
+
+// --- The records -------------------------------------------------------------------------------
+
+struct WorkedExample {
+    const char* name;
+    Site site;
+    Text listPath;
+    std::string listPage;
+    std::vector<std::pair<Text, std::string>> chapterPages;  // path, page
+    Text expectedFile;
+};
+
+// The two examples the chapter reader is defined by, served byte for byte. Site A pages are
+// UTF-8 (and recoded), site B pages are GBK bytes taken as they are.
+std::vector<WorkedExample> WorkedExampleCases() {
+    const std::string indent = markers::kNbspRun;
+    const std::string siteAHead = "<html><head><meta charset=\"utf-8\"></head><body>";
+    WorkedExample a{
+        "site_a",
+        Site::A,
+        "/worked/a/",
+        siteAHead + "<div>" + markers::kSiteAListStart + "<dt>正文</dt>\r\n" + markers::Spaces(20) +
+            "<dd><a href=\"/12_345/6789.html\">第一章 开端</a></dd>\r\n" + markers::kSiteAListEnd +
+            "\n</body></html>",
+        {{"/12_345/6789.html",
+          siteAHead + markers::kSiteATextStart + indent + "他来了。<br />\r\n" + "<br />\r\n" +
+              indent + "她走了。readx();" + markers::kSiteATextEnd + "\n</body></html>"}},
+        Gbk("第一章 开端\r\n\r\n\r\n他来了。\r\n\r\n\r\n她走了。\r\n"),
+    };
+    WorkedExample b{
+        "site_b",
+        Site::B,
+        "/worked/b/",
+        Utf8ToGbk(markers::kSiteBListStart +
+                  "\n<li><a href=\"1001.html\" target=\"_blank\">第一章 开端</a></li>\r\n"
+                  "<li><a href=\"1002.html\" target=\"_blank\">第二章 远行</a></li>\r\n</ul>"),
+        {{"/worked/b/1001.html", Utf8ToGbk("<p>…<!--go-->" + indent + "他来了。<br /><br />" +
+                                           indent + "她走了。<!--over-->…</p>")},
+         {"/worked/b/1002.html", Utf8ToGbk("<!--go-->没有标签，也没有 readx();<!--over-->")}},
+        Gbk("第一章 开端\r\n\r\n\r\n他来了。\r\n她走了。\r\n"
+            "第二章 远行\r\n\r\n没有标签，也没有 readx();\r\n"),
+    };
+    return {a, b};
+}
+
+class WorkedExamples : public testing::TestWithParam<WorkedExample> {};
+
+TEST_P(WorkedExamples, WriteTheDefinedRecordsFromTheDefinedRequests) {
+    const WorkedExample& example = GetParam();
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    sites.SetFault(example.listPath, testsites::Fault::Status(200, example.listPage));
+    std::vector<Text> expectedPaths{example.listPath};
+    for (const auto& [path, page] : example.chapterPages) {
+        sites.SetFault(path, testsites::Fault::Status(200, page));
+        expectedPaths.push_back(path);
+    }
+    const int row = fixture.AddRow(Gbk("示例小说"), sites.BaseUrl() + example.listPath,
+                                   testsites::SiteName(example.site));
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {row, row}, sink, fixture.Environment()), 1);
+    EXPECT_EQ(fixture.FileBytes(Gbk("示例小说")), example.expectedFile);
+    EXPECT_EQ(fixture.RequestPaths(), expectedPaths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WorkedExamples, testing::ValuesIn(WorkedExampleCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DownloadRecords, TheStandInsNovelsComeOutRecordForRecord) {
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    const std::vector<const NovelInfo*> novels = {
+        &sites.Novel(HardCase::TrickyChaptersA), &sites.Novel(HardCase::TrickyChaptersB),
+        &FirstOrdinary(sites, Site::A), &FirstOrdinary(sites, Site::B)};
+    for (const NovelInfo* novel : novels) {
+        fixture.AddNovel(*novel);
+    }
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 4}, sink, fixture.Environment()), 4);
+    for (const NovelInfo* novel : novels) {
+        EXPECT_EQ(fixture.FileBytes(novel->title), sites.DownloadedFile(*novel)) << novel->title;
+    }
+    // The hard cases as the cleaning rules leave them.
+    for (const NovelInfo* novel : {novels[0], novels[1]}) {
+        const Text many = sites.Chapter(*novel, testsites::kManyNbspRuns).record;
+        EXPECT_NE(Find(many, markers::kNbspRun), -1) << "the 101st indent stays";
+        const Text lone = sites.Chapter(*novel, testsites::kLoneLessThan).record;
+        EXPECT_NE(Find(lone, "<"), -1) << "a \"<\" without \">\" stays";
+        EXPECT_EQ(Find(sites.Chapter(*novel, 1).record, "readx();"), -1);
+    }
+}
+
+// --- The job -----------------------------------------------------------------------------------
+
+TEST(DownloadJob, ThreeNovelsGoInRowOrderWithTheLabelCountingUp) {
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    const std::vector<const NovelInfo*> novels = {&FirstOrdinary(sites, Site::A),
+                                                  &FirstOrdinary(sites, Site::B),
+                                                  &FirstOrdinary(sites, Site::A, 1)};
+    for (const NovelInfo* novel : novels) {
+        fixture.AddNovel(*novel);
+    }
+    // An earlier download of the second title is replaced, not appended to.
+    test::WriteBytes(fixture.FileOf(novels[1]->title), "an earlier download\r\n");
+
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 3}, sink, fixture.Environment()), 3);
+
+    std::vector<Text> events = {"max 3", "label 0\\3"};
+    std::vector<Text> paths;
+    for (int i = 0; i < 3; ++i) {
+        const NovelInfo& novel = *novels[static_cast<std::size_t>(i)];
+        events.push_back("log " + StartLine(novel.title));
+        events.push_back("log " + DoneLine(novel.title));
+        events.push_back("label " + IntToText(i + 1) + "\\3");
+        events.push_back("progress " + IntToText(i + 1));
+        const std::vector<Text> novelPaths = fixture.NovelPaths(novel);
+        paths.insert(paths.end(), novelPaths.begin(), novelPaths.end());
+        EXPECT_EQ(fixture.FileBytes(novel.title), sites.DownloadedFile(novel)) << novel.title;
+    }
+    events.push_back("elapsed");
+    events.push_back("log " + TotalLine());
+    EXPECT_EQ(sink.Events(), events);
+    EXPECT_EQ(fixture.RequestPaths(), paths);
+}
+
+// Only the exact value "真" switches the chapter lines on.
+TEST(DownloadJob, LogsEveryLineByteForByteWithChapterLinesOnlyForTrue) {
+    const struct {
+        const char* value;  // nullptr: no such key
+        bool lines;
+    } cases[] = {{"真", true},  {"假", false},   {"", false},
+                 {"是", false}, {"真真", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::B);
+        fixture.AddNovel(novel);
+        if (c.value != nullptr) {
+            fixture.SetSetting(ShowChaptersKey(), Gbk(c.value));
+        }
+        RecordingSink sink;
+        DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment());
+
+        Text expected = StartLine(novel.title);
+        for (const testsites::ChapterInfo& chapter : fixture.Sites().Chapters(novel)) {
+            expected += c.lines ? ChapterLine(chapter.title) : "";
+        }
+        expected += DoneLine(novel.title) + TotalLine();
+        EXPECT_EQ(sink.Log(), expected) << (c.value ? c.value : "(absent)");
+    }
+}
+
+TEST(DownloadJob, AnUnreachableListPageLeavesAnEmptiedFileAndBothLines) {
+    DownloadFixture fixture;
+    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
+    fixture.Sites().SetFault(test::PathOf(novel.url), testsites::Fault::Reset());
+    fixture.AddNovel(novel);
+    test::WriteBytes(fixture.FileOf(novel.title), "an earlier download\r\n");
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
+    EXPECT_TRUE(std::filesystem::exists(fixture.FileOf(novel.title)));
+    EXPECT_EQ(fixture.FileBytes(novel.title), "");
+    EXPECT_EQ(sink.Log(), StartLine(novel.title) + DoneLine(novel.title) + TotalLine());
+    EXPECT_EQ(fixture.RequestPaths(), std::vector<Text>{test::PathOf(novel.url)});
+}
+
+TEST(DownloadJob, AChapterPageWithoutMarkersGivesAnEmptyRecordStillLogged) {
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = FirstOrdinary(sites, Site::A);
+    const std::vector<testsites::ChapterInfo> chapters = sites.Chapters(novel);
+    sites.SetFault(test::PathOf(chapters[1].url), testsites::Fault::WithoutMarkers());
+    fixture.AddNovel(novel);
+    fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
+    RecordingSink sink;
+    DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment());
+
+    Text file, log = StartLine(novel.title);
+    for (const testsites::ChapterInfo& chapter : chapters) {
+        file += chapter.number == 2 ? chapter.title + "\r\n\r\n\r\n" : chapter.record;
+        log += ChapterLine(chapter.title);
+    }
+    EXPECT_EQ(fixture.FileBytes(novel.title), file);
+    EXPECT_EQ(sink.Log(), log + DoneLine(novel.title) + TotalLine());
+}
+
+TEST(DownloadJob, ASourceOtherThanTheTwoSitesRequestsNothing) {
+    for (const char* source : {"笔趣阁 ", " 乐文", "其他", ""}) {
+        DownloadFixture fixture;
+        const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
+        fixture.AddRow(novel.title, novel.url, Gbk(source));
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
+        EXPECT_TRUE(fixture.RequestPaths().empty()) << source;
+        EXPECT_TRUE(std::filesystem::exists(fixture.FileOf(novel.title))) << source;
+        EXPECT_EQ(fixture.FileBytes(novel.title), "") << source;
+        EXPECT_EQ(sink.Log(), StartLine(novel.title) + DoneLine(novel.title) + TotalLine());
+    }
+}
+
+TEST(DownloadJob, WithoutAFolderSettingTheFileGoesToTheDesktop) {
+    DownloadFixture fixture;
+    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::B);
+    fixture.AddNovel(novel);
+    const Text desktop = DefaultDownloadFolder();  // $HOME/Desktop/ with its "/"
+    std::filesystem::create_directories(FsPath(desktop));
+    for (bool absent : {false, true}) {
+        if (absent) {
+            fixture.RemoveSettings();
+        } else {
+            fixture.SetSetting(FolderKey(), "");
+        }
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
+        EXPECT_EQ(test::ReadBytes(FsPath(desktop + "/" + novel.title + ".txt")),
+                  fixture.Sites().DownloadedFile(novel));
+        std::filesystem::remove(FsPath(desktop + novel.title + ".txt"));
+    }
+}
+
+TEST(DownloadJob, AStopDuringAChapterKeepsTheCompleteRecordsAndEndsAtOnce) {
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = FirstOrdinary(sites, Site::A);
+    const std::vector<testsites::ChapterInfo> chapters = sites.Chapters(novel);
+    const Text stalled = test::PathOf(chapters[2].url);
+    sites.SetFault(stalled, testsites::Fault::Stall(std::chrono::seconds(30)));
+    fixture.AddNovel(novel);
+    fixture.AddNovel(FirstOrdinary(sites, Site::B));
+    fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
+
+    StopSource stop;
+    RecordingSink sink;
+    sink.watched = stop.get_token();
+    std::thread worker([&] {
+        DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment(), stop.get_token());
+    });
+    // The third chapter's request is in flight once the stand-in has logged it; half of its
+    // page has arrived shortly after.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fixture.RequestPaths().size() < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto stoppedAt = std::chrono::steady_clock::now();
+    stop.request_stop();
+    worker.join();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(3));
+    EXPECT_EQ(fixture.FileBytes(novel.title), chapters[0].record + chapters[1].record);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<Text> paths = fixture.RequestPaths();
+    ASSERT_EQ(paths.size(), 4u) << "no request after the stop";
+    EXPECT_EQ(paths.back(), stalled);
+    EXPECT_EQ(sink.Log(), StartLine(novel.title) + ChapterLine(chapters[0].title) +
+                              ChapterLine(chapters[1].title));
+    EXPECT_EQ(sink.LateCalls(), 0);
+    EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".txt\n")
+        << "the second novel gets no file";
+}
+
+// --- Mended faults -----------------------------------------------------------------------------
+
+Text FailureLine(const Text& path, const char* reason) {
+    return FixedStamp() + Gbk("无法写入文件：") + path + Gbk("（") + Gbk(reason) + Gbk("）\r\n");
+}
+
+TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
+    const struct {
+        const char* name;
+        Text (*folder)(DownloadFixture&);  // the folder setting
+        const char* reason;
+    } cases[] = {
+        {"missing", [](DownloadFixture& f) { return f.DownloadsText() + "/none"; }, "文件夹不存在"},
+        {"a file",
+         [](DownloadFixture& f) {
+             test::WriteBytes(f.Downloads() / "plain", "");
+             return f.DownloadsText() + "/plain";
+         },
+         "路径中有一段不是文件夹"},
+    };
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        const NovelInfo& first = FirstOrdinary(fixture.Sites(), Site::A);
+        const NovelInfo& second = FirstOrdinary(fixture.Sites(), Site::B);
+        fixture.AddNovel(first);
+        fixture.AddNovel(second);
+        const Text folder = c.folder(fixture);
+        fixture.SetSetting(FolderKey(), folder);
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment()), 0);
+        EXPECT_EQ(sink.Log(), StartLine(first.title) +
+                                  FailureLine(folder + "/" + first.title + ".txt", c.reason) +
+                                  StartLine(second.title) +
+                                  FailureLine(folder + "/" + second.title + ".txt", c.reason) +
+                                  TotalLine())
+            << c.name;
+        EXPECT_TRUE(fixture.RequestPaths().empty()) << c.name;
+    }
+}
+
+TEST(DownloadJob, AFileThatCannotBeCreatedDoesNotStopTheNextNovel) {
+    DownloadFixture fixture;
+    const NovelInfo& first = FirstOrdinary(fixture.Sites(), Site::A);
+    const NovelInfo& second = FirstOrdinary(fixture.Sites(), Site::B);
+    fixture.AddNovel(first);
+    fixture.AddNovel(second);
+    std::filesystem::create_directory(fixture.FileOf(first.title));  // a folder of that name
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment()), 1);
+    EXPECT_EQ(sink.Log(), StartLine(first.title) +
+                              FailureLine(fixture.DownloadsText() + "/" + first.title + ".txt",
+                                          "已有同名的文件夹") +
+                              StartLine(second.title) + DoneLine(second.title) + TotalLine());
+    EXPECT_EQ(fixture.RequestPaths(), fixture.NovelPaths(second));
+    EXPECT_EQ(fixture.FileBytes(second.title), fixture.Sites().DownloadedFile(second));
+}
+
+TEST(DownloadJob, AFullDiskIsReportedAndTheNovelRequestsNoMoreChapters) {
+    DownloadFixture fixture;
+    const NovelInfo& first = FirstOrdinary(fixture.Sites(), Site::A);
+    const NovelInfo& second = FirstOrdinary(fixture.Sites(), Site::B);
+    fixture.AddNovel(first);
+    fixture.AddNovel(second);
+    std::filesystem::create_symlink("/dev/full", fixture.FileOf(first.title));
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment()), 1);
+    EXPECT_EQ(sink.Log(),
+              StartLine(first.title) +
+                  FailureLine(fixture.DownloadsText() + "/" + first.title + ".txt", "磁盘已满") +
+                  StartLine(second.title) + DoneLine(second.title) + TotalLine());
+    std::vector<Text> paths = fixture.NovelPaths(first);
+    paths.resize(2);  // the list page and the chapter whose record could not be written
+    const std::vector<Text> secondPaths = fixture.NovelPaths(second);
+    paths.insert(paths.end(), secondPaths.begin(), secondPaths.end());
+    EXPECT_EQ(fixture.RequestPaths(), paths);
+}
+
+TEST(DownloadJob, ATitleNeverLeadsTheFileOutOfTheDownloadFolder) {
+    for (int i = 0; i < 4; ++i) {
+        DownloadFixture fixture;
+        const NovelInfo& novel = fixture.Sites().Novel(HardCase::SlashInTitle);
+        Text slashName = novel.title;
+        std::replace(slashName.begin(), slashName.end(), '/', '_');
+        const std::pair<Text, Text> cases[] = {{novel.title, slashName},
+                                               {"../" + Gbk("逃出"), ".._" + Gbk("逃出")},
+                                               {"..", "_"},
+                                               {".", "_"}};
+        const auto& [title, name] = cases[i];
+        fixture.AddRow(title, novel.url, novel.source);
+        const std::string homeBefore = test::Listing(fixture.Home());
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
+        EXPECT_EQ(fixture.FileBytes(name), fixture.Sites().DownloadedFile(novel)) << title;
+        EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(name) + ".txt\n") << title;
+        EXPECT_EQ(test::Listing(fixture.Home()), homeBefore) << title;
+        const Text path = fixture.DownloadsText() + "/" + name + ".txt";
+        EXPECT_EQ(sink.Log(), StartLine(title) + FixedStamp() + Gbk("《") + title +
+                                  Gbk("》下载完成，保存为：") + path + "\r\n" + TotalLine());
+    }
+}
+
+TEST(DownloadJob, RowsTheTableNoLongerHoldsAreSkipped) {
+    const struct {
+        const char* name;
+        SelectionRange range;
+        int rowsLogged;  // of the two novels
+    } cases[] = {
+        {"past the table", {1, 5}, 2},
+        {"no selection", {-1, -1}, 0},
+        {"grid row without hidden item", {3, 3}, 0},
+    };
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        const NovelInfo& first = FirstOrdinary(fixture.Sites(), Site::A);
+        const NovelInfo& second = FirstOrdinary(fixture.Sites(), Site::B);
+        fixture.AddNovel(first);
+        fixture.AddNovel(second);
+        fixture.Table().AppendGridRow();  // a row that lost its hidden item
+        fixture.Table().SetCellText(3, kTitleColumn, Gbk("孤行"));
+        RecordingSink sink;
+        DownloadJob(fixture.Table(), c.range, sink, fixture.Environment());
+
+        const int total = c.range.lastRow - c.range.firstRow + 1;
+        Text log;
+        std::vector<std::string> names;
+        for (int i = 0; i < c.rowsLogged; ++i) {
+            const NovelInfo& novel = i == 0 ? first : second;
+            log += StartLine(novel.title) + DoneLine(novel.title);
+            names.push_back(GbkToUtf8(novel.title) + ".txt\n");
+        }
+        std::sort(names.begin(), names.end());
+        std::string files;
+        for (const std::string& name : names) {
+            files += name;
+        }
+        EXPECT_EQ(sink.Log(), log + TotalLine()) << c.name;
+        const std::vector<Text> events = sink.Events();
+        EXPECT_NE(std::find(events.begin(), events.end(),
+                            "label " + IntToText(total) + "\\" + IntToText(total)),
+                  events.end())
+            << c.name << ": every row of the range counts as dealt with";
+        EXPECT_EQ(test::Listing(fixture.Downloads()), files) << c.name;
+    }
+}
+
+// The novel's text passes through one chapter at a time: while the last chapters are written
+// the download holds no more than while the first ones were.
+TEST(DownloadMemory, ANovelOfFiveThousandChaptersHoldsOneChapterAtATime) {
+    testsites::StandInOptions options;
+    options.novels = 2;
+    options.chapters = 5000;
+    DownloadFixture fixture(options);
+    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::B);
+    fixture.AddNovel(novel);
+    std::int64_t afterFirstChapters = 0;
+    std::int64_t peak = 0;
+    RecordingSink sink;
+    sink.onChapter = [&](int done) {
+        if (done == 100) {
+            afterFirstChapters = test::ThreadHeapBytes();
+        }
+        peak = std::max(peak, test::ThreadHeapBytes());
+    };
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
+    const auto fileSize =
+        static_cast<std::int64_t>(std::filesystem::file_size(fixture.FileOf(novel.title)));
+    ASSERT_GT(fileSize, 3 << 20) << "a novel large enough to show what it would hold";
+    EXPECT_LT(peak - afterFirstChapters, fileSize / 50)
+        << "peak " << peak << ", after 100 chapters " << afterFirstChapters;
+}
+
+}  // namespace
+}  // namespace vazoz
