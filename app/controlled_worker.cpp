@@ -1,0 +1,41 @@
+#include "app/controlled_worker.h"
+
+#include <utility>
+
+namespace vazoz {
+
+ControlledWorker::~ControlledWorker() {
+    Stop();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void ControlledWorker::Start(std::function<void(RunControl&)> body) {
+    Stop();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    control_ = std::make_unique<RunControl>();
+    thread_ = std::thread([body = std::move(body), control = control_.get()] { body(*control); });
+}
+
+void ControlledWorker::Pause() {
+    if (control_) {
+        control_->Pause();
+    }
+}
+
+void ControlledWorker::Resume() {
+    if (control_) {
+        control_->Resume();
+    }
+}
+
+void ControlledWorker::Stop() {
+    if (control_) {
+        control_->Stop();
+    }
+}
+
+}  // namespace vazoz

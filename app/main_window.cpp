@@ -1,0 +1,264 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "app/create_directories.h"
+#include "app/outer_geometry.h"
+#include "app/qt_result_table.h"
+#include "app/qt_text.h"
+#include "app/queued_table_writer.h"
+#include "app/result_grid_view.h"
+#include "app/table_snapshot.h"
+#include "catalogue/details_window.h"
+#include "catalogue/ranking_list.h"
+#include "catalogue/search.h"
+#include "settings/paths.h"
+#include "settings/site_settings.h"
+
+namespace vazoz {
+namespace {
+
+// The caption of 按钮2 is the state of the ranking run.
+const QString kNoRun = QStringLiteral("获取小说");
+const QString kRunning = QStringLiteral("停止获取");
+const QString kPaused = QStringLiteral("开始获取");
+
+constexpr int kClockPeriodMs = 100;
+constexpr int kPauseBeforeSearchMs = 100;
+
+struct GridColumnSetUp {
+    int width;
+    const char* header;
+};
+constexpr std::array<GridColumnSetUp, 4> kGridColumns{{
+    {70, "索引"},
+    {180, "小说名称"},
+    {200, "作者"},
+    {170, "最新章节"},
+}};
+
+template <typename Control>
+Control* Place(QWidget* window, const char* name, QRect place) {
+    auto* control = new Control(window);
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(place);
+    return control;
+}
+
+// Lets window events run for `ms` milliseconds.
+void ProcessEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent),
+      searchBox_(Place<QLineEdit>(this, "编辑框1", {106, 4, 352, 28})),
+      searchButton_(Place<QPushButton>(this, "按钮1", {458, 3, 56, 30})),
+      rankingButton_(Place<QPushButton>(this, "按钮2", {513, 3, 56, 30})),
+      grid_(Place<ResultGridView>(this, "高级表格1", {0, 40, 640, 345})),
+      notFoundLabel_(Place<QLabel>(this, "标签1", {0, 112, 640, 56})),
+      clock_(new QTimer(this)),
+      menu_(new QMenu(QStringLiteral("菜单"), this)),
+      table_(new QtResultTable(grid_, this)) {
+    // TODO(windows2): build the caption from kProgramVersion once settings/version.h is in.
+    setWindowTitle(QStringLiteral("青禾vazoz1.0"));
+    move(kPlace);
+    KeepOuterSize(*this, kOuterSize);
+
+    searchButton_->setText(QStringLiteral("搜索"));
+    rankingButton_->setText(kNoRun);
+    grid_->hide();
+    notFoundLabel_->setText(QStringLiteral("未找到此小说"));
+    notFoundLabel_->setAlignment(Qt::AlignCenter);
+    notFoundLabel_->hide();
+    clock_->setObjectName(QStringLiteral("时钟1"));
+
+    menu_->setObjectName(QStringLiteral("菜单"));
+    detailsEntry_ = menu_->addAction(QStringLiteral("简介"), this, &MainWindow::ShowDetails);
+    downloadEntry_ = menu_->addAction(QStringLiteral("下载"), this, &MainWindow::StartDownload);
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("设置"), this, &MainWindow::ShowSettings);
+    menu_->addAction(QStringLiteral("关于"), this, &MainWindow::ShowAbout);
+
+    connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
+    connect(rankingButton_, &QPushButton::clicked, this, &MainWindow::PressRankingButton);
+    connect(grid_, &ResultGridView::rightButtonPressed, this, &MainWindow::OpenMenuOverGrid);
+    connect(grid_, &ResultGridView::leftButtonReleased, this, &MainWindow::TakeSelection);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::FirstTick);
+    searchBox_->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+ResultTable& MainWindow::Table() {
+    return *table_;
+}
+
+void MainWindow::StartUp() {
+    clock_->start(kClockPeriodMs);
+    SetUpGrid();
+    Text workFolder = WorkFolder();
+    CreateDirectories(workFolder);
+    Text cacheFolder = CacheFolder();
+    CreateDirectories(cacheFolder);
+}
+
+void MainWindow::SetUpGrid() {
+    for (int column = 0; column < static_cast<int>(kGridColumns.size()); ++column) {
+        table_->SetColumnWidth(column, kGridColumns[column].width);
+    }
+    for (int column = 0; column < static_cast<int>(kGridColumns.size()); ++column) {
+        table_->SetCellText(0, column, Gbk(kGridColumns[column].header));
+    }
+}
+
+void MainWindow::StartSearch() {
+    if (searching_) {
+        return;
+    }
+    const Text word = FromQString(searchBox_->text());
+    if (word.empty()) {
+        return;
+    }
+    searching_ = true;
+    table_->SetGridVisible(false);
+    StopRankingForGood();
+    table_->Clear();
+    rankingButton_->setText(kNoRun);
+    searchBox_->setEnabled(false);
+    notFoundLabel_->hide();
+    ProcessEventsFor(kPauseBeforeSearchMs);
+    const SearchOutcome outcome = RunSearch(
+        word, *table_, LoadSiteSettings(), [] { QCoreApplication::processEvents(); },
+        closing_.get_token());
+    if (outcome == SearchOutcome::kNotFound) {
+        notFoundLabel_->show();
+    }
+    searchBox_->setEnabled(true);
+    searching_ = false;
+}
+
+void MainWindow::PressRankingButton() {
+    if (searching_) {
+        return;
+    }
+    notFoundLabel_->hide();
+    const QString caption = rankingButton_->text();
+    if (caption == kPaused) {
+        ranking_.Resume();
+        rankingButton_->setText(kRunning);
+    } else if (caption == kNoRun) {
+        StartRankingRun();
+        rankingButton_->setText(kRunning);
+    } else if (caption == kRunning) {
+        ranking_.Pause();
+        rankingButton_->setText(kPaused);
+    }
+}
+
+void MainWindow::StartRankingRun() {
+    table_->Clear();
+    auto writer = std::make_shared<QueuedTableWriter>(*table_);
+    ranking_.Start([writer, sites = LoadSiteSettings()](RunControl& control) {
+        // One batch per row: the window never shows a row half written.
+        FetchRankingList(*writer, control, sites, 0, [&writer](int) { writer->Flush(); });
+        writer->Flush();
+    });
+}
+
+void MainWindow::StopRankingForGood() {
+    ranking_.Stop();
+    table_->EndGeneration();
+}
+
+void MainWindow::PauseRanking() {
+    if (rankingButton_->text() == kRunning) {
+        ranking_.Pause();
+        rankingButton_->setText(kPaused);
+    }
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const QWidget* under = childAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton && (under == nullptr || under == notFoundLabel_)) {
+        OpenMenu(event->globalPosition().toPoint(), false, false);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::OpenMenuOverGrid(QPoint globalPosition) {
+    // The live selection decides whether there is a row at all; the snapshot of the last
+    // left-button release decides whether it was a single row.
+    const bool anyRow = table_->FirstSelectedRow() != -1;
+    OpenMenu(globalPosition, anyRow && selection_.firstRow == selection_.lastRow, anyRow);
+}
+
+void MainWindow::OpenMenu(QPoint globalPosition, bool detailsEnabled, bool downloadEnabled) {
+    if (searching_) {
+        return;
+    }
+    detailsEntry_->setEnabled(detailsEnabled);
+    downloadEntry_->setEnabled(downloadEnabled);
+    menu_->popup(globalPosition);
+}
+
+void MainWindow::TakeSelection() {
+    selection_.lastRow = table_->LastSelectedRow();
+    selection_.firstRow = table_->FirstSelectedRow();
+}
+
+void MainWindow::ShowDetails() {
+    DetailsWindow window(ReadRow(*table_, selection_.firstRow), this, closing_.get_token());
+    window.exec();
+}
+
+void MainWindow::StartDownload() {
+    PauseRanking();
+    // TODO(windows2): open ProgressWindow modally over SnapshotOf(*table_) and selection_.
+}
+
+void MainWindow::ShowSettings() {
+    // TODO(windows2): open SettingsWindow modally.
+}
+
+void MainWindow::ShowAbout() {
+    // TODO(windows2): open AboutWindow modally.
+}
+
+void MainWindow::FirstTick() {
+    clock_->stop();
+    // TODO(windows2): run the update check.
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The program ends with its main window: abandon every transfer now, so that neither the
+    // ranking thread nor a search keeps the exit waiting on a slow server.
+    closing_.request_stop();
+    StopRankingForGood();
+    QWidget::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchBox_ && event->type() == QEvent::KeyRelease &&
+        searchBox_->text().isEmpty()) {
+        notFoundLabel_->hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vazoz

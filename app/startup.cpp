@@ -1,0 +1,73 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QNetworkInformation>
+#include <QThread>
+
+#include "app/connection_check.h"
+#include "app/main_window.h"
+
+namespace vazoz {
+namespace {
+
+bool SystemReportsDisconnected() {
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        return false;
+    }
+    const QNetworkInformation* information = QNetworkInformation::instance();
+    return information != nullptr &&
+           information->reachability() == QNetworkInformation::Reachability::Disconnected;
+}
+
+void ShowClientFailure() {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("错误"),
+                    QStringLiteral("创建对象失败！"), QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+bool InternetConnected(const SiteSettings& sites) {
+    if (!IsLoopbackUrl(sites.connectCheck) && SystemReportsDisconnected()) {
+        return false;
+    }
+    return PageAnswers(sites.connectCheck);
+}
+
+bool PassConnectionCheck(const SiteSettings& sites) {
+    if (InternetConnected(sites)) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), QStringLiteral("无法连接互联网"),
+                    QMessageBox::Ok);
+    box.exec();
+    return false;
+}
+
+ClientFailureReporter DesktopClientFailureReporter() {
+    return [] {
+        if (QThread::currentThread() == qApp->thread()) {
+            ShowClientFailure();
+        } else {
+            QMetaObject::invokeMethod(qApp, &ShowClientFailure, Qt::QueuedConnection);
+        }
+    };
+}
+
+void InstallClientFailureReporter() {
+    SetClientFailureReporter(DesktopClientFailureReporter());
+}
+
+int RunDesktopProgram(QApplication& app) {
+    InstallClientFailureReporter();
+    if (!PassConnectionCheck(LoadSiteSettings())) {
+        return 1;
+    }
+    MainWindow window;
+    window.StartUp();
+    window.show();
+    return app.exec();
+}
+
+}  // namespace vazoz

@@ -1,0 +1,93 @@
+// One controlled worker thread at a time: stopping never waits for the thread, the next start
+// and the destructor join it.
+#include "app/controlled_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace vazoz {
+namespace {
+
+// A body that works until it is stopped, checking its control the way the ranking list does.
+void WorkUntilStopped(RunControl& control, std::atomic<int>& steps) {
+    while (control.Checkpoint()) {
+        ++steps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST(ControlledWorker, StopReturnsWhileTheThreadIsBusy) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> ended = false;
+    ControlledWorker worker;
+    worker.Start([released, &ended](RunControl&) {
+        released.wait();
+        ended = true;
+    });
+    worker.Stop();  // would never return if it waited for the blocked thread
+    EXPECT_FALSE(ended);
+    release.set_value();
+}
+
+TEST(ControlledWorker, NextStartJoinsTheStoppedRunAndGivesAFreshControl) {
+    std::atomic<int> steps = 0;
+    std::atomic<bool> firstEnded = false;
+    ControlledWorker worker;
+    worker.Start([&](RunControl& control) {
+        WorkUntilStopped(control, steps);
+        firstEnded = true;
+    });
+    while (steps == 0) {
+        std::this_thread::yield();
+    }
+    worker.Stop();
+    std::promise<bool> secondSaw;
+    worker.Start(
+        [&](RunControl& control) { secondSaw.set_value(firstEnded && control.Checkpoint()); });
+    EXPECT_TRUE(secondSaw.get_future().get());
+}
+
+TEST(ControlledWorker, PauseHoldsTheRunUntilResumed) {
+    std::atomic<int> steps = 0;
+    ControlledWorker worker;
+    worker.Start([&](RunControl& control) { WorkUntilStopped(control, steps); });
+    while (steps == 0) {
+        std::this_thread::yield();
+    }
+    worker.Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int paused = steps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(steps, paused);
+    worker.Resume();
+    while (steps == paused) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(ControlledWorker, DestructorEndsAPausedRun) {
+    std::atomic<int> steps = 0;
+    std::atomic<bool> ended = false;
+    {
+        ControlledWorker worker;
+        worker.Start([&](RunControl& control) {
+            WorkUntilStopped(control, steps);
+            ended = true;
+        });
+        worker.Pause();
+    }
+    EXPECT_TRUE(ended);
+}
+
+TEST(ControlledWorker, ControlsWithoutAThreadDoNothing) {
+    ControlledWorker worker;
+    worker.Pause();
+    worker.Resume();
+    worker.Stop();
+}
+
+}  // namespace
+}  // namespace vazoz

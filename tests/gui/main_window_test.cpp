@@ -1,0 +1,338 @@
+// The main window: its controls as laid out, the popup menu's rules, the caption of 按钮2 as
+// the state of the ranking run, and searches and ranking runs against the loopback stand-in.
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "app/result_grid_view.h"
+#include "net/encoding.h"
+#include "settings/paths.h"
+#include "tests/gui/screenshot.h"
+#include "tests/gui/stand_in_home.h"
+
+namespace vazoz {
+namespace {
+
+using testsites::ExpectedRow;
+using testsites::HardCase;
+
+template <typename Control = QWidget>
+Control* Find(const QWidget& window, const char* name) {
+    return window.findChild<Control*>(QString::fromUtf8(name));
+}
+
+std::vector<ResultRow> RowsOf(const ResultTable& table) {
+    std::vector<ResultRow> rows;
+    for (int row = 1; row < table.GridRowCount(); ++row) {
+        rows.push_back(ReadRow(table, row));
+    }
+    return rows;
+}
+
+std::vector<ResultRow> AsRows(const std::vector<ExpectedRow>& expected) {
+    std::vector<ResultRow> rows;
+    for (const ExpectedRow& e : expected) {
+        rows.push_back({e.index, e.title, e.author, e.latestChapter, e.url, e.source});
+    }
+    return rows;
+}
+
+bool SameRows(const std::vector<ResultRow>& a, const std::vector<ResultRow>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const ResultRow& x, const ResultRow& y) {
+            return x.index == y.index && x.title == y.title && x.author == y.author &&
+                   x.latestChapter == y.latestChapter && x.url == y.url && x.source == y.source;
+        });
+}
+
+int RequestsTo(const testsites::StandIn& sites, std::string_view path) {
+    const auto requests = sites.Requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [&](const auto& r) { return r.Path() == path; }));
+}
+
+// A window as the program shows it after the connection check.
+struct ShownWindow {
+    ShownWindow() {
+        window.StartUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    ResultGridView* Grid() const { return Find<ResultGridView>(window, "高级表格1"); }
+    QPushButton* RankingButton() const { return Find<QPushButton>(window, "按钮2"); }
+    QPushButton* SearchButton() const { return Find<QPushButton>(window, "按钮1"); }
+    QLineEdit* SearchBox() const { return Find<QLineEdit>(window, "编辑框1"); }
+    QLabel* NotFound() const { return Find<QLabel>(window, "标签1"); }
+
+    void Search(const Text& word) {
+        SearchBox()->setText(ToQString(word));
+        QTest::mouseClick(SearchButton(), Qt::LeftButton);
+    }
+    // The centre of grid row k (the header is row 0), in the grid viewport.
+    QPoint RowCentre(int k) const {
+        return Grid()->visualRect(Grid()->model()->index(k - 1, 1)).center();
+    }
+
+    MainWindow window;
+};
+
+QString TextOf(const QWidget* control) {
+    if (const auto* box = qobject_cast<const QLineEdit*>(control)) {
+        return box->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return button->text();
+    }
+    return {};
+}
+
+void AddRows(ResultTable& table, int count) {
+    for (int k = 1; k <= count; ++k) {
+        table.AppendGridRow();
+        table.SetCellText(k, kIndexColumn, IntToText(k));
+        table.AppendHiddenItem();
+    }
+    table.SetGridVisible(true);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void controlsAtStart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("编辑框1") << "编辑框1" << QRect(106, 4, 352, 28) << "" << true;
+        QTest::newRow("按钮1") << "按钮1" << QRect(458, 3, 56, 30) << "搜索" << true;
+        QTest::newRow("按钮2") << "按钮2" << QRect(513, 3, 56, 30) << "获取小说" << true;
+        QTest::newRow("高级表格1") << "高级表格1" << QRect(0, 40, 640, 345) << "" << false;
+        QTest::newRow("标签1") << "标签1" << QRect(0, 112, 640, 56) << "未找到此小说" << false;
+    }
+
+    void controlsAtStart() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, text);
+        QFETCH(bool, visible);
+        test::ScopedHome home;
+        ShownWindow shown;
+        auto* control = shown.window.findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->isVisible(), visible);
+        QCOMPARE(TextOf(control), text);
+    }
+
+    void windowGridAndFoldersAtStart() {
+        test::ScopedHome home;
+        ShownWindow shown;
+        QCOMPARE(shown.window.windowTitle(), QStringLiteral("青禾vazoz1.0"));
+        QCOMPARE(shown.window.frameGeometry(), QRect(50, 50, 646, 416));
+
+        ResultGridView* grid = shown.Grid();
+        const QStringList headers = {"索引", "小说名称", "作者", "最新章节"};
+        const QList<int> widths = {70, 180, 200, 170};
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(grid->columnWidth(column), widths[column]);
+            QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
+        }
+        AddRows(shown.window.Table(), 2);
+        QCOMPARE(grid->rowHeight(0), 24);
+        QCOMPARE(grid->horizontalHeader()->height(), 24);
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+
+        QStringList entries;
+        for (const QAction* entry : shown.window.Menu()->actions()) {
+            entries << (entry->isSeparator() ? "-" : entry->text());
+        }
+        QCOMPARE(entries, QStringList({"简介", "下载", "-", "设置", "关于"}));
+
+        QVERIFY(std::filesystem::is_directory(FsPath(WorkFolder())));
+        QVERIFY(std::filesystem::is_directory(FsPath(CacheFolder())));
+    }
+
+    void menuRules_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("firstRow");  // selected with the mouse; 0: no row selected
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<bool>("download");
+        QTest::newRow("outside the grid, rows 3 to 5") << "window" << 3 << 5 << false << false;
+        QTest::newRow("outside the grid, row 4") << "window" << 4 << 4 << false << false;
+        QTest::newRow("grid, no row") << "grid" << 0 << 0 << false << false;
+        QTest::newRow("grid, rows 3 to 5") << "grid" << 3 << 5 << false << true;
+        QTest::newRow("grid, row 4 alone") << "grid" << 4 << 4 << true << true;
+        QTest::newRow("header, row 4 alone") << "header" << 4 << 4 << true << true;
+    }
+
+    void menuRules() {
+        QFETCH(QString, where);
+        QFETCH(int, firstRow);
+        QFETCH(int, lastRow);
+        test::ScopedHome home;
+        ShownWindow shown;
+        ResultGridView* grid = shown.Grid();
+        AddRows(shown.window.Table(), 8);
+        if (firstRow > 0) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.RowCentre(firstRow));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              shown.RowCentre(lastRow));
+        }
+        QCOMPARE(shown.window.Selection().firstRow, firstRow > 0 ? firstRow : 0);
+        QCOMPARE(shown.window.Selection().lastRow, firstRow > 0 ? lastRow : 0);
+
+        if (where == "window") {
+            QTest::mouseClick(&shown.window, Qt::RightButton, {}, QPoint(20, 20));
+        } else if (where == "header") {
+            QTest::mousePress(grid->horizontalHeader()->viewport(), Qt::RightButton, {},
+                              QPoint(100, 10));
+        } else {
+            QTest::mousePress(grid->viewport(), Qt::RightButton, {}, shown.RowCentre(1));
+        }
+        QMenu* menu = shown.window.Menu();
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction*> entries = menu->actions();
+        QTEST(entries[0]->isEnabled(), "details");
+        QTEST(entries[1]->isEnabled(), "download");
+        QVERIFY(entries[3]->isEnabled());
+        QVERIFY(entries[4]->isEnabled());
+        menu->hide();
+        // The right button leaves the grid's selection as it was.
+        QCOMPARE(shown.window.Table().FirstSelectedRow(), firstRow > 0 ? firstRow : -1);
+        QCOMPARE(shown.window.Table().LastSelectedRow(), firstRow > 0 ? lastRow : -1);
+    }
+
+    void notFoundLabelHidesWhenBoxIsEmptied() {
+        test::StandInHome home;
+        ShownWindow shown;
+        const QString word = ToQString(home.Sites().SearchWord(HardCase::OnlyInsideLongerTitles));
+        for (const QChar c : word) {  // keyClicks takes Latin-1 letters only
+            QTest::sendKeyEvent(QTest::Click, shown.SearchBox(), Qt::Key_unknown, QString(c), {});
+        }
+        QCOMPARE(shown.SearchBox()->text(), word);
+        QTest::mouseClick(shown.SearchButton(), Qt::LeftButton);
+        QVERIFY(shown.NotFound()->isVisible());
+        QVERIFY(!shown.Grid()->isVisible());
+        QVERIFY(shown.SearchBox()->isEnabled());
+        for (qsizetype left = word.size(); left > 0; --left) {
+            QVERIFY(shown.NotFound()->isVisible());
+            QTest::keyClick(shown.SearchBox(), Qt::Key_Backspace);
+        }
+        QVERIFY(!shown.NotFound()->isVisible());
+    }
+
+    void searchFillsTheGridAndIgnoresClicksMeanwhile() {
+        test::StandInHome home;
+        ShownWindow shown;
+        const Text word = home.Sites().SearchWord(HardCase::OnBothSites);
+        // Clicks that arrive while the search waits for its first fetch start nothing.
+        bool clicked = false;
+        QTimer::singleShot(30, &shown.window, [&shown, &clicked] {
+            clicked = !shown.SearchBox()->isEnabled();
+            shown.RankingButton()->click();
+            shown.SearchButton()->click();
+        });
+        shown.Search(word);
+        QVERIFY(clicked);
+        QVERIFY(SameRows(RowsOf(shown.window.Table()), AsRows(home.Sites().SearchRows(word))));
+        QVERIFY(shown.Grid()->isVisible());
+        QVERIFY(!shown.NotFound()->isVisible());
+        QVERIFY(shown.SearchBox()->isEnabled());
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
+        QCOMPARE(RequestsTo(home.Sites(), "/cse/search"), 2);
+        QCOMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 0);
+    }
+
+    void rankingButtonCaptionIsTheRunState() {
+        test::StandInHome home;
+        ShownWindow shown;
+        QPushButton* button = shown.RankingButton();
+        const std::vector<ResultRow> expected = AsRows(home.Sites().RankingRows());
+        ResultTable& table = shown.window.Table();
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("停止获取"));
+        QTRY_VERIFY(table.GridRowCount() > 3);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("开始获取"));
+        QTest::qWait(50);  // the row in hand when paused may still arrive
+        const int pausedAt = table.GridRowCount();
+        QTest::qWait(300);
+        QCOMPARE(table.GridRowCount(), pausedAt);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("停止获取"));
+        QTRY_COMPARE_WITH_TIMEOUT(table.GridRowCount(), static_cast<int>(expected.size()) + 1,
+                                  20000);
+        QVERIFY(SameRows(RowsOf(table), expected));
+        QVERIFY(shown.Grid()->isVisible());
+        test::Screenshot(shown.window, "main-window");
+
+        // After the run has ended by itself a press changes the caption alone.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("开始获取"));
+        QCOMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 2);
+    }
+
+    void searchEndsAPausedRankingRun() {
+        test::StandInHome home;
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QTRY_VERIFY(table.GridRowCount() > 3);
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+
+        const Text word = home.Sites().SearchWord(HardCase::OnBothSites);
+        shown.Search(word);
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
+        const std::vector<ResultRow> found = AsRows(home.Sites().SearchRows(word));
+        QTest::qWait(300);
+        QVERIFY(SameRows(RowsOf(table), found));
+
+        home.Sites().ClearRequests();
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        const std::vector<ResultRow> ranking = AsRows(home.Sites().RankingRows());
+        QTRY_COMPARE_WITH_TIMEOUT(table.GridRowCount(), static_cast<int>(ranking.size()) + 1,
+                                  20000);
+        QVERIFY(SameRows(RowsOf(table), ranking));
+        QCOMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 2);
+    }
+
+    void closingEndsTheProgramPromptlyDuringASlowPage() {
+        test::StandInHome home;
+        home.Sites().SetFault("/topallvisit/1.html",
+                              testsites::Fault::Delay(std::chrono::seconds(30)));
+        auto shown = std::make_unique<ShownWindow>();
+        QTest::mouseClick(shown->RankingButton(), Qt::LeftButton);
+        QTRY_COMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 1);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(shown->window.close());
+        shown.reset();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+};
+
+}  // namespace vazoz
+
+QTEST_MAIN(vazoz::MainWindowTest)
+#include "main_window_test.moc"
