@@ -6,6 +6,7 @@
 // touches ASCII letters only, and a trail byte can never be the start of a unit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,14 +14,17 @@
 
 namespace vazoz::detail {
 
+// The units of a text and, for each unit index and for the end, its byte offset in the text.
+// The buffers only ever grow, so that one kept per thread maps page after page without
+// allocating (and faulting in) megabytes each time.
+struct CharUnits {
+    std::vector<char32_t> units;             // the first `size` are the text's
+    std::vector<std::uint32_t> byteOffsets;  // the first size + 1 are the text's
+    std::size_t size = 0;
+};
+void MapCharUnits(std::string_view text, CharUnits& mapped);
+
 // Appends the units of `text` to `units`.
 void AppendCharUnits(std::string_view text, std::u32string& units);
-
-// The units of `text` and, for every unit index and for the end, its byte offset in `text`.
-struct MappedText {
-    std::u32string units;
-    std::vector<std::uint32_t> byteOffset;  // units.size() + 1 entries
-};
-MappedText MapCharUnits(std::string_view text);
 
 }  // namespace vazoz::detail

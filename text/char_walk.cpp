@@ -1,46 +1,17 @@
 #include "text/char_walk.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vazoz::detail {
 namespace {
 
-// For 8 bytes whose high bits form `mask` (bit i = byte i), entered on a boundary (state 0) or
-// on a trail byte (state 1): the state after the 8 bytes.
-constexpr std::array<std::array<std::uint8_t, 256>, 2> MakeBlockTable() {
-    std::array<std::array<std::uint8_t, 256>, 2> table{};
-    for (int state = 0; state < 2; ++state) {
-        for (int mask = 0; mask < 256; ++mask) {
-            int s = state;
-            for (int bit = 0; bit < 8; ++bit) {
-                s = (s == 1) ? 0 : ((mask >> bit) & 1);
-            }
-            table[state][mask] = static_cast<std::uint8_t>(s);
-        }
-    }
-    return table;
-}
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-constexpr auto kBlockTable = MakeBlockTable();
-
-inline unsigned HighBits16(const char* p) {
-#if defined(__SSE2__)
-    __m128i v;
-    std::memcpy(&v, p, sizeof v);
-    return static_cast<unsigned>(_mm_movemask_epi8(v));
-#else
-    unsigned mask = 0;
-    for (int i = 0; i < 16; ++i) {
-        mask |= (static_cast<unsigned char>(p[i]) >> 7) << i;
-    }
-    return mask;
-#endif
+bool AllHigh8(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & kHighBits) == kHighBits;
 }
 
 }  // namespace
@@ -49,20 +20,21 @@ bool CharWalker::IsBoundary(std::size_t pos) {
     if (pos < known_) {
         return false;  // inside a character the walk has already passed
     }
-    std::size_t at = known_;
-    int state = 0;  // 0: `at` is a boundary, 1: `at` is a trail byte
+    // The byte after one below 0x80 always begins a character: that byte is a character of its
+    // own or the trail of one. So only the run of bytes >= 0x80 right before `pos` (and after the
+    // last known boundary) matters; from its start they pair up as lead and trail. Looking back
+    // over that run alone keeps a query cheap however far it is from the one before, and the
+    // bytes looked at lie between the last boundary and `pos`, so a scan looks at each byte at
+    // most once.
     const char* data = text_.data();
-    while (pos - at >= 16) {
-        unsigned mask = HighBits16(data + at);
-        state = kBlockTable[state][mask & 0xFF];
-        state = kBlockTable[state][mask >> 8];
-        at += 16;
+    std::size_t run = pos;
+    while (run - known_ >= 8 && AllHigh8(data + run - 8)) {
+        run -= 8;
     }
-    while (at < pos) {
-        state = (state == 1) ? 0 : (IsLead(data[at]) ? 1 : 0);
-        ++at;
+    while (run > known_ && IsLead(data[run - 1])) {
+        --run;
     }
-    if (state == 0) {
+    if ((pos - run) % 2 == 0) {
         known_ = pos;
         return true;
     }

@@ -45,8 +45,8 @@ int ExtractAll(std::string_view source, std::string_view startMarker, std::strin
     const Text start = EscapeMarker(startMarker);
     const Text end = EscapeMarker(endMarker);
     const std::array<std::string_view, 3> pattern{start, kPieceGroup, end};
-    PatternMatcher matcher;
-    if (!matcher.Run(pattern, source)) {
+    PatternMatcher matcher;  // lives only here, so it may refer to `source` instead of a copy
+    if (!matcher.Run(pattern, source, {}, SubjectUse::kBorrow)) {
         return 0;
     }
     const int count = matcher.MatchCount();

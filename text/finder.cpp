@@ -3,11 +3,43 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vazoz::detail {
 namespace {
 
-bool IsAsciiLetter(char c) {
-    return FoldAscii(c) >= 'a' && FoldAscii(c) <= 'z';
+// Ignoring case, the text is folded this many bytes at a time (plus the length of the sought, so
+// that a match across the end of one window lies whole in the next).
+constexpr std::size_t kWindow = 16 * 1024;
+
+// ASCII letters to lower case, every other byte as it is, trail bytes included: a superset of
+// the matches under the case rule, checked afterwards.
+void FoldBytes(const char* from, std::size_t n, char* to) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i beforeA = _mm_set1_epi8('A' - 1);
+    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Signed compares: bytes >= 0x80 are negative and never in 'A'..'Z'.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(v, _mm_and_si128(upper, caseBit)));
+    }
+#endif
+    for (; i < n; ++i) {
+        to[i] = FoldAscii(from[i]);
+    }
+}
+
+bool HasAsciiLetter(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const char lower = FoldAscii(c);
+        return lower >= 'a' && lower <= 'z';
+    });
 }
 
 }  // namespace
@@ -42,30 +74,49 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view sought, 
     return true;
 }
 
-Finder::Finder(std::string_view text, std::string_view sought, bool ignoreCase, std::size_t origin)
-    : text_(text), sought_(sought), ignoreCase_(ignoreCase), walker_(text, origin) {
-    if (ignoreCase_) {
-        // Search for a byte that case cannot change when there is one; otherwise for both forms
-        // of the first letter.
-        anchor_ = 0;
-        for (std::size_t i = 0; i < sought_.size(); ++i) {
-            if (!IsAsciiLetter(sought_[i])) {
-                anchor_ = i;
-                break;
-            }
+std::size_t Finder::ByteSearch::Next(std::string_view hay, std::string_view needle,
+                                     std::size_t from) {
+    const std::size_t m = needle.size();
+    if (from > hay.size() || hay.size() - from < m) {
+        return kNotFound;
+    }
+    const char* base = hay.data();
+    const std::size_t lastStart = hay.size() - m;
+    while (!useMemmem_) {
+        const void* hit = std::memchr(base + from, needle[0], lastStart - from + 1);
+        if (hit == nullptr) {
+            return kNotFound;
         }
-        anchorLower_ = FoldAscii(sought_[anchor_]);
-        anchorUpper_ =
-            IsAsciiLetter(anchorLower_) ? static_cast<char>(anchorLower_ - 32) : anchorLower_;
+        const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        if (std::memcmp(base + pos + 1, needle.data() + 1, m - 1) == 0) {
+            return pos;
+        }
+        // More than one false hit per 64 bytes, after a few: the first byte is common here.
+        skipped_ += pos + 1 - from;
+        useMemmem_ = ++falseHits_ > 16 && falseHits_ * 64 > skipped_;
+        from = pos + 1;
+    }
+    const void* hit = memmem(base + from, hay.size() - from, needle.data(), m);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : kNotFound;
+}
+
+Finder::Finder(std::string_view text, std::string_view sought, bool ignoreCase, std::size_t origin)
+    : text_(text),
+      sought_(sought),
+      // Without letters in the sought, ignoring case changes nothing.
+      ignoreCase_(ignoreCase && HasAsciiLetter(sought)),
+      walker_(text, origin) {
+    if (ignoreCase_) {
+        foldedSought_.resize(sought_.size());
+        FoldBytes(sought_.data(), sought_.size(), foldedSought_.data());
     }
 }
 
-std::size_t Finder::NextByte(char c, std::size_t begin, std::size_t end, std::size_t& cache) {
-    if (!cachesValid_ || cache < begin) {
-        const void* hit = std::memchr(text_.data() + begin, c, end - begin);
-        cache = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : end;
-    }
-    return cache;
+void Finder::FoldWindow(std::size_t from) {
+    windowBegin_ = from;
+    windowEnd_ = std::min(text_.size(), from + kWindow + sought_.size());
+    folded_.resize(windowEnd_ - windowBegin_);
+    FoldBytes(text_.data() + windowBegin_, folded_.size(), folded_.data());
 }
 
 std::size_t Finder::Candidate(std::size_t from) {
@@ -73,20 +124,22 @@ std::size_t Finder::Candidate(std::size_t from) {
     if (from > text_.size() || text_.size() - from < m) {
         return kNotFound;
     }
-    const char* base = text_.data();
     if (!ignoreCase_) {
-        const void* hit = memmem(base + from, text_.size() - from, sought_.data(), m);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : kNotFound;
+        return search_.Next(text_, sought_, from);
     }
-    // The anchor byte of a match lies in [from + anchor_, size - m + anchor_].
-    const std::size_t begin = from + anchor_;
-    const std::size_t end = text_.size() - m + anchor_ + 1;
-    std::size_t hit = NextByte(anchorLower_, begin, end, lowerCache_);
-    if (anchorUpper_ != anchorLower_) {
-        hit = std::min(hit, NextByte(anchorUpper_, begin, end, upperCache_));
+    for (;;) {
+        if (from < windowBegin_ || from + m > windowEnd_) {
+            FoldWindow(from);
+        }
+        const std::size_t hit = search_.Next(folded_, foldedSought_, from - windowBegin_);
+        if (hit != kNotFound) {
+            return windowBegin_ + hit;
+        }
+        if (windowEnd_ == text_.size()) {
+            return kNotFound;
+        }
+        from = windowEnd_ - m + 1;  // the next window overlaps this one by m - 1 bytes
     }
-    cachesValid_ = true;
-    return hit < end ? hit - anchor_ : kNotFound;
 }
 
 std::size_t Finder::Next(std::size_t from) {

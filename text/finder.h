@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/char_walk.h"
@@ -38,21 +39,36 @@ class Finder {
     std::size_t NextChar(std::size_t pos) const { return walker_.NextChar(pos); }
 
   private:
+    // The next position at or after `from` where the bytes match, before the character rule.
     std::size_t Candidate(std::size_t from);
-    // Next occurrence of `c` in [begin, end), remembered so that a byte that is absent or rare
-    // is never searched for over the same stretch twice.
-    std::size_t NextByte(char c, std::size_t begin, std::size_t end, std::size_t& cache);
+    // Ignoring case: folds the window of the text that starts at `from` into `folded_`.
+    void FoldWindow(std::size_t from);
+
+    // First occurrence of a needle in a haystack: memchr to the needle's first byte and compare,
+    // which is fastest while that byte is rare; once false hits come often, memmem, whose cost
+    // does not depend on the bytes.
+    class ByteSearch {
+      public:
+        std::size_t Next(std::string_view hay, std::string_view needle, std::size_t from);
+
+      private:
+        std::size_t falseHits_ = 0;
+        std::size_t skipped_ = 0;  // bytes passed over by memchr so far
+        bool useMemmem_ = false;
+    };
 
     std::string_view text_;
     std::string_view sought_;
     bool ignoreCase_;
     CharWalker walker_;
-    std::size_t anchor_ = 0;  // offset in sought of the byte searched for (ignoring case)
-    char anchorLower_ = 0;
-    char anchorUpper_ = 0;
-    std::size_t lowerCache_ = 0;  // next position of anchorLower_ at or after the last begin
-    std::size_t upperCache_ = 0;
-    bool cachesValid_ = false;
+    ByteSearch search_;
+    // Ignoring case, the bytes are searched in a copy of the text with every ASCII letter in
+    // lower case, folded a window at a time as the scan moves on; a hit there is checked against
+    // the text itself by the case rule, which keeps trail bytes as they are.
+    std::string foldedSought_;
+    std::string folded_;
+    std::size_t windowBegin_ = 0;
+    std::size_t windowEnd_ = 0;  // windowBegin_ == windowEnd_: nothing folded yet
 };
 
 }  // namespace vazoz::detail

@@ -41,6 +41,11 @@ constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
 constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
 
+// Byte offsets are kept in 32 bits.
+constexpr std::size_t kMaxSubjectBytes = 0xFFFFFFFFu;
+// Scratch kept between runs: enough for pages of a few megabytes (8 bytes per unit).
+constexpr std::size_t kKeptScratchUnits = 4 * 1024 * 1024;
+
 CodePtr Compile(const std::u32string& pattern, const PatternSettings& settings) {
     CompileContextPtr context(pcre2_compile_context_create(nullptr));
     if (!context) {
@@ -67,39 +72,46 @@ CodePtr Compile(const std::u32string& pattern, const PatternSettings& settings) 
     return code;
 }
 
+bool HasJitCode(const pcre2_code* code) {
+    std::size_t size = 0;
+    return pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
+}
+
 // Runs one compiled pattern over one subject, moving from the JIT with its default stack to a
 // larger JIT stack and then to the interpreter when a match runs out of stack.
 class Scanner {
   public:
-    Scanner(const pcre2_code* code, const std::u32string& subject)
+    Scanner(const pcre2_code* code, const detail::CharUnits& subject)
         : code_(code),
-          subject_(reinterpret_cast<PCRE2_SPTR>(subject.data())),
-          length_(subject.size()),
-          data_(pcre2_match_data_create_from_pattern(code, nullptr)) {}
+          subject_(reinterpret_cast<PCRE2_SPTR>(subject.units.data())),
+          length_(subject.size),
+          data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+          interpreterOnly_(!HasJitCode(code)) {}
 
     bool ready() const { return data_ != nullptr; }
     const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_.get()); }
 
     int Match(PCRE2_SIZE start) {
         if (!interpreterOnly_) {
-            int rc = MatchOnce(start, 0);
+            int rc = JitMatch(start);
             if (rc != PCRE2_ERROR_JIT_STACKLIMIT) {
                 return rc;
             }
             if (!context_ && GrowJitStack()) {
-                rc = MatchOnce(start, 0);
+                rc = JitMatch(start);
                 if (rc != PCRE2_ERROR_JIT_STACKLIMIT) {
                     return rc;
                 }
             }
             interpreterOnly_ = true;
         }
-        return MatchOnce(start, PCRE2_NO_JIT);
+        return pcre2_match(code_, subject_, length_, start, PCRE2_NO_JIT, data_.get(), nullptr);
     }
 
   private:
-    int MatchOnce(PCRE2_SIZE start, uint32_t options) {
-        return pcre2_match(code_, subject_, length_, start, options, data_.get(), context_.get());
+    // The JIT's own entry: a page gives thousands of matches, each a call.
+    int JitMatch(PCRE2_SIZE start) {
+        return pcre2_jit_match(code_, subject_, length_, start, 0, data_.get(), context_.get());
     }
 
     bool GrowJitStack() {
@@ -118,7 +130,7 @@ class Scanner {
     MatchDataPtr data_;
     JitStackPtr stack_;
     MatchContextPtr context_;
-    bool interpreterOnly_ = false;
+    bool interpreterOnly_;
 };
 
 }  // namespace
@@ -136,18 +148,20 @@ void PatternMatcher::Clear() {
     compiled_.reset();
     pattern_.clear();
     subject_.clear();
+    borrowedSubject_ = {};
+    borrowed_ = false;
     groups_ = 0;
     matchCount_ = 0;
     spans_.clear();
 }
 
 bool PatternMatcher::Run(std::string_view pattern, std::string_view subject,
-                         const PatternSettings& settings) {
-    return Run(std::span<const std::string_view>(&pattern, 1), subject, settings);
+                         const PatternSettings& settings, SubjectUse use) {
+    return Run(std::span<const std::string_view>(&pattern, 1), subject, settings, use);
 }
 
 bool PatternMatcher::Run(std::span<const std::string_view> patternParts, std::string_view subject,
-                         const PatternSettings& settings) {
+                         const PatternSettings& settings, SubjectUse use) {
     Clear();
     Text pattern;
     std::u32string patternUnits;
@@ -164,8 +178,22 @@ bool PatternMatcher::Run(std::span<const std::string_view> patternParts, std::st
     uint32_t captures = 0;
     pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
 
-    const detail::MappedText mapped = detail::MapCharUnits(subject);
-    Scanner scanner(code.get(), mapped.units);
+    if (subject.size() >= kMaxSubjectBytes) {
+        return false;
+    }
+    // The units of the subject are needed only during the scan: their buffers are kept per
+    // thread for the next page, unless an outsized subject made them large.
+    thread_local detail::CharUnits units;
+    struct ReleaseLargeScratch {
+        detail::CharUnits& scratch;
+        ~ReleaseLargeScratch() {
+            if (scratch.units.size() > kKeptScratchUnits) {
+                scratch = detail::CharUnits();
+            }
+        }
+    } release{units};
+    detail::MapCharUnits(subject, units);
+    Scanner scanner(code.get(), units);
     if (!scanner.ready()) {
         return false;
     }
@@ -173,7 +201,7 @@ bool PatternMatcher::Run(std::span<const std::string_view> patternParts, std::st
     std::vector<std::size_t> spans;
     int count = 0;
     PCRE2_SIZE start = 0;
-    while (start <= mapped.units.size()) {
+    while (start <= units.size) {
         const int rc = scanner.Match(start);
         if (rc == PCRE2_ERROR_NOMATCH) {
             break;
@@ -182,10 +210,8 @@ bool PatternMatcher::Run(std::span<const std::string_view> patternParts, std::st
             return false;  // the engine gave up (a limit): no partial list of matches
         }
         const PCRE2_SIZE* ov = scanner.ovector();
-        for (std::size_t slot = 0; slot < slots; slot += 2) {
-            const bool unset = ov[slot] == PCRE2_UNSET;
-            spans.push_back(unset ? kUnset : mapped.byteOffset[ov[slot]]);
-            spans.push_back(unset ? kUnset : mapped.byteOffset[ov[slot + 1]]);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            spans.push_back(ov[slot] == PCRE2_UNSET ? kUnset : units.byteOffsets[ov[slot]]);
         }
         ++count;
         if (!settings.global) {
@@ -198,7 +224,12 @@ bool PatternMatcher::Run(std::span<const std::string_view> patternParts, std::st
 
     compiled_ = std::make_unique<Compiled>(Compiled{std::move(code)});
     pattern_ = std::move(pattern);
-    subject_ = Text(subject);
+    borrowed_ = use == SubjectUse::kBorrow;
+    if (borrowed_) {
+        borrowedSubject_ = subject;
+    } else {
+        subject_ = Text(subject);
+    }
     groups_ = static_cast<int>(captures);
     matchCount_ = count;
     spans_ = std::move(spans);
@@ -221,7 +252,7 @@ std::string_view PatternMatcher::GroupView(int match, int group) const {
     if (begin == kUnset || end <= begin) {
         return {};
     }
-    return std::string_view(subject_).substr(begin, end - begin);
+    return Subject().substr(begin, end - begin);
 }
 
 }  // namespace vazoz

@@ -23,6 +23,10 @@ struct PatternSettings {
     bool quoteMarkers = false;  // "#引号" in the pattern stands for a double quote
 };
 
+// What a run keeps of its subject for reading matches and groups afterwards: a copy, or only a
+// reference to the caller's text, which must then stay alive and unchanged while it is read.
+enum class SubjectUse { kCopy, kBorrow };
+
 class PatternMatcher {
   public:
     PatternMatcher();
@@ -36,11 +40,11 @@ class PatternMatcher {
     // True when the pattern compiled and the scan completed, also with zero matches; false
     // (and no matches) when the pattern is rejected or the engine gives up on the subject.
     bool Run(std::string_view pattern, std::string_view subject,
-             const PatternSettings& settings = {});
+             const PatternSettings& settings = {}, SubjectUse use = SubjectUse::kCopy);
     // The same for a pattern given in parts. Each part is read as characters on its own, so a
     // lone lead byte at the end of one part never swallows the first byte of the next.
     bool Run(std::span<const std::string_view> patternParts, std::string_view subject,
-             const PatternSettings& settings = {});
+             const PatternSettings& settings = {}, SubjectUse use = SubjectUse::kCopy);
 
     // The pattern of the last run (after quote markers were replaced), empty before any run.
     const Text& PatternText() const { return pattern_; }
@@ -60,9 +64,13 @@ class PatternMatcher {
 
     void Clear();
 
+    std::string_view Subject() const { return borrowed_ ? borrowedSubject_ : subject_; }
+
     std::unique_ptr<Compiled> compiled_;
     Text pattern_;
-    Text subject_;
+    Text subject_;                      // the copy
+    std::string_view borrowedSubject_;  // the caller's text
+    bool borrowed_ = false;
     int groups_ = 0;  // capture groups of the compiled pattern
     int matchCount_ = 0;
     // Byte offsets of match i, group g (g = 0 is the whole match) at

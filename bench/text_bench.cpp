@@ -1,0 +1,213 @@
+// Text operations on a whole 500 KB GBK page, each beside a plain byte-level baseline that does
+// the same work without the character rule (memmem, std::string_view::find, raw 8-bit PCRE2).
+// After the table, one line per operation gives its time as a multiple of its baseline's.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <benchmark/benchmark.h>
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/gbk_page.h"
+#include "text/extract_all.h"
+#include "text/text.h"
+#include "text/text_between.h"
+
+namespace vazoz::bench {
+namespace {
+
+const Text& Page() {
+    static const Text page = MakeGbkPage(500 * 1024);
+    return page;
+}
+
+constexpr std::string_view kFooter = "<div id=\"footer\">";
+constexpr std::string_view kIntroStart = "<div id=\"intro\">";
+constexpr std::string_view kIntroEnd = "</div>";
+constexpr std::string_view kLinkStart = "<a href=\"";
+constexpr std::string_view kLinkEnd = "\" target=\"_blank\">";
+
+// ---- baselines: byte search without the character rule -------------------------------------
+
+std::size_t BaselineMemmem(std::string_view t, std::string_view sought) {
+    const void* hit = memmem(t.data(), t.size(), sought.data(), sought.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - t.data()) : t.npos;
+}
+
+std::string BaselineReplace(std::string_view t, std::string_view sought,
+                            std::string_view replacement) {
+    std::string out;
+    out.reserve(t.size());
+    std::size_t from = 0;
+    for (std::size_t pos = t.find(sought); pos != t.npos; pos = t.find(sought, from)) {
+        out.append(t.substr(from, pos - from)).append(replacement);
+        from = pos + sought.size();
+    }
+    out.append(t.substr(from));
+    return out;
+}
+
+std::vector<std::string> BaselineSplit(std::string_view t, std::string_view separator) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t pos = t.find(separator); pos != t.npos; pos = t.find(separator, from)) {
+        parts.emplace_back(t.substr(from, pos - from));
+        from = pos + separator.size();
+    }
+    if (from < t.size()) {
+        parts.emplace_back(t.substr(from));
+    }
+    return parts;
+}
+
+std::string BaselineBetween(std::string_view t, std::string_view start, std::string_view end) {
+    const std::size_t p = t.find(start);
+    if (p == t.npos) {
+        return {};
+    }
+    const std::size_t q = t.find(end, p + start.size());
+    return q == t.npos ? std::string()
+                       : std::string(t.substr(p + start.size(), q - p - start.size()));
+}
+
+// The same pattern ExtractAll builds, on bytes: a raw 8-bit PCRE2 scan with JIT.
+class RawPcreScan {
+  public:
+    explicit RawPcreScan(std::string_view pattern) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                              PCRE2_CASELESS | PCRE2_MULTILINE, &error, &offset, nullptr);
+        pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+        data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+    }
+    ~RawPcreScan() {
+        pcre2_match_data_free(data_);
+        pcre2_code_free(code_);
+    }
+    RawPcreScan(const RawPcreScan&) = delete;
+    RawPcreScan& operator=(const RawPcreScan&) = delete;
+
+    std::vector<std::string> Pieces(std::string_view subject) const {
+        std::vector<std::string> pieces;
+        const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+        PCRE2_SIZE start = 0;
+        while (start <= subject.size() &&
+               pcre2_match(code_, bytes, subject.size(), start, 0, data_, nullptr) > 0) {
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_);
+            pieces.emplace_back(subject.substr(ov[2], ov[3] - ov[2]));
+            start = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
+        }
+        return pieces;
+    }
+
+  private:
+    pcre2_code* code_ = nullptr;
+    pcre2_match_data* data_ = nullptr;
+};
+
+// ---- the pairs ------------------------------------------------------------------------------
+
+struct Pair {
+    const char* name;
+    std::function<void()> ours;
+    std::function<void()> baseline;
+};
+
+std::vector<Pair> Pairs() {
+    const std::string_view page = Page();
+    static const RawPcreScan raw(Text(kLinkStart) + "([\\s\\S]*?)" + Text(kLinkEnd));
+    return {
+        {"Find/ascii", [=] { benchmark::DoNotOptimize(Find(page, kFooter)); },
+         [=] { benchmark::DoNotOptimize(BaselineMemmem(page, kFooter)); }},
+        {"Find/gbk", [=] { benchmark::DoNotOptimize(Find(page, kLatestChapter)); },
+         [=] { benchmark::DoNotOptimize(page.find(kLatestChapter)); }},
+        {"Replace", [=] { benchmark::DoNotOptimize(Replace(page, "<br />", "\r\n")); },
+         [=] { benchmark::DoNotOptimize(BaselineReplace(page, "<br />", "\r\n")); }},
+        {"Split", [=] { benchmark::DoNotOptimize(Split(page, "\r\n")); },
+         [=] { benchmark::DoNotOptimize(BaselineSplit(page, "\r\n")); }},
+        {"TextBetween",
+         [=] { benchmark::DoNotOptimize(TextBetween(page, kIntroStart, kIntroEnd)); },
+         [=] { benchmark::DoNotOptimize(BaselineBetween(page, kIntroStart, kIntroEnd)); }},
+        {"ExtractAll",
+         [=] {
+             TextArray pieces;
+             benchmark::DoNotOptimize(ExtractAll(page, kLinkStart, kLinkEnd, pieces));
+         },
+         [=] { benchmark::DoNotOptimize(raw.Pieces(page)); }},
+    };
+}
+
+// Prints the usual table, then each operation's time over its baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    explicit RatioReporter(std::vector<std::string> names) : names_(std::move(names)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                double& best = fastest_[run.run_name.function_name];
+                const double time = run.GetAdjustedRealTime();
+                best = best == 0 ? time : std::min(best, time);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        out << "\nTime over baseline (fastest repetition of each):\n";
+        for (const std::string& name : names_) {
+            const double ours = fastest_[name + "/vazoz"];
+            const double baseline = fastest_[name + "/baseline"];
+            if (ours > 0 && baseline > 0) {
+                out << "  " << std::left << std::setw(14) << name << std::fixed
+                    << std::setprecision(2) << ours / baseline << "x\n";
+            }
+        }
+    }
+
+  private:
+    std::vector<std::string> names_;
+    std::map<std::string, double> fastest_;
+};
+
+}  // namespace
+}  // namespace vazoz::bench
+
+int main(int argc, char** argv) {
+    using namespace vazoz::bench;
+    std::vector<std::string> names;
+    for (Pair& pair : Pairs()) {
+        names.emplace_back(pair.name);
+        auto each = [](std::function<void()> op) {
+            return [op = std::move(op)](benchmark::State& state) {
+                for (auto _ : state) {
+                    op();
+                }
+                state.SetBytesProcessed(state.iterations() *
+                                        static_cast<std::int64_t>(Page().size()));
+            };
+        };
+        benchmark::RegisterBenchmark((names.back() + "/vazoz").c_str(), each(pair.ours))
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((names.back() + "/baseline").c_str(), each(pair.baseline))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter(names);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
