@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "net/http.h"
@@ -32,10 +33,25 @@ std::string FirstLine(int fd) {
     return line;
 }
 
+// Ends the program when a failed assertion leaves the test early.
+struct ChildGuard {
+    pid_t pid = 0;
+    bool reaped = false;
+    ~ChildGuard() {
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
     std::string folderPattern =
         (std::filesystem::temp_directory_path() / "sites-program-XXXXXX").string();
     const std::filesystem::path folder = mkdtemp(folderPattern.data());
+    const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)>
+        removeFolder(&folder,
+                     [](const std::filesystem::path* path) { std::filesystem::remove_all(*path); });
     const std::string ini = (folder / "vazoz.ini").string();
 
     int out[2];
@@ -52,8 +68,8 @@ TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    ChildGuard child;
+    ASSERT_EQ(posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
@@ -64,15 +80,16 @@ TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
     EXPECT_EQ(TextBetween(page, markers::kPageCountStart, markers::kPageCountEnd), "2");
     EXPECT_EQ("http://" + ReadSetting(FromFsPath(ini), "sites", "ranking"), base);
 
-    kill(pid, SIGTERM);
+    kill(child.pid, SIGTERM);
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!child.reaped && std::chrono::steady_clock::now() < deadline) {
+        child.reaped = waitpid(child.pid, &status, WNOHANG) == child.pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    ASSERT_TRUE(child.reaped);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
