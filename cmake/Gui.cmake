@@ -10,6 +10,10 @@ add_library(vazoz_gui STATIC
     app/result_grid_view.cpp
     app/startup.cpp
     catalogue/details_window.cpp
+    download/progress_window.cpp
+    settings/about_window.cpp
+    settings/settings_window.cpp
+    settings/update_window.cpp
 )
 target_include_directories(vazoz_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vazoz_gui PUBLIC vazoz_core Qt6::Widgets Qt6::Network vazoz_warnings)

@@ -1,0 +1,161 @@
+// The worker never waits for the UI thread: every update it makes is queued to the window, in
+// order, and the UI thread never waits for the worker while it could be waiting on the UI. The
+// window pointer the worker posts to is guarded by one mutex that the UI thread holds only to
+// clear it, so once the window has closed nothing more is queued.
+#include "download/progress_window.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextCursor>
+#include <QTimer>
+#include <mutex>
+#include <utility>
+
+#include "app/outer_geometry.h"
+#include "app/qt_text.h"
+#include "settings/placed_widget.h"
+
+namespace vazoz {
+
+struct ProgressWindow::Shared {
+    std::mutex mutex;
+    ProgressWindow* window = nullptr;  // null once the window has closed
+    std::atomic<int> elapsedSeconds{0};
+    std::atomic<bool> counting{true};
+};
+
+class ProgressWindow::Sink : public DownloadSink {
+  public:
+    explicit Sink(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+    void SetProgressMaximum(int maximum) override {
+        Post([maximum](ProgressWindow& w) { w.bar_->setMaximum(maximum); });
+    }
+    void SetProgress(int finished) override {
+        Post([finished](ProgressWindow& w) { w.bar_->setValue(finished); });
+    }
+    void SetLabel(const Text& label) override {
+        Post([text = ToQString(label)](ProgressWindow& w) { w.label_->setText(text); });
+    }
+    void AppendLog(const Text& text) override {
+        Post([text = ToQString(text)](ProgressWindow& w) { w.AppendLog(text); });
+    }
+    // The count is frozen here, so the value returned is the value shown by any later read.
+    int StopTimerAndElapsedSeconds() override {
+        shared_->counting = false;
+        const int seconds = shared_->elapsedSeconds;
+        Post([](ProgressWindow& w) { w.clock_->stop(); });
+        return seconds;
+    }
+    void JobFinished() {
+        Post([](ProgressWindow& w) { emit w.jobFinished(); });
+    }
+
+  private:
+    template <class Update>
+    void Post(Update update) {
+        std::lock_guard lock(shared_->mutex);
+        ProgressWindow* window = shared_->window;
+        if (window == nullptr) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            window,
+            [window, update = std::move(update)] {
+                // Updates queued just before the close still arrive: they are dropped.
+                if (!window->closed_) {
+                    update(*window);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<Shared> shared_;
+};
+
+ProgressWindow::ProgressWindow(std::shared_ptr<const ResultTable> table, SelectionRange range,
+                               DownloadEnvironment env, QWidget* parent)
+    : QDialog(parent),
+      bar_(new QProgressBar(this)),
+      label_(new QLabel(this)),
+      log_(new QPlainTextEdit(this)),
+      clock_(new QTimer(this)),
+      shared_(std::make_shared<Shared>()) {
+    setWindowTitle(QString());
+    KeepOuterSize(*this, QSize(381, 283));
+    move(50, 50);
+
+    Placed(bar_, "进度条1", {8, 5, 288, 24});
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+
+    Placed(label_, "标签1", {302, 5, 65, 23});
+    Placed(log_, "编辑框1", {7, 38, 360, 202});
+    log_->setReadOnly(true);
+    log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    shared_->window = this;
+    worker_ = std::thread([table = std::move(table), range, env = std::move(env),
+                           sink = Sink(shared_), stop = stop_.get_token()]() mutable {
+        DownloadJob(*table, range, sink, env, stop);
+        if (!stop.stop_requested()) {
+            sink.JobFinished();
+        }
+    });
+
+    // A precise timer never fires early, and a late tick is not made up: the count never
+    // exceeds the real time.
+    clock_->setObjectName(QStringLiteral("时钟1"));
+    clock_->setTimerType(Qt::PreciseTimer);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, [shared = shared_] {
+        if (shared->counting) {
+            ++shared->elapsedSeconds;
+        }
+    });
+    clock_->start();
+}
+
+ProgressWindow::~ProgressWindow() {
+    StopJob();
+    // The worker posts without waiting for this thread, and a stop abandons its request in
+    // flight, so the join is short.
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    shared_->elapsedSeconds = 0;
+}
+
+int ProgressWindow::ElapsedSeconds() const {
+    return shared_->elapsedSeconds;
+}
+
+void ProgressWindow::done(int result) {
+    StopJob();
+    QDialog::done(result);
+}
+
+void ProgressWindow::StopJob() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    clock_->stop();
+    stop_.request_stop();
+    std::lock_guard lock(shared_->mutex);
+    shared_->window = nullptr;
+}
+
+void ProgressWindow::AppendLog(const QString& text) {
+    QTextCursor cursor = log_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    log_->setTextCursor(cursor);
+    log_->ensureCursorVisible();
+    log_->insertPlainText(text);
+    log_->ensureCursorVisible();
+}
+
+}  // namespace vazoz

@@ -1,0 +1,59 @@
+// The download window: a progress bar over the novels, the "finished\total" label and the
+// time-stamped log, fed by one worker thread that runs the download job.
+#pragma once
+
+#include <QDialog>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "app/result_table.h"
+#include "download/download_job.h"
+#include "net/stop.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+
+namespace vazoz {
+
+class ProgressWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Creating the window starts the job over `table` (a snapshot the worker keeps alive) and
+    // the clock of its "共用时" line. Closing the window ends the job at once: the worker
+    // requests, writes and shows nothing more, and is joined when the window is destroyed.
+    ProgressWindow(std::shared_ptr<const ResultTable> table, SelectionRange range,
+                   DownloadEnvironment env, QWidget* parent = nullptr);
+    ~ProgressWindow() override;
+
+    // Whole seconds counted by 时钟1 since creation; a tick taken late is not made up.
+    int ElapsedSeconds() const;
+
+    // Every way of closing the window (close box, Esc, a call) ends here.
+    void done(int result) override;
+
+  signals:
+    // The job ran to its end (never emitted after the window was closed).
+    void jobFinished();
+
+  private:
+    class Sink;
+    struct Shared;
+
+    void AppendLog(const QString& text);
+    void StopJob();
+
+    QProgressBar* bar_;
+    QLabel* label_;
+    QPlainTextEdit* log_;
+    QTimer* clock_;
+    std::shared_ptr<Shared> shared_;
+    StopSource stop_;
+    std::thread worker_;
+    bool closed_ = false;
+};
+
+}  // namespace vazoz

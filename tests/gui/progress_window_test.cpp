@@ -1,0 +1,230 @@
+// The download window running real jobs against the stand-in, with a fixed clock for the
+// log's time stamps and the settings file in a temporary home folder.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "app/memory_result_table.h"
+#include "app/qt_text.h"
+#include "download/progress_window.h"
+#include "settings/ini_file.h"
+#include "settings/paths.h"
+#include "tests/gui/screenshot.h"
+#include "tests/gui/stand_in_home.h"
+#include "tests/settings/scratch_folder.h"
+
+using namespace vazoz;
+using testsites::NovelInfo;
+
+namespace {
+
+constexpr DateTime kClock{2016, 8, 19, 8, 5, 3};
+const QString kStamp = QStringLiteral("[2016-08-19 08:05:03]");
+
+QString Log(ProgressWindow& window) {
+    return window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"))->toPlainText();
+}
+QString Label(ProgressWindow& window) {
+    return window.findChild<QLabel*>(QStringLiteral("标签1"))->text();
+}
+QProgressBar& Bar(ProgressWindow& window) {
+    return *window.findChild<QProgressBar*>(QStringLiteral("进度条1"));
+}
+
+// The path part of a chapter address as the server logs it.
+Text PathOf(Text url) {
+    if (url.starts_with("http://")) {
+        url.erase(0, 7);
+    }
+    return url.substr(url.find('/'));
+}
+
+}  // namespace
+
+class ProgressWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void finishedJobShowsLabelBarAndLog_data();
+    void finishedJobShowsLabelBarAndLog();
+    void closingDuringJobEndsItAtOnce();
+
+  private:
+    // The novels of `sites` ("A", "B"), one per letter, as rows 1.. of the table.
+    std::vector<const NovelInfo*> Pick(const QString& sites) const;
+    std::unique_ptr<ProgressWindow> Start(const std::vector<const NovelInfo*>& novels,
+                                          bool chapterLines);
+    std::filesystem::path FileOf(const NovelInfo& novel) const {
+        return downloads_ / FsPath(novel.title + ".txt");
+    }
+
+    std::unique_ptr<test::StandInHome> home_;
+    testsites::StandIn* standIn_ = nullptr;
+    std::filesystem::path downloads_;
+};
+
+void ProgressWindowTest::init() {
+    testsites::StandInOptions options;
+    options.novels = 4;
+    options.chapters = 3;
+    home_ = std::make_unique<test::StandInHome>(options);
+    standIn_ = &home_->Sites();
+    downloads_ = home_->Path() / "下载";
+    std::filesystem::create_directories(downloads_);
+    WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(downloads_));
+}
+
+void ProgressWindowTest::cleanup() {
+    home_.reset();
+}
+
+std::vector<const NovelInfo*> ProgressWindowTest::Pick(const QString& sites) const {
+    std::vector<const NovelInfo*> picked;
+    for (QChar letter : sites) {
+        const testsites::Site site = letter == 'A' ? testsites::Site::A : testsites::Site::B;
+        for (const NovelInfo& novel : standIn_->Novels()) {
+            // Each novel gets a file of its own: titles shared with another novel, or holding
+            // a "/", are left to the download's own tests.
+            if (novel.site == site && novel.title.find('/') == Text::npos &&
+                standIn_->NovelsTitled(novel.title).size() == 1 &&
+                std::find(picked.begin(), picked.end(), &novel) == picked.end()) {
+                picked.push_back(&novel);
+                break;
+            }
+        }
+    }
+    return picked;
+}
+
+std::unique_ptr<ProgressWindow> ProgressWindowTest::Start(
+    const std::vector<const NovelInfo*>& novels, bool chapterLines) {
+    WriteSetting(SettingsFile(), DownloaderSection(), ShowChaptersKey(),
+                 Gbk(chapterLines ? "真" : "假"));
+    auto table = std::make_shared<MemoryResultTable>();
+    for (const NovelInfo* novel : novels) {
+        const int row = table->GridRowCount();
+        table->AppendGridRow();
+        table->SetCellText(row, kTitleColumn, novel->title);
+        table->AppendHiddenItem();
+        table->SetHiddenText(row - 1, kUrlColumn, novel->url);
+        table->SetHiddenText(row - 1, kSourceColumn, novel->source);
+    }
+    DownloadEnvironment env;
+    env.sites = LoadSiteSettings();
+    env.settingsFile = SettingsFile();
+    env.now = [] { return kClock; };
+    const int rows = static_cast<int>(novels.size());
+    auto window = std::make_unique<ProgressWindow>(table, SelectionRange{1, rows}, env);
+    window->show();
+    return window;
+}
+
+void ProgressWindowTest::finishedJobShowsLabelBarAndLog_data() {
+    QTest::addColumn<QString>("sites");
+    QTest::addColumn<bool>("chapterLines");
+    QTest::addColumn<int>("slowChapterMs");
+    QTest::newRow("one novel of each site") << "AB" << false << 0;
+    QTest::newRow("chapter lines") << "BA" << true << 0;
+    QTest::newRow("slow chapter, whole seconds") << "A" << false << 2300;
+}
+
+void ProgressWindowTest::finishedJobShowsLabelBarAndLog() {
+    QFETCH(QString, sites);
+    QFETCH(bool, chapterLines);
+    QFETCH(int, slowChapterMs);
+    const std::vector<const NovelInfo*> novels = Pick(sites);
+    QCOMPARE(novels.size(), std::size_t(sites.size()));
+    if (slowChapterMs > 0) {
+        standIn_->SetFault(standIn_->Chapter(*novels[0], 2).url,
+                           testsites::Fault::Delay(std::chrono::milliseconds(slowChapterMs)));
+    }
+
+    QElapsedTimer wall;
+    wall.start();
+    std::unique_ptr<ProgressWindow> window = Start(novels, chapterLines);
+    QSignalSpy finished(window.get(), &ProgressWindow::jobFinished);
+    QVERIFY(finished.wait(20000));
+    const qint64 wallSeconds = wall.elapsed() / 1000;
+
+    const int count = static_cast<int>(novels.size());
+    QCOMPARE(Label(*window), QStringLiteral("%1\\%1").arg(count));
+    QCOMPARE(Bar(*window).maximum(), count);
+    QCOMPARE(Bar(*window).value(), count);
+
+    const int seconds = window->ElapsedSeconds();
+    QVERIFY2(seconds <= wallSeconds, qPrintable(QStringLiteral("%1 s counted").arg(seconds)));
+    if (slowChapterMs > 0) {
+        QVERIFY(seconds >= 1);
+    }
+    QString expected;
+    for (const NovelInfo* novel : novels) {
+        const QString title = ToQString(novel->title);
+        expected += kStamp + QStringLiteral("正在下载：《%1》\n").arg(title);
+        for (const testsites::ChapterInfo& chapter : standIn_->Chapters(*novel)) {
+            if (chapterLines) {
+                expected += QStringLiteral("章节：%1 下载完成\n").arg(ToQString(chapter.title));
+            }
+        }
+        expected += kStamp + QStringLiteral("《%1》下载完成\n").arg(title);
+        QCOMPARE(test::ReadBytes(FileOf(*novel)), standIn_->DownloadedFile(*novel));
+    }
+    expected += kStamp + QStringLiteral("共用时：%1秒").arg(seconds);
+    QCOMPARE(Log(*window), expected);
+
+    if (chapterLines) {
+        test::Screenshot(*window, QStringLiteral("download-window"));
+    }
+}
+
+void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
+    const std::vector<const NovelInfo*> novels = Pick(QStringLiteral("AB"));
+    const std::chrono::milliseconds stall(2000);
+    const testsites::ChapterInfo second = standIn_->Chapter(*novels[0], 2);
+    standIn_->SetFault(second.url, testsites::Fault::Delay(stall));
+    auto secondRequested = [&] {
+        for (const testsites::LoggedRequest& request : standIn_->Requests()) {
+            if (request.Path() == PathOf(second.url)) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    std::unique_ptr<ProgressWindow> window = Start(novels, true);
+    QSignalSpy finished(window.get(), &ProgressWindow::jobFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(secondRequested(), 10000);
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    QTRY_VERIFY(Log(*window).contains(QStringLiteral("章节：")));
+    QCOMPARE(Label(*window), QStringLiteral("0\\2"));
+    QCOMPARE(Bar(*window).value(), 0);
+    const QString logAtClose = Log(*window);
+    const std::size_t requestsAtClose = standIn_->Requests().size();
+
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    QVERIFY(closing.elapsed() < 500);
+
+    // Past the moment the stalled page would have arrived: nothing more was requested, written
+    // or shown.
+    QTest::qWait(int(std::max<qint64>(300, stall.count() + 300 - sinceRequest.elapsed())));
+    QCOMPARE(standIn_->Requests().size(), requestsAtClose);
+    QCOMPARE(Log(*window), logAtClose);
+    QCOMPARE(Label(*window), QStringLiteral("0\\2"));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(test::ReadBytes(FileOf(*novels[0])), standIn_->Chapter(*novels[0], 1).record);
+    QVERIFY(!std::filesystem::exists(FileOf(*novels[1])));
+
+    closing.restart();
+    window.reset();
+    QVERIFY2(closing.elapsed() < 1000, "the worker did not end promptly");
+}
+
+QTEST_MAIN(ProgressWindowTest)
+#include "progress_window_test.moc"

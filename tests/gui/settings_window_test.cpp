@@ -1,0 +1,251 @@
+// The settings window against a settings file in a temporary home folder.
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/qt_text.h"
+#include "settings/ini_file.h"
+#include "settings/paths.h"
+#include "settings/settings_window.h"
+#include "tests/gui/modal_watch.h"
+#include "tests/gui/screenshot.h"
+#include "tests/gui/stand_in_home.h"
+#include "tests/settings/scratch_folder.h"
+
+using namespace vazoz;
+
+namespace {
+
+template <class Control>
+Control* Find(QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromUtf8(name));
+    if (control == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return control;
+}
+
+QByteArray SettingsBytes() {
+    return QByteArray::fromStdString(test::ReadBytes(FsPath(SettingsFile())));
+}
+
+// Where the user clicks a radio button: on its round indicator.
+void ClickRadio(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+// A null value leaves the key out.
+void Store(const QByteArray& folder, const QByteArray& choice) {
+    if (!folder.isNull()) {
+        WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), Utf8ToGbk(folder.data()));
+    }
+    if (!choice.isNull()) {
+        WriteSetting(SettingsFile(), DownloaderSection(), ShowChaptersKey(),
+                     Utf8ToGbk(choice.data()));
+    }
+}
+
+// The file a save writes into a fresh settings file.
+QByteArray SavedFile(const QString& folder, const char* choice) {
+    return QByteArray::fromStdString(Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() +
+                                               "\r\n下载显示章节=" + choice + "\r\n"));
+}
+
+}  // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A first start: no settings file yet, only the work folders. The window reads and writes
+    // nothing but its two keys, so no site needs to be pointed anywhere.
+    void init() {
+        home_ = std::make_unique<test::ScopedHome>();
+        std::filesystem::create_directories(FsPath(CacheFolder()));
+    }
+    void cleanup() { home_.reset(); }
+
+    void layout_data();
+    void layout();
+    void opensWithStoredValues_data();
+    void opensWithStoredValues();
+    void saveWritesBothKeysAndCloses_data();
+    void saveWritesBothKeysAndCloses();
+    void closeBoxWritesNothing_data();
+    void closeBoxWritesNothing();
+    void browsePutsTheChoiceIntoTheBox_data();
+    void browsePutsTheChoiceIntoTheBox();
+
+  private:
+    QString Desktop() const {
+        return QString::fromStdString((home_->Path() / "Desktop/").string());
+    }
+
+    std::unique_ptr<test::ScopedHome> home_;
+};
+
+void SettingsWindowTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("标签1") << "标签1"
+                           << "下载路径：" << QRect(27, 4, 63, 26);
+    QTest::newRow("编辑框1") << "编辑框1" << QString() << QRect(94, 5, 216, 26);
+    QTest::newRow("按钮1") << "按钮1"
+                           << "浏览" << QRect(310, 4, 40, 28);
+    QTest::newRow("标签2") << "标签2"
+                           << "显示下载章节：" << QRect(0, 34, 96, 26);
+    QTest::newRow("单选框1") << "单选框1"
+                             << "否" << QRect(120, 36, 88, 24);
+    QTest::newRow("单选框2") << "单选框2"
+                             << "是" << QRect(199, 36, 80, 24);
+    QTest::newRow("标签3") << "标签3"
+                           << "建议无需显示" << QRect(281, 33, 73, 32);
+    QTest::newRow("按钮2") << "按钮2"
+                           << "保存" << QRect(120, 136, 120, 40);
+}
+
+void SettingsWindowTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, place);
+    SettingsWindow window(SettingsFile());
+    QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
+    QCOMPARE(window.size(), QSize(361, 237));
+    auto* control = window.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), place);
+    if (!text.isNull()) {
+        QCOMPARE(control->property("text").toString(), text);
+    }
+}
+
+void SettingsWindowTest::opensWithStoredValues_data() {
+    QTest::addColumn<QByteArray>("storedFolder");  // null: key absent
+    QTest::addColumn<QByteArray>("storedChoice");
+    QTest::addColumn<QString>("shownFolder");  // null: the desktop folder
+    QTest::addColumn<bool>("chaptersShown");
+    QTest::newRow("first start") << QByteArray() << QByteArray() << QString() << false;
+    QTest::newRow("empty folder") << QByteArray("") << QByteArray("假") << QString() << false;
+    QTest::newRow("folder and 真")
+        << QByteArray("/srv/小说") << QByteArray("真") << QStringLiteral("/srv/小说") << true;
+    QTest::newRow("other choice text")
+        << QByteArray("/srv") << QByteArray("是") << QStringLiteral("/srv") << false;
+    QTest::newRow("choice missing")
+        << QByteArray("/srv") << QByteArray() << QStringLiteral("/srv") << false;
+}
+
+void SettingsWindowTest::opensWithStoredValues() {
+    QFETCH(QByteArray, storedFolder);
+    QFETCH(QByteArray, storedChoice);
+    QFETCH(QString, shownFolder);
+    QFETCH(bool, chaptersShown);
+    Store(storedFolder, storedChoice);
+
+    SettingsWindow window(SettingsFile());
+    QCOMPARE(Find<QLineEdit>(window, "编辑框1")->text(),
+             shownFolder.isNull() ? Desktop() : shownFolder);
+    QCOMPARE(Find<QRadioButton>(window, "单选框1")->isChecked(), !chaptersShown);
+    QCOMPARE(Find<QRadioButton>(window, "单选框2")->isChecked(), chaptersShown);
+
+    if (QTest::currentDataTag() == QByteArray("first start")) {
+        window.show();
+        test::Screenshot(window, QStringLiteral("settings-window"));
+    }
+}
+
+void SettingsWindowTest::saveWritesBothKeysAndCloses_data() {
+    QTest::addColumn<QString>("typedFolder");  // null: leave the box as it opened
+    QTest::addColumn<QByteArray>("choose");    // the radio button to click, empty for none
+    QTest::addColumn<QString>("savedFolder");  // null: the desktop folder
+    QTest::addColumn<QByteArray>("savedChoice");
+    QTest::newRow("right away") << QString() << QByteArray() << QString() << QByteArray("假");
+    QTest::newRow("typed folder, 是") << QStringLiteral("/data/书库") << QByteArray("单选框2")
+                                      << QStringLiteral("/data/书库") << QByteArray("真");
+    QTest::newRow("emptied box") << QStringLiteral("") << QByteArray("单选框1")
+                                 << QStringLiteral("") << QByteArray("假");
+}
+
+void SettingsWindowTest::saveWritesBothKeysAndCloses() {
+    QFETCH(QString, typedFolder);
+    QFETCH(QByteArray, choose);
+    QFETCH(QString, savedFolder);
+    QFETCH(QByteArray, savedChoice);
+
+    SettingsWindow window(SettingsFile());
+    window.show();
+    if (!typedFolder.isNull()) {
+        Find<QLineEdit>(window, "编辑框1")->setText(typedFolder);
+    }
+    if (!choose.isEmpty()) {
+        ClickRadio(Find<QRadioButton>(window, choose.constData()));
+    }
+    QTest::mouseClick(Find<QPushButton>(window, "按钮2"), Qt::LeftButton);
+
+    QCOMPARE(SettingsBytes(),
+             SavedFile(savedFolder.isNull() ? Desktop() : savedFolder, savedChoice.data()));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void SettingsWindowTest::closeBoxWritesNothing_data() {
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("no settings file") << false;
+    QTest::newRow("settings file") << true;
+}
+
+void SettingsWindowTest::closeBoxWritesNothing() {
+    QFETCH(bool, fileExists);
+    if (fileExists) {
+        Store("/old", "真");
+    }
+    const QByteArray before = SettingsBytes();
+
+    SettingsWindow window(SettingsFile());
+    window.show();
+    Find<QLineEdit>(window, "编辑框1")->setText(QStringLiteral("/elsewhere"));
+    ClickRadio(Find<QRadioButton>(window, fileExists ? "单选框1" : "单选框2"));
+    window.close();
+
+    QVERIFY(!window.isVisible());
+    QCOMPARE(SettingsBytes(), before);
+    QCOMPARE(std::filesystem::exists(FsPath(SettingsFile())), fileExists);
+}
+
+void SettingsWindowTest::browsePutsTheChoiceIntoTheBox_data() {
+    QTest::addColumn<bool>("pick");
+    QTest::newRow("cancel empties the box") << false;
+    QTest::newRow("picked folder, no trailing slash") << true;
+}
+
+void SettingsWindowTest::browsePutsTheChoiceIntoTheBox() {
+    QFETCH(bool, pick);
+    const std::filesystem::path picked = home_->Path() / "书库";
+    std::filesystem::create_directories(picked);
+
+    SettingsWindow window(SettingsFile());
+    window.show();
+    QString title;
+    test::ModalWatch<QFileDialog> watch([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        if (pick) {
+            dialog.setDirectory(QString::fromStdString(picked.string()));
+            static_cast<QDialog&>(dialog).accept();
+        } else {
+            dialog.reject();
+        }
+    });
+    QTest::mouseClick(Find<QPushButton>(window, "按钮1"), Qt::LeftButton);
+
+    QVERIFY(watch.Seen());
+    QCOMPARE(title, QStringLiteral("选择下载路径"));
+    QCOMPARE(Find<QLineEdit>(window, "编辑框1")->text(),
+             pick ? QString::fromStdString(picked.string()) : QString());
+    QVERIFY(!std::filesystem::exists(FsPath(SettingsFile())));
+}
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settings_window_test.moc"
