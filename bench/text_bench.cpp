@@ -145,7 +145,8 @@ std::vector<Pair> Pairs() {
     };
 }
 
-// Prints the usual table, then each operation's time over its baseline's.
+// Prints the usual table, then each operation's time over its baseline's: from the medians
+// when the benchmarks ran with repetitions, else from the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     explicit RatioReporter(std::vector<std::string> names) : names_(std::move(names)) {}
@@ -153,10 +154,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                double& best = fastest_[run.run_name.function_name];
-                const double time = run.GetAdjustedRealTime();
-                best = best == 0 ? time : std::min(best, time);
+            if (run.error_occurred) {
+                continue;
+            }
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration) {
+                singles_[name] = run.GetAdjustedRealTime();
             }
         }
     }
@@ -164,10 +169,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
-        out << "\nTime over baseline (fastest repetition of each):\n";
+        out << "\nTime over baseline:\n";
         for (const std::string& name : names_) {
-            const double ours = fastest_[name + "/vazoz"];
-            const double baseline = fastest_[name + "/baseline"];
+            const double ours = Time(name + "/vazoz");
+            const double baseline = Time(name + "/baseline");
             if (ours > 0 && baseline > 0) {
                 out << "  " << std::left << std::setw(14) << name << std::fixed
                     << std::setprecision(2) << ours / baseline << "x\n";
@@ -176,8 +181,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    double Time(const std::string& name) const {
+        const auto median = medians_.find(name);
+        if (median != medians_.end()) {
+            return median->second;
+        }
+        const auto single = singles_.find(name);
+        return single != singles_.end() ? single->second : 0;
+    }
+
     std::vector<std::string> names_;
-    std::map<std::string, double> fastest_;
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
 };
 
 }  // namespace
