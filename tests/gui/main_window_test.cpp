@@ -264,6 +264,9 @@ class MainWindowTest : public QObject {
 
     void rankingButtonCaptionIsTheRunState() {
         test::StandInHome home;
+        // Page 2 comes late, so the run is still going when it is paused.
+        home.Sites().SetFault("/topallvisit/2.html",
+                              testsites::Fault::Delay(std::chrono::milliseconds(300)));
         ShownWindow shown;
         QPushButton* button = shown.RankingButton();
         const std::vector<ResultRow> expected = AsRows(home.Sites().RankingRows());
@@ -274,10 +277,11 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(table.GridRowCount() > 3);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("开始获取"));
-        QTest::qWait(50);  // the row in hand when paused may still arrive
+        QTest::qWait(200);  // the row in hand when paused may still arrive
         const int pausedAt = table.GridRowCount();
-        QTest::qWait(300);
+        QTest::qWait(600);
         QCOMPARE(table.GridRowCount(), pausedAt);
+        QVERIFY(pausedAt - 1 < static_cast<int>(expected.size()));
 
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("停止获取"));
