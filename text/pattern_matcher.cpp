@@ -43,8 +43,8 @@ constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
 
 // Byte offsets are kept in 32 bits.
 constexpr std::size_t kMaxSubjectBytes = 0xFFFFFFFFu;
-// Scratch kept between runs: enough for pages of a few megabytes (8 bytes per unit).
-constexpr std::size_t kKeptScratchUnits = 4 * 1024 * 1024;
+// Scratch kept between runs: enough for pages up to a megabyte (8 bytes per unit, 8 MB).
+constexpr std::size_t kKeptScratchUnits = 1024 * 1024;
 
 CodePtr Compile(const std::u32string& pattern, const PatternSettings& settings) {
     CompileContextPtr context(pcre2_compile_context_create(nullptr));
