@@ -132,7 +132,7 @@ class MainWindowTest : public QObject {
         QFETCH(QRect, place);
         QFETCH(QString, text);
         QFETCH(bool, visible);
-        test::ScopedHome home;
+        test::StandInHome home;
         ShownWindow shown;
         auto* control = shown.window.findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
@@ -141,8 +141,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(TextOf(control), text);
     }
 
-    void windowGridAndFoldersAtStart() {
-        test::ScopedHome home;
+    void windowAndGridAtStart() {
+        test::StandInHome home;
         ShownWindow shown;
         QCOMPARE(shown.window.windowTitle(), QStringLiteral("青禾vazoz1.0"));
         QCOMPARE(shown.window.frameGeometry(), QRect(50, 50, 646, 416));
@@ -165,7 +165,17 @@ class MainWindowTest : public QObject {
             entries << (entry->isSeparator() ? "-" : entry->text());
         }
         QCOMPARE(entries, QStringList({"简介", "下载", "-", "设置", "关于"}));
+    }
 
+    void startUpStartsTheClockAndMakesTheFolders() {
+        test::ScopedHome home;
+        MainWindow window;
+        window.StartUp();
+        // Stopped before any event runs: this home's settings send nowhere near loopback.
+        auto* clock = window.findChild<QTimer*>(QStringLiteral("时钟1"));
+        QVERIFY(clock->isActive());
+        clock->stop();
+        QCOMPARE(clock->interval(), 100);
         QVERIFY(std::filesystem::is_directory(FsPath(WorkFolder())));
         QVERIFY(std::filesystem::is_directory(FsPath(CacheFolder())));
     }
@@ -188,7 +198,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, where);
         QFETCH(int, firstRow);
         QFETCH(int, lastRow);
-        test::ScopedHome home;
+        test::StandInHome home;
         ShownWindow shown;
         ResultGridView* grid = shown.Grid();
         AddRows(shown.window.Table(), 8);
