@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "net/encoding.h"
@@ -122,9 +122,36 @@ class Child {
 
 // The terminal log with its clock readings blanked: "[T]" for each stamp, "N" for the seconds.
 std::string WithoutClock(const std::string& log) {
-    static const std::regex stamp(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\])");
-    static const std::regex seconds("共用时：\\d+秒");
-    return std::regex_replace(std::regex_replace(log, stamp, "[T]"), seconds, "共用时：N秒");
+    constexpr std::string_view kStampShape = "[0000-00-00 00:00:00]";  // 0: any digit
+    const auto isStampAt = [&](std::size_t at) {
+        for (std::size_t k = 0; k < kStampShape.size(); ++k) {
+            const char c = log[at + k];
+            if (kStampShape[k] == '0' ? !std::isdigit(static_cast<unsigned char>(c))
+                                      : c != kStampShape[k]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::string blanked;
+    for (std::size_t i = 0; i < log.size();) {
+        if (i + kStampShape.size() <= log.size() && isStampAt(i)) {
+            blanked += "[T]";
+            i += kStampShape.size();
+        } else {
+            blanked += log[i++];
+        }
+    }
+    const std::string label = "共用时：";
+    const std::size_t digits = blanked.find(label);
+    if (digits != std::string::npos) {
+        std::size_t end = digits + label.size();
+        while (end < blanked.size() && std::isdigit(static_cast<unsigned char>(blanked[end]))) {
+            ++end;
+        }
+        blanked.replace(digits + label.size(), end - digits - label.size(), "N");
+    }
+    return blanked;
 }
 
 std::string U(const Text& gbk) {
