@@ -1,0 +1,138 @@
+#include "net/transfer.h"
+
+#include <stop_token>
+
+#include "net/curl_handle.h"
+#include "net/request_url.h"
+
+namespace vazoz {
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr long kLowSpeedBytesPerSecond = 1;
+constexpr long kLowSpeedSeconds = 60;
+// A redirect loop must end; the count is generous for any real site.
+constexpr long kMaxRedirects = 30;
+// With the stop callback waking the poll, this only bounds how long a poll may sleep.
+constexpr int kPollMilliseconds = 1000;
+
+struct Sink {
+    TransferOutcome* outcome;
+    const StopToken* stop;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* userdata) {
+    auto& outcome = *static_cast<Sink*>(userdata)->outcome;
+    const std::size_t n = size * count;
+    if (outcome.body.raw.size() + n > kMaxBodyBytes) {
+        outcome.tooLarge = true;
+        return 0;  // anything but n makes libcurl end the transfer
+    }
+    outcome.body.raw.append(data, n);
+    return n;
+}
+
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* userdata) {
+    const std::size_t n = size * count;
+    static_cast<Sink*>(userdata)->outcome->headers.AddLine(std::string_view(data, n));
+    return n;
+}
+
+int OnProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Sink*>(userdata)->stop->stop_requested() ? 1 : 0;
+}
+
+bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, request.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // The object name goes out as the caller wrote it; "/../" is not folded away.
+    set(CURLOPT_PATH_AS_IS, 1L);
+    set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    set(CURLOPT_NOSIGNAL, 1L);
+    if (request.proxy) {
+        // The text is always an HTTP proxy's host:port; a scheme written into it makes the
+        // address invalid instead of selecting another kind of proxy.
+        set(CURLOPT_PROXY, ("http://" + *request.proxy).c_str());
+        set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+        set(CURLOPT_NOPROXY, "");
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    } else {
+        set(CURLOPT_PROXY, "");  // "" also overrides http_proxy and friends of the environment
+        set(CURLOPT_NOPROXY, "*");
+    }
+    set(CURLOPT_WRITEFUNCTION, &OnBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    set(CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(&sink));
+    set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(&sink));
+    set(CURLOPT_NOPROGRESS, 0L);
+    return ok;
+}
+
+// Drives the transfer; a stop request wakes the poll at once, so a stalled server cannot hold
+// the caller for longer than it takes to notice.
+CURLcode Run(CURL* easy, const StopToken& stop, bool& stopped) {
+    CurlMulti multi;
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_RECV_ERROR;
+    {
+        std::stop_callback wake(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+        int running = 1;
+        while (running > 0) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                break;
+            }
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                break;
+            }
+            if (running > 0 &&
+                curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+                break;
+            }
+        }
+        int pending = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &pending)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+            }
+        }
+    }
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        stopped = true;
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
+}  // namespace
+
+TransferOutcome PerformTransfer(CURL* easy, const TransferRequest& request) {
+    TransferOutcome outcome;
+    Sink sink{&outcome, &request.stop};
+    if (!ApplyOptions(easy, request, sink)) {
+        return outcome;
+    }
+    outcome.succeeded = Run(easy, request.stop, outcome.stopped) == CURLE_OK && !outcome.stopped;
+    if (outcome.stopped || outcome.tooLarge) {
+        outcome.body = Bytes();
+    }
+    return outcome;
+}
+
+}  // namespace vazoz

@@ -1,0 +1,42 @@
+// One libcurl transfer with the safety rules and time-outs every request of the program shares.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "net/header_block.h"
+#include "net/stop.h"
+#include "text/text.h"
+
+namespace vazoz {
+
+// A body beyond this size is not kept: the transfer ends and gives no body at all, so that a
+// server sending without end cannot exhaust memory.
+inline constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+
+struct TransferRequest {
+    std::string url;                   // already made safe (SafeRequestUrl)
+    std::optional<std::string> proxy;  // host:port of an HTTP proxy; absent: a direct connection
+    bool followRedirects = true;
+    StopToken stop;
+};
+
+struct TransferOutcome {
+    bool succeeded = false;  // the whole response arrived
+    bool stopped = false;    // a stop request ended it
+    bool tooLarge = false;   // the body passed kMaxBodyBytes
+    Bytes body;              // as far as it arrived; empty when stopped or too large
+    HeaderBlock headers;     // of the final response
+};
+
+// Sets the shared options on `easy` (the caller has set those of its own request: method,
+// header lines, cookies) and runs the transfer to its end, its failure or a stop request.
+// Requests go over HTTP/1.1 with verified certificates, only to http and https (redirects
+// included), never through a proxy of the environment; a connection gets 60 s to be made, and a
+// transfer slower than 1 byte/s for 60 s ends.
+TransferOutcome PerformTransfer(CURL* easy, const TransferRequest& request);
+
+}  // namespace vazoz

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "tests/net/test_support.h"
+
+#include "net/http.h"
+#include "net/request_url.h"
+
+namespace vazoz {
+namespace {
+
+struct UrlCase {
+    const char* url;
+    const char* host;
+    const char* hostWithPort;
+    int port;
+    const char* path;
+    bool tls;
+};
+
+// Names the case in test listings.
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << test::Printable(c.url);
+}
+
+class UrlSplit : public testing::TestWithParam<UrlCase> {};
+
+TEST_P(UrlSplit, GivesHostPortPathAndTls) {
+    const UrlCase& c = GetParam();
+    EXPECT_EQ(UrlHost(c.url), c.host);
+    EXPECT_EQ(UrlHost(c.url, true), c.hostWithPort);
+    EXPECT_EQ(UrlPort(c.url), c.port);
+    EXPECT_EQ(UrlPath(c.url), c.path);
+    EXPECT_EQ(UsesTls(c.url), c.tls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlSplit,
+    testing::Values(UrlCase{"host/cse/search?q=x", "host", "host", 80, "/cse/search?q=x", false},
+                    UrlCase{"HTTPS://Host:8443/A?b=C", "host", "host:8443", 8443, "/A?b=C", true},
+                    UrlCase{"HTTPS://HOST", "host", "host", 443, "/", true},
+                    UrlCase{"host:8080", "host", "host:8080", 8080, "/", false},
+                    UrlCase{"http://Www.Example.cn/Book/1.html", "www.example.cn", "www.example.cn",
+                            80, "/Book/1.html", false},
+                    // Only the first five characters decide TLS; the scheme decides the split.
+                    UrlCase{"httpsite/x", "httpsite", "httpsite", 443, "/x", true},
+                    // The host is the text after the first "http://", wherever it stands.
+                    UrlCase{"a/?u=http://b/c", "b", "b", 80, "/c", false},
+                    UrlCase{"", "", "", 80, "/", false}));
+
+}  // namespace
+}  // namespace vazoz
