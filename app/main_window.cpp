@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "app/create_directories.h"
 #include "app/outer_geometry.h"
@@ -22,8 +23,13 @@
 #include "catalogue/details_window.h"
 #include "catalogue/ranking_list.h"
 #include "catalogue/search.h"
+#include "download/progress_window.h"
+#include "settings/about_window.h"
 #include "settings/paths.h"
+#include "settings/settings_window.h"
 #include "settings/site_settings.h"
+#include "settings/update_window.h"
+#include "settings/version.h"
 
 namespace vazoz {
 namespace {
@@ -74,8 +80,9 @@ MainWindow::MainWindow(QWidget* parent)
       clock_(new QTimer(this)),
       menu_(new QMenu(QStringLiteral("菜单"), this)),
       table_(new QtResultTable(grid_, this)) {
-    // TODO(windows2): build the caption from kProgramVersion once settings/version.h is in.
-    setWindowTitle(QStringLiteral("青禾vazoz1.0"));
+    setWindowTitle(
+        QStringLiteral("青禾vazoz") +
+        QString::fromUtf8(kProgramVersion.data(), static_cast<qsizetype>(kProgramVersion.size())));
     move(kPlace);
     KeepOuterSize(*this, kOuterSize);
 
@@ -229,20 +236,26 @@ void MainWindow::ShowDetails() {
 
 void MainWindow::StartDownload() {
     PauseRanking();
-    // TODO(windows2): open ProgressWindow modally over SnapshotOf(*table_) and selection_.
+    // The job reads a copy: a row the paused run had in hand may still reach the grid.
+    DownloadEnvironment environment;
+    environment.sites = LoadSiteSettings();
+    environment.settingsFile = SettingsFile();
+    ProgressWindow window(SnapshotOf(*table_), selection_, std::move(environment), this);
+    window.exec();
 }
 
 void MainWindow::ShowSettings() {
-    // TODO(windows2): open SettingsWindow modally.
+    SettingsWindow window(SettingsFile(), this);
+    window.exec();
 }
 
 void MainWindow::ShowAbout() {
-    // TODO(windows2): open AboutWindow modally.
+    AboutWindow window(LoadSiteSettings().contact, this);
+    window.exec();
 }
 
 void MainWindow::FirstTick() {
-    clock_->stop();
-    // TODO(windows2): run the update check.
+    CheckForUpdate(clock_, this, LoadSiteSettings());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

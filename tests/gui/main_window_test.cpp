@@ -1,6 +1,7 @@
 // The main window: its controls as laid out, the popup menu's rules, the caption of 按钮2 as
 // the state of the ranking run, and searches and ranking runs against the loopback stand-in.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +17,13 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/result_grid_view.h"
+#include "catalogue/site_names.h"
+#include "download/progress_window.h"
 #include "net/encoding.h"
+#include "net/http.h"
+#include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
 
@@ -109,6 +115,25 @@ void AddRows(ResultTable& table, int count) {
     table.SetGridVisible(true);
 }
 
+// Bytes of a file; empty when it is not there.
+QByteArray Contents(const std::filesystem::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Two ranking rows in a row whose titles name one novel each, so each gets a file of its own.
+int FirstOfTwoPlainRows(testsites::StandIn& sites, const std::vector<ExpectedRow>& rows) {
+    const auto plain = [&sites](const ExpectedRow& row) {
+        return row.title.find('/') == Text::npos && sites.NovelsTitled(row.title).size() == 1;
+    };
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (plain(rows[i]) && plain(rows[i + 1])) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -180,6 +205,17 @@ class MainWindowTest : public QObject {
         QVERIFY(std::filesystem::is_directory(FsPath(CacheFolder())));
     }
 
+    void firstTickRunsTheUpdateCheckOnce() {
+        test::StandInHome home;
+        ShownWindow shown;
+        const auto* clock = shown.window.findChild<QTimer*>(QStringLiteral("时钟1"));
+        const Text updatePath = UrlPath(home.Sites().UpdatePageUrl());
+        QTRY_COMPARE(RequestsTo(home.Sites(), updatePath), 1);
+        QVERIFY(!clock->isActive());
+        QTest::qWait(300);
+        QCOMPARE(RequestsTo(home.Sites(), updatePath), 1);
+    }
+
     void menuRules_data() {
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("firstRow");  // selected with the mouse; 0: no row selected
@@ -229,6 +265,82 @@ class MainWindowTest : public QObject {
         // The right button leaves the grid's selection as it was.
         QCOMPARE(shown.window.Table().FirstSelectedRow(), firstRow > 0 ? firstRow : -1);
         QCOMPARE(shown.window.Table().LastSelectedRow(), firstRow > 0 ? lastRow : -1);
+    }
+
+    void menuEntriesOpenTheirWindows_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("简介") << 0 << "vazoz::DetailsWindow";
+        QTest::newRow("设置") << 3 << "vazoz::SettingsWindow";
+        QTest::newRow("关于") << 4 << "vazoz::AboutWindow";
+    }
+
+    void menuEntriesOpenTheirWindows() {
+        QFETCH(int, entry);
+        test::StandInHome home;
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        AddRows(table, 2);
+        table.SetHiddenText(0, kUrlColumn, home.Sites().BaseUrl() + "/nowhere/");
+        table.SetHiddenText(0, kSourceColumn, SiteAName());
+        QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, {}, shown.RowCentre(1));
+        QTest::mousePress(shown.Grid()->viewport(), Qt::RightButton, {}, shown.RowCentre(1));
+        QTRY_VERIFY(shown.window.Menu()->isVisible());
+        QString opened;
+        test::ModalWatch<QDialog> watch([&opened](QDialog& window) {
+            opened = window.metaObject()->className();
+            window.close();
+        });
+        shown.window.Menu()->actions()[entry]->trigger();
+        QTEST(opened, "window");
+    }
+
+    void downloadPausesTheRunAndGetsTheSelectedRows() {
+        test::StandInHome home;
+        home.Sites().SetFault("/topallvisit/2.html",
+                              testsites::Fault::Delay(std::chrono::milliseconds(300)));
+        const std::filesystem::path folder = home.Path() / "downloads";
+        std::filesystem::create_directories(folder);
+        WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(folder));
+        const std::vector<ExpectedRow> ranking = home.Sites().RankingRows();
+        const int first = FirstOfTwoPlainRows(home.Sites(), ranking);
+        // Both rows are on page 1, in the grid well before the slow page 2.
+        QVERIFY(first > 0 && first + 1 <= testsites::StandInOptions{}.rankingRowsPerPage);
+
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QTRY_VERIFY(shown.Grid()->isVisible() && table.GridRowCount() > first + 1);
+        QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, {}, shown.RowCentre(first));
+        QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          shown.RowCentre(first + 1));
+        QTest::mousePress(shown.Grid()->viewport(), Qt::RightButton, {}, shown.RowCentre(first));
+        QTRY_VERIFY(shown.window.Menu()->isVisible());
+
+        std::vector<QByteArray> expected;
+        std::vector<std::filesystem::path> files;
+        for (int k = first; k <= first + 1; ++k) {
+            const ExpectedRow& row = ranking[static_cast<std::size_t>(k - 1)];
+            expected.push_back(QByteArray::fromStdString(
+                home.Sites().DownloadedFile(*home.Sites().NovelsTitled(row.title)[0])));
+            files.push_back(folder / FsPath(row.title + ".txt"));
+        }
+        test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& window) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                Contents(files[0]) == expected[0] && Contents(files[1]) == expected[1], 20000);
+            window.close();
+        });
+        shown.window.Menu()->actions()[1]->trigger();
+        QVERIFY(watch.Seen());
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("开始获取"));
+        const int pausedAt = table.GridRowCount();
+        QTest::qWait(600);
+        QCOMPARE(table.GridRowCount(), pausedAt);
+
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(table.GridRowCount(), static_cast<int>(ranking.size()) + 1,
+                                  20000);
+        QVERIFY(SameRows(RowsOf(table), AsRows(ranking)));
     }
 
     void notFoundLabelHidesWhenBoxIsEmptied() {
