@@ -82,7 +82,7 @@ std::optional<CurlHeaderList> HeaderList(const Text& headers) {
     return list;
 }
 
-bool ApplyRequestOptions(CURL* easy, HttpOptions& options, const Text& agent,
+bool ApplyRequestOptions(CURL* easy, const HttpOptions& options, const Text& agent,
                          const CurlHeaderList& headerList) {
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
@@ -91,9 +91,6 @@ bool ApplyRequestOptions(CURL* easy, HttpOptions& options, const Text& agent,
     set(CURLOPT_USERAGENT, agent.c_str());
     set(CURLOPT_HTTPHEADER, headerList.get());
     if (options.method == 1) {
-        if (options.postBytes.empty()) {
-            options.postBytes = ToBytes(options.postText);
-        }
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.postBytes.size()));
         set(CURLOPT_POSTFIELDS, options.postBytes.data());
@@ -134,6 +131,9 @@ Bytes Exchange(std::string_view url, HttpOptions& options) {
         return Bytes();
     }
     CompleteHeaders(options.headers, url, options.cookies);
+    if (options.method == 1 && options.postBytes.empty()) {
+        options.postBytes = ToBytes(options.postText);
+    }
 
     TransferOutcome outcome;
     const std::optional<CurlHeaderList> headerList = HeaderList(options.headers);

@@ -396,9 +396,13 @@ TEST_F(HttpEngine, EmptyProxyFailsRatherThanGoingDirect) {
     const std::string url = server.Address("/x");
     HttpOptions options;
     options.proxy = "";
+    options.method = 1;
+    options.postText = "a=1";
     EXPECT_TRUE(HttpRequestBytes(url, options).empty());
     EXPECT_TRUE(server.Requests().empty());
+    // It fails as a send does: header text and body were made ready first.
     EXPECT_EQ(options.headers, "Referer: " + url + kOurLines);
+    EXPECT_EQ(options.postBytes.raw, "a=1");
     EXPECT_EQ(options.responseHeaders, kHeaderQueryFailed);
 }
 
