@@ -43,6 +43,10 @@ DetailsWindow::DetailsWindow(const ResultRow& row, QWidget* parent, StopToken st
     setModal(true);
     KeepOuterSize(*this, kOuterSize);
     picture_->setAlignment(Qt::AlignCenter);
+    // Texts cut from web pages are shown as they are, never read as markup.
+    for (QLabel* label : {title_, author_, source_}) {
+        label->setTextFormat(Qt::PlainText);
+    }
     title_->setWordWrap(true);
     synopsis_->setReadOnly(true);
     auto* ok = Place<QPushButton>(this, "按钮1", {136, 224, 144, 40});
