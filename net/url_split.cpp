@@ -34,7 +34,13 @@ int UrlPort(std::string_view url) {
 }
 
 Text UrlPath(std::string_view url) {
-    const int hostAt = Find(url, UrlHost(url), 1, true);
+    // The host is looked for after a leading scheme, so that a host whose name also occurs in
+    // "http://" (such as "h" or "tp") is not taken from the scheme's letters.
+    const Text lower = ToLower(Left(url, 8));
+    const int afterScheme = lower.starts_with("https://")  ? 9
+                            : lower.starts_with("http://") ? 8
+                                                           : 1;
+    const int hostAt = Find(url, UrlHost(url), afterScheme, true);
     const int slash = Find(url, "/", hostAt);
     if (slash == -1) {
         return "/";

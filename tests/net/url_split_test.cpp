@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"httpsite/x", "httpsite", "httpsite", 443, "/x", true},
                     // The host is the text after the first "http://", wherever it stands.
                     UrlCase{"a/?u=http://b/c", "b", "b", 80, "/c", false},
+                    // A host that also occurs in the scheme's letters.
+                    UrlCase{"http://h/x", "h", "h", 80, "/x", false},
+                    UrlCase{"HTTPS://tp:81/p", "tp", "tp:81", 81, "/p", true},
                     UrlCase{"", "", "", 80, "/", false}));
 
 }  // namespace
