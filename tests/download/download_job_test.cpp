@@ -46,7 +46,7 @@ const NovelInfo& FirstOrdinary(testsites::StandIn& sites, Site site, int skip = 
 
 // --- The records -------------------------------------------------------------------------------
 
-struct WorkedExample {
+struct ServedNovel {
     const char* name;
     Site site;
     Text listPath;
@@ -55,12 +55,12 @@ struct WorkedExample {
     Text expectedFile;
 };
 
-// The two examples the chapter reader is defined by, served byte for byte. Site A pages are
-// UTF-8 (and recoded), site B pages are GBK bytes taken as they are.
-std::vector<WorkedExample> WorkedExampleCases() {
+// Pages served byte for byte: first the two examples the chapter reader is defined by. Site A
+// pages are UTF-8 (and recoded), site B pages are GBK bytes taken as they are.
+std::vector<ServedNovel> ServedNovels() {
     const std::string indent = markers::kNbspRun;
     const std::string siteAHead = "<html><head><meta charset=\"utf-8\"></head><body>";
-    WorkedExample a{
+    ServedNovel a{
         "site_a",
         Site::A,
         "/worked/a/",
@@ -72,7 +72,7 @@ std::vector<WorkedExample> WorkedExampleCases() {
               indent + "她走了。readx();" + markers::kSiteATextEnd + "\n</body></html>"}},
         Gbk("第一章 开端\r\n\r\n\r\n他来了。\r\n\r\n\r\n她走了。\r\n"),
     };
-    WorkedExample b{
+    ServedNovel b{
         "site_b",
         Site::B,
         "/worked/b/",
@@ -85,13 +85,38 @@ std::vector<WorkedExample> WorkedExampleCases() {
         Gbk("第一章 开端\r\n\r\n\r\n他来了。\r\n她走了。\r\n"
             "第二章 远行\r\n\r\n没有标签，也没有 readx();\r\n"),
     };
-    return {a, b};
+    // Link i goes with title i; a title past the last link has no page and is left out.
+    ServedNovel fewerLinks{
+        "site_b_fewer_links_than_titles",
+        Site::B,
+        "/worked/b2/",
+        Utf8ToGbk(markers::kSiteBListStart +
+                  "\n<li><a href=\"1.html\" target=\"_blank\">一</a></li>\r\n"
+                  "<li><a target=\"_blank\">二</a></li>\r\n"
+                  "<li><a href=\"3.html\" target=\"_blank\">三</a></li>\r\n</ul>"),
+        {{"/worked/b2/1.html", "<!--go-->1<!--over-->"},
+         {"/worked/b2/3.html", "<!--go-->3<!--over-->"}},
+        Gbk("一\r\n\r\n1\r\n二\r\n\r\n3\r\n"),
+    };
+    // One space fewer at the end of the list's start marker: no list at all.
+    std::string shortMarker = markers::kSiteAListStart;
+    shortMarker.pop_back();
+    ServedNovel spaceShort{
+        "site_a_list_marker_one_space_short",
+        Site::A,
+        "/worked/a2/",
+        siteAHead + shortMarker + "<dd><a href=\"/1/2.html\">第一章</a></dd>\r\n" +
+            markers::kSiteAListEnd,
+        {},
+        "",
+    };
+    return {a, b, fewerLinks, spaceShort};
 }
 
-class WorkedExamples : public testing::TestWithParam<WorkedExample> {};
+class ServedPages : public testing::TestWithParam<ServedNovel> {};
 
-TEST_P(WorkedExamples, WriteTheDefinedRecordsFromTheDefinedRequests) {
-    const WorkedExample& example = GetParam();
+TEST_P(ServedPages, WriteTheDefinedRecordsFromTheDefinedRequests) {
+    const ServedNovel& example = GetParam();
     DownloadFixture fixture;
     auto& sites = fixture.Sites();
     sites.SetFault(example.listPath, testsites::Fault::Status(200, example.listPage));
@@ -108,7 +133,7 @@ TEST_P(WorkedExamples, WriteTheDefinedRecordsFromTheDefinedRequests) {
     EXPECT_EQ(fixture.RequestPaths(), expectedPaths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WorkedExamples, testing::ValuesIn(WorkedExampleCases()),
+INSTANTIATE_TEST_SUITE_P(Pages, ServedPages, testing::ValuesIn(ServedNovels()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DownloadRecords, TheStandInsNovelsComeOutRecordForRecord) {
