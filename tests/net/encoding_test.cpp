@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "net/encoding.h"
+
+namespace vazoz {
+namespace {
+
+// GBK bytes of the texts the cases use.
+const Text kXiaoShuo = "\xD0\xA1\xCB\xB5";  // 小说
+const std::string kReplacementUtf8 = "\xEF\xBF\xBD";
+
+struct UrlEncodeCase {
+    const char* name;
+    Text input;
+    bool keepPlain;
+    bool asUtf8;
+    Text expected;
+};
+
+class UrlEncodeCases : public testing::TestWithParam<UrlEncodeCase> {};
+
+TEST_P(UrlEncodeCases, EncodesEveryByteUnlessKeptPlain) {
+    const UrlEncodeCase& c = GetParam();
+    EXPECT_EQ(UrlEncode(c.input, c.keepPlain, c.asUtf8), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UrlEncodeCases,
+    testing::Values(UrlEncodeCase{"GbkWord", kXiaoShuo, false, false, "%D0%A1%CB%B5"},
+                    UrlEncodeCase{"Utf8Word", kXiaoShuo, false, true, "%E5%B0%8F%E8%AF%B4"},
+                    UrlEncodeCase{"LettersToo", "a b", false, false, "%61%20%62"},
+                    UrlEncodeCase{"KeepPlain", "a b", true, false, "a%20b"},
+                    UrlEncodeCase{"SlashAndUnderscore", "a-b.c/d_e", true, false, "a-b.c%2Fd%5Fe"},
+                    UrlEncodeCase{"LeadingZero", "\t", false, false, "%09"},
+                    UrlEncodeCase{"EmptyPlain", "", true, true, ""},
+                    UrlEncodeCase{"Empty", "", false, false, ""},
+                    UrlEncodeCase{"PlusIsEncoded", "+~", true, false, "%2B%7E"}),
+    [](const testing::TestParamInfo<UrlEncodeCase>& info) { return std::string(info.param.name); });
+
+struct ConversionCase {
+    const char* name;
+    std::string utf8;
+    Text gbk;
+};
+
+class Utf8GbkRoundTrip : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(Utf8GbkRoundTrip, ConvertsBothWays) {
+    const ConversionCase& c = GetParam();
+    EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8GbkRoundTrip,
+                         testing::Values(ConversionCase{"Empty", "", ""},
+                                         ConversionCase{"Ascii", "plain <a>\r\n", "plain <a>\r\n"},
+                                         ConversionCase{"Chinese", "小说", kXiaoShuo},
+                                         ConversionCase{"FullWidthSpaceAndColon", "\u3000：",
+                                                        "\xA1\xA1\xA3\xBA"},
+                                         ConversionCase{"Mixed", "第1章 开端",
+                                                        "\xB5\xDA"
+                                                        "1\xD5\xC2 \xBF\xAA\xB6\xCB"}),
+                         [](const testing::TestParamInfo<ConversionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct BadInputCase {
+    const char* name;
+    std::string input;
+    Text expected;
+};
+
+class Utf8ToGbkBadInput : public testing::TestWithParam<BadInputCase> {};
+
+// A character GBK lacks, and every byte that is not valid UTF-8, becomes "?"; the conversion
+// always goes on to the end of the text.
+TEST_P(Utf8ToGbkBadInput, ReplacesAndGoesOn) {
+    EXPECT_EQ(Utf8ToGbk(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8ToGbkBadInput,
+                         testing::Values(BadInputCase{"MissingInGbk",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      "a?b"},
+                                         BadInputCase{"InvalidBytes",
+                                                      "a\xFF\xFE"
+                                                      "b",
+                                                      "a??b"},
+                                         BadInputCase{"LoneContinuation", "\x80x", "?x"},
+                                         BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
+                                         BadInputCase{"OverlongSlash",
+                                                      "\xC0\xAF"
+                                                      "z",
+                                                      "??z"},
+                                         BadInputCase{"EncodedSurrogate",
+                                                      "\xED\xA0\x80"
+                                                      "q",
+                                                      "???q"},
+                                         BadInputCase{"AfterBadGoodAgain",
+                                                      "\xFF"
+                                                      "小",
+                                                      "?\xD0\xA1"}),
+                         [](const testing::TestParamInfo<BadInputCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(GbkToUtf8, InvalidGbkBecomesReplacementCharacters) {
+    EXPECT_EQ(GbkToUtf8("a\xB0"), "a" + kReplacementUtf8);  // lead byte at the end
+    EXPECT_EQ(GbkToUtf8("\xFF"
+                        "b"),
+              kReplacementUtf8 + "b");                              // no such lead byte
+    EXPECT_EQ(GbkToUtf8("\xD0\xA1\xFF"), "小" + kReplacementUtf8);  // good, then bad
+}
+
+TEST(WideConversion, HalvesMeetThroughUtf16WithATerminator) {
+    const Bytes wide = MultiByteToWide("小a", kCodePageUtf8);
+    EXPECT_EQ(wide.raw, std::string("\x0F\x5C"
+                                    "a\0\0\0",
+                                    6));
+    EXPECT_EQ(WideToMultiByte(wide, kCodePageGbk),
+              "\xD0\xA1"
+              "a");
+    EXPECT_EQ(WideToMultiByte(wide),
+              "\xD0\xA1"
+              "a");  // the ANSI code page is GBK here
+    EXPECT_EQ(WideToMultiByte(wide, kCodePageUtf8), "小a");
+    EXPECT_EQ(MultiByteToWide(kXiaoShuo, kCodePageGbk).raw, std::string("\x0F\x5C\xF4\x8B\0\0", 6));
+    EXPECT_EQ(MultiByteToWide("").raw, std::string("\0\0", 2));
+}
+
+TEST(WideConversion, StopsAtTheFirstZeroUnitAndSurvivesOddOrBrokenBuffers) {
+    EXPECT_EQ(WideToMultiByte(Bytes{std::string("a\0\0\0b\0", 6)}), "a");
+    EXPECT_EQ(WideToMultiByte(Bytes{std::string("a\0b", 3)}), "a");  // half a unit at the end
+    EXPECT_EQ(WideToMultiByte(Bytes{std::string("\x00\xD8z\0", 4)}), "?z");  // lone surrogate
+    EXPECT_EQ(WideToMultiByte(Bytes{}), "");
+}
+
+TEST(ConvertCharset, DefaultsReadUtf8AndWriteGbk) {
+    EXPECT_EQ(ConvertCharset(Bytes{"小说"}).raw, kXiaoShuo);
+    EXPECT_EQ(ConvertCharset(Bytes{"小说"}, "", "").raw, kXiaoShuo);
+    EXPECT_TRUE(ConvertCharset(Bytes{}).empty());
+    EXPECT_EQ(ConvertCharset(Bytes{"\xEF\xBB\xBF"
+                                   "ab"})
+                  .raw,
+              "ab");  // the byte-order mark goes
+}
+
+TEST(ConvertCharset, PassesThroughGbkOnTheWay) {
+    // The text goes through the ANSI code page, so what GBK lacks is "?" even in UTF-8 output.
+    EXPECT_EQ(ConvertCharset(Bytes{"a\xF0\x9F\x98\x80"}, "UTF-8", "UTF-8").raw, "a?");
+    EXPECT_EQ(ConvertCharset(Bytes{kXiaoShuo}, "GBK", "UTF-8").raw, "小说");
+}
+
+TEST(ConvertCharset, ReadPositionSkipsBytesOfTheResult) {
+    EXPECT_EQ(ConvertCharset(Bytes{"abc小"}, "UTF-8", "GBK", 2).raw, "c\xD0\xA1");
+    EXPECT_TRUE(ConvertCharset(Bytes{"ab"}, "UTF-8", "GBK", 9).empty());
+}
+
+TEST(ConvertCharset, UnknownCharsetGivesNothing) {
+    EXPECT_TRUE(ConvertCharset(Bytes{"abc"}, "no-such-charset").empty());
+    EXPECT_TRUE(ConvertCharset(Bytes{"abc"}, "UTF-8", "no-such-charset").empty());
+}
+
+TEST(Conversion, WholePagesConvertCompletely) {
+    std::string page;
+    for (int i = 0; i < 60000; ++i) {
+        page += "<p>第" + std::to_string(i) + "章</p>\r\n";
+    }
+    page += "\xFF";  // one bad byte at the very end still counts
+    const Text gbk = Utf8ToGbk(page);
+    EXPECT_EQ(gbk.back(), '?');
+    EXPECT_EQ(GbkToUtf8(gbk.substr(0, gbk.size() - 1)), page.substr(0, page.size() - 1));
+    EXPECT_EQ(ToText(ConvertCharset(Bytes{page})), gbk);
+}
+
+TEST(GbkLiteral, ConvertsOnceAndKeepsItsAddress) {
+    const Text& first = Gbk("最新章节：");
+    EXPECT_EQ(first, "\xD7\xEE\xD0\xC2\xD5\xC2\xBD\xDA\xA3\xBA");
+    EXPECT_EQ(&Gbk("最新章节："), &first);
+    for (int i = 0; i < 100; ++i) {
+        Gbk("literal " + std::to_string(i));  // others added later never move it
+    }
+    EXPECT_EQ(&Gbk("最新章节："), &first);
+}
+
+}  // namespace
+}  // namespace vazoz
