@@ -15,6 +15,7 @@
 
 #include "app/create_directories.h"
 #include "app/outer_geometry.h"
+#include "app/placed_widget.h"
 #include "app/qt_result_table.h"
 #include "app/qt_text.h"
 #include "app/queued_table_writer.h"
@@ -53,14 +54,6 @@ constexpr std::array<GridColumnSetUp, 4> kGridColumns{{
     {170, "最新章节"},
 }};
 
-template <typename Control>
-Control* Place(QWidget* window, const char* name, QRect place) {
-    auto* control = new Control(window);
-    control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(place);
-    return control;
-}
-
 // Lets window events run for `ms` milliseconds.
 void ProcessEventsFor(int ms) {
     QEventLoop loop;
@@ -72,11 +65,11 @@ void ProcessEventsFor(int ms) {
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
-      searchBox_(Place<QLineEdit>(this, "编辑框1", {106, 4, 352, 28})),
-      searchButton_(Place<QPushButton>(this, "按钮1", {458, 3, 56, 30})),
-      rankingButton_(Place<QPushButton>(this, "按钮2", {513, 3, 56, 30})),
-      grid_(Place<ResultGridView>(this, "高级表格1", {0, 40, 640, 345})),
-      notFoundLabel_(Place<QLabel>(this, "标签1", {0, 112, 640, 56})),
+      searchBox_(Placed(new QLineEdit(this), "编辑框1", {106, 4, 352, 28})),
+      searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
+      rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
+      grid_(Placed(new ResultGridView(this), "高级表格1", {0, 40, 640, 345})),
+      notFoundLabel_(Placed(new QLabel(this), "标签1", {0, 112, 640, 56})),
       clock_(new QTimer(this)),
       menu_(new QMenu(QStringLiteral("菜单"), this)),
       table_(new QtResultTable(grid_, this)) {

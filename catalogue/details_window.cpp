@@ -7,18 +7,11 @@
 #include <QPushButton>
 
 #include "app/outer_geometry.h"
+#include "app/placed_widget.h"
 #include "app/qt_text.h"
 
 namespace vazoz {
 namespace {
-
-template <typename Control>
-Control* Place(QWidget* window, const char* name, QRect place) {
-    auto* control = new Control(window);
-    control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(place);
-    return control;
-}
 
 // The cover as it arrived, or the placeholder when none usable did (also when the bytes do
 // not decode as a picture, for instance an error page).
@@ -34,11 +27,11 @@ QImage CoverPicture(const NovelDetails& details) {
 
 DetailsWindow::DetailsWindow(const ResultRow& row, QWidget* parent, StopToken stop)
     : QDialog(parent),
-      picture_(Place<QLabel>(this, "图片框1", {32, 12, 120, 150})),
-      title_(Place<QLabel>(this, "书名", {160, 8, 240, 40})),
-      synopsis_(Place<QPlainTextEdit>(this, "简介", {160, 47, 240, 115})),
-      author_(Place<QLabel>(this, "作者", {97, 176, 159, 24})),
-      source_(Place<QLabel>(this, "来源", {264, 176, 137, 24})) {
+      picture_(Placed(new QLabel(this), "图片框1", {32, 12, 120, 150})),
+      title_(Placed(new QLabel(this), "书名", {160, 8, 240, 40})),
+      synopsis_(Placed(new QPlainTextEdit(this), "简介", {160, 47, 240, 115})),
+      author_(Placed(new QLabel(this), "作者", {97, 176, 159, 24})),
+      source_(Placed(new QLabel(this), "来源", {264, 176, 137, 24})) {
     setWindowTitle(QString());
     setModal(true);
     KeepOuterSize(*this, kOuterSize);
@@ -49,7 +42,7 @@ DetailsWindow::DetailsWindow(const ResultRow& row, QWidget* parent, StopToken st
     }
     title_->setWordWrap(true);
     synopsis_->setReadOnly(true);
-    auto* ok = Place<QPushButton>(this, "按钮1", {136, 224, 144, 40});
+    auto* ok = Placed(new QPushButton(this), "按钮1", {136, 224, 144, 40});
     ok->setText(QStringLiteral("确定"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

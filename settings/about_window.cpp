@@ -5,7 +5,7 @@
 
 #include "app/outer_geometry.h"
 #include "app/qt_text.h"
-#include "settings/placed_widget.h"
+#include "app/placed_widget.h"
 #include "settings/version.h"
 
 namespace vazoz {

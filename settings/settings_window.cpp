@@ -12,7 +12,7 @@
 #include "app/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
-#include "settings/placed_widget.h"
+#include "app/placed_widget.h"
 
 namespace vazoz {
 namespace {
