@@ -1,7 +1,7 @@
 # Debian packages, shared by the set-up scripts. Source it, then call `install_packages LIST...`.
 VAZOZ_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
-    libcurl4-openssl-dev libpcre2-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libssl-dev libpcre2-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
 )
