@@ -1,5 +1,7 @@
 #include "net/iconv_converter.h"
 
+#include "net/gbk_table.h"
+
 #include <strings.h>
 #include <algorithm>
 #include <cerrno>
@@ -106,51 +108,6 @@ std::size_t BadUnitBytes(const char* charset) {
     return 1;
 }
 
-// Length of the well-formed UTF-8 sequence at `p`, or 0 when there is none.
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left) {
-    const unsigned char c = p[0];
-    std::size_t n;
-    char32_t min;
-    if (c < 0x80) {
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        n = 2, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (left < n) {
-        return 0;
-    }
-    char32_t value = c & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    return (value < min || value > 0x10FFFF || surrogate) ? 0 : n;
-}
-
-// UTF-8 to GBK in one converter: a well-formed character GBK lacks becomes one "?", every byte
-// that is not part of a well-formed character one "?" of its own; a sequence cut off at the very
-// end is one "?" in all. That is what going through UTF-32 gives, at half the cost.
-std::string Utf8ToGbkDirect(iconv_t cd, std::string_view input) {
-    return Pump<char>(cd, input, input.size(),
-                      [](const char* at, std::size_t left, bool incomplete) -> BadInput<char> {
-                          if (incomplete) {
-                              return {"?", left};
-                          }
-                          const std::size_t n =
-                              Utf8SequenceLength(reinterpret_cast<const unsigned char*>(at), left);
-                          return {"?", n == 0 ? 1 : n};
-                      });
-}
-
 // GBK to UTF-8 in one converter: UTF-8 has every character, so only bad GBK input stops iconv.
 std::string GbkToUtf8Direct(iconv_t cd, std::string_view input) {
     return Pump<char>(cd, input, input.size() + input.size() / 2,
@@ -191,8 +148,7 @@ std::optional<std::string> Encode(std::u32string_view chars, const char* charset
 
 std::optional<std::string> Recode(std::string_view bytes, const char* from, const char* to) {
     if (IsUtf8(from) && IsGbk(to)) {
-        iconv_t cd = CachedConverter(to, from);
-        return Valid(cd) ? std::optional(Utf8ToGbkDirect(cd, bytes)) : std::nullopt;
+        return Utf8ToGbkByTable(bytes);
     }
     if (IsGbk(from) && IsUtf8(to)) {
         iconv_t cd = CachedConverter(to, from);

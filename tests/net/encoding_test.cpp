@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "net/encoding.h"
+#include "net/gbk_table.h"
+#include "net/iconv_converter.h"
 
 namespace vazoz {
 namespace {
@@ -188,3 +191,63 @@ TEST(GbkLiteral, ConvertsOnceAndKeepsItsAddress) {
 
 }  // namespace
 }  // namespace vazoz
+
+namespace vazoz::detail {
+namespace {
+
+std::string Utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The table must give, for every character, what iconv itself gives.
+TEST(GbkTable, AgreesWithIconvOnEveryCharacter) {
+    std::u32string chars;
+    std::string utf8;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            chars += c;
+            utf8 += Utf8Of(c);
+        }
+    }
+    for (char32_t c : {U'\U0001F600', U'\U00020000', U'\U0010FFFF'}) {
+        chars += c;
+        utf8 += Utf8Of(c);
+    }
+    const std::optional<std::string> expected = Encode(chars, "GBK");
+    ASSERT_TRUE(expected.has_value());
+    const std::string actual = Utf8ToGbkByTable(utf8);
+    const auto [ours, theirs] =
+        std::mismatch(actual.begin(), actual.end(), expected->begin(), expected->end());
+    EXPECT_TRUE(ours == actual.end() && theirs == expected->end())
+        << "first difference at byte " << (ours - actual.begin());
+}
+
+TEST(GbkTable, SequenceLengthAcceptsOnlyWellFormedCharacters) {
+    EXPECT_EQ(Utf8SequenceLength("a"), 1u);
+    EXPECT_EQ(Utf8SequenceLength("\xC3\xA9"), 2u);
+    EXPECT_EQ(Utf8SequenceLength("\xE5\xB0\x8F"), 3u);
+    EXPECT_EQ(Utf8SequenceLength("\xF0\x9F\x98\x80"), 4u);
+    for (std::string_view bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                 "\xC3", "\x80", "\xFF", "\xE5\x41\x8F"}) {
+        EXPECT_EQ(Utf8SequenceLength(bad), 0u) << testing::PrintToString(std::string(bad));
+    }
+}
+
+}  // namespace
+}  // namespace vazoz::detail

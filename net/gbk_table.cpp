@@ -1,0 +1,154 @@
+#include "net/gbk_table.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "net/iconv_converter.h"
+
+namespace vazoz::detail {
+namespace {
+
+// GBK code of each character of the Basic Multilingual Plane (a code below 0x100 is a single
+// byte); 0 where GBK has none. GBK holds no character beyond that plane.
+using Table = std::array<std::uint16_t, 0x10000>;
+
+// Each character is encoded by iconv itself, so that where several GBK codes read as the same
+// character the table holds the one iconv writes.
+std::unique_ptr<Table> BuildTable() {
+    auto table = std::make_unique<Table>();
+    table->fill(0);
+    IconvHandle cd("GBK", "UTF-32LE");
+    if (!cd.valid()) {
+        return table;
+    }
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        char32_t in = c;
+        unsigned char out[4] = {};
+        auto* inPtr = reinterpret_cast<char*>(&in);
+        auto* outPtr = reinterpret_cast<char*>(out);
+        std::size_t inLeft = sizeof in;
+        std::size_t outLeft = sizeof out;
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+            continue;
+        }
+        const std::size_t written = sizeof out - outLeft;
+        if (written == 2) {
+            (*table)[c] = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
+        } else if (written == 1 && out[0] != 0) {
+            (*table)[c] = out[0];  // a single byte: the high byte stays 0
+        }
+    }
+    return table;
+}
+
+const Table& GbkTable() {
+    static const std::unique_ptr<Table> table = BuildTable();
+    return *table;
+}
+
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Whether `bytes` (at the end of the input) could still become a well-formed sequence.
+bool IsCutOffSequence(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t needed = (lead & 0xE0) == 0xC0   ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
+    if (needed == 0 || bytes.size() >= needed || lead == 0xC0 || lead == 0xC1 || lead > 0xF4) {
+        return false;
+    }
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(bytes[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char c = p[0];
+    std::size_t n;
+    char32_t min;
+    if (c < 0x80) {
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        n = 2, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < n) {
+        return 0;
+    }
+    char32_t value = c & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!IsContinuation(p[i])) {
+            return 0;
+        }
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return (value < min || value > 0x10FFFF || surrogate) ? 0 : n;
+}
+
+std::string Utf8ToGbkByTable(std::string_view utf8) {
+    const Table& table = GbkTable();
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        // Markup is mostly ASCII: copy runs of it whole.
+        std::size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) {
+            ++run;
+        }
+        out.append(utf8, i, run - i);
+        i = run;
+        if (i == utf8.size()) {
+            break;
+        }
+        const std::string_view rest = utf8.substr(i);
+        const std::size_t n = Utf8SequenceLength(rest);
+        if (n == 0) {
+            out.push_back('?');
+            if (IsCutOffSequence(rest)) {
+                break;
+            }
+            ++i;
+            continue;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+        char32_t value = p[0] & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            value = (value << 6) | (p[k] & 0x3F);
+        }
+        const std::uint16_t gbk = value < 0x10000 ? table[value] : 0;
+        if (gbk == 0) {
+            out.push_back('?');
+        } else if (gbk < 0x100) {
+            out.push_back(static_cast<char>(gbk));
+        } else {
+            out.push_back(static_cast<char>(gbk >> 8));
+            out.push_back(static_cast<char>(gbk & 0xFF));
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace vazoz::detail

@@ -1,0 +1,19 @@
+// UTF-8 to GBK through a table of every character GBK has, built once from iconv.
+//
+// Every page of site A and every search page passes through this conversion, and a table
+// lookup per character is several times faster than iconv's two internal steps.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vazoz::detail {
+
+// A well-formed character GBK lacks becomes one "?", every byte that is not part of a
+// well-formed character one "?" of its own, a sequence cut off at the very end one "?" in all.
+std::string Utf8ToGbkByTable(std::string_view utf8);
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (1 to 4), or 0.
+std::size_t Utf8SequenceLength(std::string_view bytes);
+
+}  // namespace vazoz::detail
