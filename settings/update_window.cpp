@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/outer_geometry.h"
-#include "app/qt_text.h"
 #include "app/placed_widget.h"
+#include "app/qt_text.h"
 
 namespace vazoz {
 namespace {
@@ -25,11 +25,16 @@ UpdateWindow::UpdateWindow(const UpdateRecord& record, UpdateHooks hooks, QWidge
     KeepOuterSize(*this, QSize(391, 307));
 
     const QString version = ToQString(Field(record, kVersionField));
-    Placed(new QLabel(QStringLiteral("最新版本：青禾vazoz") + version, this), "标签1",
-           {0, 0, 384, 36});
+    auto* versionLabel = Placed(new QLabel(QStringLiteral("最新版本：青禾vazoz") + version, this),
+                                "标签1", {0, 0, 384, 36});
     Placed(new QLabel(QStringLiteral("更新内容："), this), "标签2", {2, 38, 96, 16});
     const QString time = ToQString(Field(record, kUpdateTimeField));
-    Placed(new QLabel(QStringLiteral("更新时间：") + time, this), "标签3", {240, 38, 144, 16});
+    auto* timeLabel =
+        Placed(new QLabel(QStringLiteral("更新时间：") + time, this), "标签3", {240, 38, 144, 16});
+    // The version and the time come from a web page: shown as they are, never read as markup.
+    for (QLabel* label : {versionLabel, timeLabel}) {
+        label->setTextFormat(Qt::PlainText);
+    }
 
     auto* notes = Placed(new QPlainTextEdit(this), "编辑框1", {0, 60, 384, 165});
     notes->setPlainText(ToQString(UpdateNotes(Field(record, kChangesField))));

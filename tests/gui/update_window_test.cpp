@@ -26,6 +26,7 @@ testsites::UpdateInfo Announcing(const char* version, const char* changes = "第
 struct CheckOutcome {
     bool windowShown = false;
     QString caption1, caption3, notes;
+    bool captionsPlain = false;  // 标签1 and 标签3 show their text as it is, not as markup
     bool openAfterClicks = false;
     bool clockActive = true;
     QList<QUrl> opened;
@@ -44,8 +45,12 @@ CheckOutcome RunCheck(int clicks = 0) {
     hooks.exitProgram = [&](int code) { outcome.exitCodes.append(code); };
 
     test::ModalWatch<UpdateWindow> watch([&](UpdateWindow& window) {
-        outcome.caption1 = window.findChild<QLabel*>(QStringLiteral("标签1"))->text();
-        outcome.caption3 = window.findChild<QLabel*>(QStringLiteral("标签3"))->text();
+        const auto* label1 = window.findChild<QLabel*>(QStringLiteral("标签1"));
+        const auto* label3 = window.findChild<QLabel*>(QStringLiteral("标签3"));
+        outcome.caption1 = label1->text();
+        outcome.caption3 = label3->text();
+        outcome.captionsPlain =
+            label1->textFormat() == Qt::PlainText && label3->textFormat() == Qt::PlainText;
         outcome.notes = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"))->toPlainText();
         for (int i = 0; i < clicks; ++i) {
             QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("按钮1")),
@@ -95,6 +100,7 @@ void UpdateWindowTest::opensOnlyForAnotherVersion_data() {
     QTest::newRow("1.00") << QByteArray("1.00") << true;
     QTest::newRow("trailing blank") << QByteArray("1.0 ") << true;
     QTest::newRow("older") << QByteArray("0.9") << true;
+    QTest::newRow("markup") << QByteArray("<b>2.0</b>") << true;
 }
 
 void UpdateWindowTest::opensOnlyForAnotherVersion() {
@@ -111,6 +117,7 @@ void UpdateWindowTest::opensOnlyForAnotherVersion() {
     QVERIFY(outcome.opened.isEmpty());
     if (opens) {
         QCOMPARE(outcome.caption1, QStringLiteral("最新版本：青禾vazoz") + QString(version));
+        QVERIFY(outcome.captionsPlain);
         QCOMPARE(outcome.caption3, QStringLiteral("更新时间：2016-09-01 12:00"));
         QCOMPARE(outcome.notes, QStringLiteral("第一行\n第二行"));
     }
