@@ -10,6 +10,7 @@
 #include "net/encoding.h"
 #include "tests/catalogue/stand_in_home.h"
 #include "tests/catalogue/table_rows.h"
+#include "tests/catalogue/write_log_table.h"
 #include "testsites/markers.h"
 
 namespace vazoz {
@@ -72,6 +73,18 @@ TEST(RankingList, ReadsPageOneTwiceThenEveryPageAndNumbersRowsAcrossPages) {
     EXPECT_EQ(RankingRequests(home.standIn()),
               (std::vector<Text>{"1.html", "1.html", "2.html", "3.html"}));
     EXPECT_ROWS(table.Rows(), AsRows(home.standIn().RankingRows()));
+}
+
+TEST(RankingList, WritesEachRowInTheOrderReadersMayRelyOn) {
+    StandInHome home(Ranking(1, 1));
+    test::WriteLogTable table;
+    RunControl control;
+    FetchRankingList(table, control, home.sites());
+    ASSERT_EQ(table.Rows().size(), 1u);
+    ASSERT_FALSE(table.Rows()[0].latestChapter.empty()) << "the row must have both block texts";
+    EXPECT_EQ(table.Writes(),
+              (std::vector<std::string>{"row", "cell 1,0", "cell 1,1", "item", "hidden 0,0",
+                                        "hidden 0,1", "cell 1,2", "cell 1,3"}));
 }
 
 TEST(RankingList, PageLimitStopsAfterThatPage) {

@@ -10,6 +10,7 @@
 #include "net/http.h"
 #include "tests/catalogue/stand_in_home.h"
 #include "tests/catalogue/table_rows.h"
+#include "tests/catalogue/write_log_table.h"
 #include "testsites/markers.h"
 
 namespace vazoz {
@@ -110,6 +111,23 @@ TEST(SearchOnBothSites, AsksSiteBThenSiteAThenEachSiteBNovelPage) {
     EXPECT_EQ(requests[1].target, query + "16829369641378287696&nsid=");
     EXPECT_EQ(requests[2].target, UrlPath(rows[1].url));
     EXPECT_EQ(requests[3].target, UrlPath(rows[2].url));
+}
+
+TEST(SearchOnBothSites, WritesEachSitesRowsInTheirOwnOrder) {
+    StandInHome home;
+    const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
+    test::WriteLogTable table;
+    RunSearch(word, table, home.sites());
+    ASSERT_EQ(table.Rows().size(), 3u);
+    // Site A's row gets its latest chapter before its hidden item; a site B row gets it last,
+    // from the novel's own page.
+    EXPECT_EQ(table.Writes(),
+              (std::vector<std::string>{
+                  "shown",      "row",      "cell 1,0",   "cell 1,1",   "cell 1,2",
+                  "cell 1,3",   "item",     "hidden 0,0", "hidden 0,1", "row",
+                  "cell 2,0",   "cell 2,1", "cell 2,2",   "item",       "hidden 1,0",
+                  "hidden 1,1", "cell 2,3", "row",        "cell 3,0",   "cell 3,1",
+                  "cell 3,2",   "item",     "hidden 2,0", "hidden 2,1", "cell 3,3"}));
 }
 
 TEST(SearchOnBothSites, StoresSiteBLinksWithTheSiteRenamed) {
