@@ -20,6 +20,7 @@
 #include "app/memory_result_table.h"
 #include "download/download_job.h"
 #include "settings/paths.h"
+#include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::bench {
@@ -47,22 +48,6 @@ const testsites::NovelInfo& NovelOf(testsites::Site site) {
     std::abort();
 }
 
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vazoz-bench-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~Scratch() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 class NullSink : public DownloadSink {
   public:
     void SetProgressMaximum(int) override {}
@@ -74,7 +59,7 @@ class NullSink : public DownloadSink {
 
 void DownloadWithJob(benchmark::State& state, testsites::Site site) {
     const testsites::NovelInfo& novel = NovelOf(site);
-    Scratch folder;
+    const test::ScratchFolder folder;
     MemoryResultTable table;
     table.AppendGridRow();
     table.SetCellText(1, kTitleColumn, novel.title);

@@ -6,7 +6,7 @@
 
 #include "settings/paths.h"
 #include "settings/site_settings.h"
-#include "tests/settings/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::test {

@@ -13,7 +13,7 @@
 #include "download/download_environment.h"
 #include "download/download_sink.h"
 #include "net/stop.h"
-#include "tests/settings/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::test {

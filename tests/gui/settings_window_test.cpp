@@ -13,7 +13,7 @@
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
-#include "tests/settings/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace vazoz;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "net/encoding.h"
-#include "tests/settings/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace vazoz {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "settings/paths.h"
-#include "tests/settings/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace vazoz {
 namespace {

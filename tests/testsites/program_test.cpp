@@ -15,6 +15,7 @@
 #include "net/http.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "tests/support/scratch_folder.h"
 #include "testsites/markers.h"
 #include "text/text_between.h"
 
@@ -46,12 +47,7 @@ struct ChildGuard {
 };
 
 TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
-    std::string folderPattern =
-        (std::filesystem::temp_directory_path() / "sites-program-XXXXXX").string();
-    const std::filesystem::path folder = mkdtemp(folderPattern.data());
-    const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)>
-        removeFolder(&folder,
-                     [](const std::filesystem::path* path) { std::filesystem::remove_all(*path); });
+    const test::ScratchFolder folder;
     const std::string ini = (folder / "vazoz.ini").string();
 
     int out[2];

@@ -14,6 +14,7 @@
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/testsites/shared_stand_in.h"
 #include "testsites/markers.h"
 #include "text/text_between.h"
@@ -129,23 +130,10 @@ TEST(RequestLog, RecordsWhatEachClientSent) {
     EXPECT_TRUE(sites.Requests().empty());
 }
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sites-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    Text File(const std::string& name) const { return FromFsPath(path_ / name); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 TEST(SiteSettings, PointEveryHostAtTheServerAndKeepTheOtherLines) {
     StandIn& sites = SharedStandIn();
-    TempFolder folder;
-    const Text ini = folder.File("vazoz.ini");
+    test::ScratchFolder folder;
+    const Text ini = FromFsPath(folder / "vazoz.ini");
     const Text before =
         Gbk("[下载器]\r\n储存目录=/books/\r\n[sites]\r\nranking=stale-host\r\n"
             "extra=kept\r\n[about]\r\ncontact=someone\r\n");
@@ -163,7 +151,7 @@ TEST(SiteSettings, PointEveryHostAtTheServerAndKeepTheOtherLines) {
     EXPECT_EQ(ReadSetting(ini, "sites", "extra"), "kept");
     EXPECT_EQ(ReadSetting(ini, "about", "contact"), "someone");
 
-    const Text fresh = folder.File("new.ini");
+    const Text fresh = FromFsPath(folder / "new.ini");
     sites.WriteSiteSettings(fresh);
     EXPECT_EQ(ReadSetting(fresh, "sites", "ranking"), sites.Host());
 }
