@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "app/outer_geometry.h"
-#include "app/qt_text.h"
 #include "app/placed_widget.h"
+#include "app/qt_text.h"
 
 namespace vazoz {
 

@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "app/outer_geometry.h"
-#include "app/qt_text.h"
 #include "app/placed_widget.h"
+#include "app/qt_text.h"
 #include "settings/version.h"
 
 namespace vazoz {

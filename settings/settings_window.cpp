@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "app/outer_geometry.h"
+#include "app/placed_widget.h"
 #include "app/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
-#include "app/placed_widget.h"
 
 namespace vazoz {
 namespace {
