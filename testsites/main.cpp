@@ -1,13 +1,15 @@
 // vazoz-sites: the stand-in of the sites as a program, for the demo and the benchmarks.
 //
 //   vazoz-sites [--port N] [--seed N] [--novels N --chapters N --ranking-pages N]
-//               [--update-version V] [--write-ini FILE]
+//               [--update-version V] [--delay MS] [--write-ini FILE]
 //
 // Serves on 127.0.0.1 only, prints its base address, and with --write-ini points every host
-// of that settings file at itself. Runs until SIGINT or SIGTERM.
+// of that settings file at itself. --delay makes every answer wait as a distant site's would,
+// so that the demo shows the ranking list growing page by page. Runs until SIGINT or SIGTERM.
 #include <signal.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -22,6 +24,7 @@ namespace {
 struct Arguments {
     vazoz::testsites::StandInOptions options;
     std::optional<std::string> iniFile;
+    int delayMs = 0;
 };
 
 std::optional<long long> NumberOf(std::string_view text) {
@@ -64,6 +67,8 @@ std::optional<Arguments> Parse(int argc, char** argv) {
             arguments.options.chapters = n;
         } else if (name == "--ranking-pages") {
             arguments.options.rankingPages = n;
+        } else if (name == "--delay") {
+            arguments.delayMs = n;
         } else {
             return std::nullopt;
         }
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
     if (!arguments) {
         std::fprintf(stderr,
                      "usage: vazoz-sites [--port N] [--seed N] [--novels N --chapters N "
-                     "--ranking-pages N] [--update-version V] [--write-ini FILE]\n");
+                     "--ranking-pages N] [--update-version V] [--delay MS] [--write-ini FILE]\n");
         return 2;
     }
     // Blocked before the server's threads start, so that only sigwait below receives them.
@@ -90,6 +95,10 @@ int main(int argc, char** argv) {
 
     try {
         vazoz::testsites::StandIn sites(arguments->options);
+        if (arguments->delayMs > 0) {
+            sites.SetFaultForAll(
+                vazoz::testsites::Fault::Delay(std::chrono::milliseconds(arguments->delayMs)));
+        }
         if (arguments->iniFile) {
             sites.WriteSiteSettings(vazoz::FromFsPath(*arguments->iniFile));
         }

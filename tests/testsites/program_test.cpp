@@ -46,7 +46,7 @@ struct ChildGuard {
     }
 };
 
-TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
+TEST(SitesProgram, ServesTheRankingWithItsDelayAndStopsOnSigterm) {
     const test::ScratchFolder folder;
     const std::string ini = (folder / "vazoz.ini").string();
 
@@ -57,8 +57,8 @@ TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args = {
-        VAZOZ_SITES_PROGRAM, "--port", "0",           "--novels", "2", "--chapters", "3",
-        "--ranking-pages",   "2",      "--write-ini", ini};
+        VAZOZ_SITES_PROGRAM, "--port", "0",       "--novels", "2",           "--chapters", "3",
+        "--ranking-pages",   "2",      "--delay", "150",      "--write-ini", ini};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -72,7 +72,9 @@ TEST(SitesProgram, ServesTheRankingAndStopsOnSigterm) {
     const std::string base = FirstLine(out[0]);
     close(out[0]);
     ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
+    const auto asked = std::chrono::steady_clock::now();
     const Text page = ToText(HttpRequestBytes(base + "/topallvisit/1.html"));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
     EXPECT_EQ(TextBetween(page, markers::kPageCountStart, markers::kPageCountEnd), "2");
     EXPECT_EQ("http://" + ReadSetting(FromFsPath(ini), "sites", "ranking"), base);
 
