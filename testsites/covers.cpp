@@ -88,8 +88,9 @@ std::string JpegCover(const std::string& tag) {
 }
 
 std::string PngCover(unsigned colourSeed) {
-    constexpr int kWidth = 24;
-    constexpr int kHeight = 32;
+    // The size of the details window's picture box, as a real site's cover would have it.
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 150;
     const unsigned char red = static_cast<unsigned char>(80 + colourSeed * 53 % 150);
     const unsigned char green = static_cast<unsigned char>(80 + colourSeed * 97 % 150);
     const unsigned char blue = static_cast<unsigned char>(80 + colourSeed * 31 % 150);
@@ -98,10 +99,11 @@ std::string PngCover(unsigned colourSeed) {
     for (int y = 0; y < kHeight; ++y) {
         pixels += '\0';
         for (int x = 0; x < kWidth; ++x) {
-            const bool frame = x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1;
-            pixels += static_cast<char>(frame ? 40 : red);
-            pixels += static_cast<char>(frame ? 40 : green);
-            pixels += static_cast<char>(frame ? 40 : blue);
+            const bool frame = x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3;
+            const int shade = y * 60 / kHeight;  // darker towards the bottom
+            pixels += static_cast<char>(frame ? 40 : red - shade);
+            pixels += static_cast<char>(frame ? 40 : green - shade);
+            pixels += static_cast<char>(frame ? 40 : blue - shade);
         }
     }
     // zlib stream of stored (uncompressed) deflate blocks: no compressor needed.

@@ -8,7 +8,7 @@ namespace vazoz::testsites {
 
 // A 24 x 32 baseline JPEG carrying `tag` in a comment segment.
 std::string JpegCover(const std::string& tag);
-// A 24 x 32 RGB PNG whose colour comes from `colourSeed`.
+// A 120 x 150 RGB PNG whose colour comes from `colourSeed`.
 std::string PngCover(unsigned colourSeed);
 
 }  // namespace vazoz::testsites
