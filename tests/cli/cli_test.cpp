@@ -9,7 +9,7 @@
 #include "net/encoding.h"
 #include "net/http.h"
 #include "tests/catalogue/stand_in_home.h"
-#include "tests/cli/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace vazoz {
 namespace {

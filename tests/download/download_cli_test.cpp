@@ -1,11 +1,6 @@
 // vazoz-cli download as a user runs it: a child process against the loopback stand-in.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -14,8 +9,7 @@
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "tests/download/download_fixture.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace vazoz {
 namespace {
@@ -24,100 +18,20 @@ using test::DownloadFixture;
 using testsites::NovelInfo;
 using testsites::Site;
 
-struct Finished {
-    int exitStatus = -1;  // -1: killed by a signal or never ended
-    std::string out;
-    std::string err;
-};
-
-// One run of the program with its standard output and error read through pipes.
+// One run of the program that this build made, with the test's own environment.
 class Child {
   public:
-    explicit Child(const std::vector<std::string>& args) {
-        int out[2], err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-            std::abort();
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VAZOZ_CLI_PROGRAM)};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, VAZOZ_CLI_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) {
-            std::abort();
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
-        outFd_ = out[0];
-        errFd_ = err[0];
-        reader_ = std::thread([this] { Drain(); });
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-    }
+    explicit Child(const std::vector<std::string>& args) : process_(VAZOZ_CLI_PROGRAM, args, {}) {}
 
-    void Signal(int signal) const { ::kill(pid_, signal); }
+    void Signal(int signal) { process_.Signal(signal); }
 
-    // Waits up to `limit` for the program to end.
-    Finished Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        Finished finished;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        pid_ = -1;
-        reader_.join();
-        ::close(outFd_);
-        ::close(errFd_);
-        finished.exitStatus = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        finished.out = out_;
-        finished.err = err_;
-        return finished;
+    // Waits up to a minute for the program to end; a status of -1 when it did not.
+    test::ChildExit Wait() {
+        return process_.Finish(std::chrono::seconds(60)).value_or(test::ChildExit{});
     }
 
   private:
-    void Drain() {
-        pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-        std::string* sinks[2] = {&out_, &err_};
-        int open = 2;
-        while (open > 0 && ::poll(fds, 2, -1) >= 0) {
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || fds[i].revents == 0) {
-                    continue;
-                }
-                char buffer[4096];
-                const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-                if (got <= 0) {
-                    fds[i].fd = -1;
-                    --open;
-                } else {
-                    sinks[i]->append(buffer, static_cast<std::size_t>(got));
-                }
-            }
-        }
-    }
-
-    pid_t pid_ = -1;
-    int outFd_ = -1;
-    int errFd_ = -1;
-    std::string out_;
-    std::string err_;
-    std::thread reader_;
+    test::ChildProcess process_;
 };
 
 // The terminal log with its clock readings blanked: "[T]" for each stamp, "N" for the seconds.
@@ -166,14 +80,14 @@ TEST(DownloadCommand, WritesTheFileAndPrintsTheLogAsTheWindowShowsIt) {
     DownloadFixture fixture;
     const NovelInfo& novel = fixture.Sites().Novel(testsites::HardCase::TrickyChaptersA);
     fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
-    const Finished run = Child(Arguments(novel, novel.title)).Wait();
+    const test::ChildExit run = Child(Arguments(novel, novel.title)).Wait();
 
     std::string log = "[T]正在下载：《" + U(novel.title) + "》\n";
     for (const testsites::ChapterInfo& chapter : fixture.Sites().Chapters(novel)) {
         log += "章节：" + U(chapter.title) + " 下载完成\n";
     }
     log += "[T]《" + U(novel.title) + "》下载完成\n[T]共用时：N秒\n";
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(WithoutClock(run.out), log);
     EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
     EXPECT_EQ(fixture.FileBytes(novel.title), fixture.Sites().DownloadedFile(novel));
@@ -202,8 +116,8 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
             }
             args.push_back(arg);
         }
-        const Finished run = Child(args).Wait();
-        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.name;
+        const test::ChildExit run = Child(args).Wait();
+        EXPECT_EQ(run.status, c.exitStatus) << c.name;
         EXPECT_NE(run.out.find(c.lastLine), std::string::npos) << c.name << ": " << run.out;
         if (c.folderUnderHome != nullptr) {
             EXPECT_EQ(
@@ -224,8 +138,8 @@ TEST(DownloadCommand, RefusesAWrongCall) {
         {"download", U(novel.source), U(novel.url), "\xff"},  // no UTF-8
     };
     for (const auto& args : calls) {
-        const Finished run = Child(args).Wait();
-        EXPECT_EQ(run.exitStatus, 2) << args.size();
+        const test::ChildExit run = Child(args).Wait();
+        EXPECT_EQ(run.status, 2) << args.size();
         EXPECT_NE(run.err.find("download SOURCE URL TITLE"), std::string::npos);
         EXPECT_TRUE(fixture.RequestPaths().empty());
     }
@@ -246,10 +160,10 @@ TEST(DownloadCommand, CtrlCDuringAStalledChapterKeepsTheCompleteRecordsOnly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto interruptedAt = std::chrono::steady_clock::now();
     child.Signal(SIGINT);
-    const Finished run = child.Wait();
+    const test::ChildExit run = child.Wait();
 
     EXPECT_LT(std::chrono::steady_clock::now() - interruptedAt, std::chrono::seconds(3));
-    EXPECT_EQ(run.exitStatus, 130);
+    EXPECT_EQ(run.status, 130);
     EXPECT_EQ(fixture.FileBytes(novel.title), chapters[0].record + chapters[1].record);
     EXPECT_EQ(WithoutClock(run.out), "[T]正在下载：《" + U(novel.title) + "》\n");
     EXPECT_EQ(fixture.RequestPaths().size(), 4u) << "no request after the interruption";
