@@ -1,0 +1,24 @@
+// The kinds of file a novel can be written to.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace vazoz {
+
+enum class BookFormat {
+    kGbkText,   // <title>.txt in GBK: the program's own file, and the default
+    kUtf8Text,  // <title>.txt, the same records in UTF-8
+    kEpub,      // <title>.epub, an EPUB 3 book
+};
+
+// The setting's value ("TXT", "UTF8", "EPUB", any case); nullopt for anything else.
+std::optional<BookFormat> BookFormatFromSetting(std::string_view value);
+// The terminal's name ("gbk", "utf8", "epub"); nullopt for anything else.
+std::optional<BookFormat> BookFormatFromName(std::string_view name);
+// "TXT", "UTF8" or "EPUB": what the settings file and the shelf store.
+std::string_view BookFormatSettingName(BookFormat format);
+// ".txt" or ".epub".
+std::string_view BookFormatExtension(BookFormat format);
+
+}  // namespace vazoz
