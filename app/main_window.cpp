@@ -13,24 +13,24 @@
 #include <memory>
 #include <utility>
 
-#include "app/create_directories.h"
-#include "app/outer_geometry.h"
-#include "app/placed_widget.h"
-#include "app/qt_result_table.h"
-#include "app/qt_text.h"
-#include "app/queued_table_writer.h"
-#include "app/result_grid_view.h"
-#include "app/table_snapshot.h"
+#include "app/about_window.h"
+#include "app/settings_window.h"
+#include "app/update_window.h"
+#include "base/table_snapshot.h"
 #include "catalogue/details_window.h"
 #include "catalogue/ranking_list.h"
 #include "catalogue/search.h"
 #include "download/progress_window.h"
-#include "settings/about_window.h"
+#include "settings/create_directories.h"
 #include "settings/paths.h"
-#include "settings/settings_window.h"
 #include "settings/site_settings.h"
-#include "settings/update_window.h"
 #include "settings/version.h"
+#include "ui/outer_geometry.h"
+#include "ui/placed_widget.h"
+#include "ui/qt_result_table.h"
+#include "ui/qt_text.h"
+#include "ui/queued_table_writer.h"
+#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {

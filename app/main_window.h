@@ -9,8 +9,8 @@
 
 #include <QWidget>
 
-#include "app/controlled_worker.h"
-#include "app/result_table.h"
+#include "base/controlled_worker.h"
+#include "base/result_table.h"
 #include "net/stop.h"
 
 class QAction;

@@ -5,8 +5,8 @@
 #include <QNetworkInformation>
 #include <QThread>
 
-#include "app/connection_check.h"
 #include "app/main_window.h"
+#include "net/connection_check.h"
 
 namespace vazoz {
 namespace {

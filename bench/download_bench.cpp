@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 #include "download/download_job.h"
 #include "settings/paths.h"
 #include "tests/support/scratch_folder.h"

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 #include "catalogue/novel_details.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 // What the details window shows for one novel of the result table.
 #pragma once
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 #include "net/stop.h"
 
 namespace vazoz {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "app/result_table.h"
-#include "app/run_control.h"
+#include "base/result_table.h"
+#include "base/run_control.h"
 #include "settings/site_settings.h"
 
 namespace vazoz {

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 #include "net/stop.h"
 #include "settings/site_settings.h"
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_text.h"

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <iostream>
 
-#include "app/memory_result_table.h"
-#include "app/run_control.h"
+#include "base/memory_result_table.h"
+#include "base/run_control.h"
 #include "catalogue/ranking_list.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"

@@ -1,7 +1,7 @@
 // vazoz-cli search TITLE: the main window's search, printed as rows.
 #include <iostream>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 #include "catalogue/search.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 
 namespace vazoz::cli {
 

@@ -1,25 +1,11 @@
-# The window layer: Qt Widgets classes of every subsystem in one static library, vazoz_gui,
-# and the desktop program vazoz. Window files live beside the logic of their subsystem.
-# Add a window source here, one per line.
-add_library(vazoz_gui STATIC
-    app/main_window.cpp
-    app/outer_geometry.cpp
-    app/qt_result_table.cpp
-    app/queued_table_writer.cpp
-    app/result_grid_model.cpp
-    app/result_grid_view.cpp
-    app/startup.cpp
-    catalogue/details_window.cpp
-    download/progress_window.cpp
-    settings/about_window.cpp
-    settings/settings_window.cpp
-    settings/update_window.cpp
-)
+# The window layer: one static library, vazoz_gui. It starts empty; ui/ and app/ fill it, and
+# each core folder adds its own window files under if(VAZOZ_GUI).
+add_library(vazoz_gui STATIC)
 target_include_directories(vazoz_gui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vazoz_gui PUBLIC vazoz_core Qt6::Widgets Qt6::Network vazoz_warnings)
-
-add_executable(vazoz app/main.cpp)
-target_link_libraries(vazoz PRIVATE vazoz_gui vazoz_warnings)
+target_link_libraries(vazoz_gui PUBLIC vazoz_core Qt6::Widgets Qt6::Network PRIVATE vazoz_warnings)
+# Every text that reaches Qt goes through an explicit conversion (GBK or UTF-8, never a guess),
+# and every connection names the object whose lifetime ends it.
+target_compile_definitions(vazoz_gui PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT)
 
 # A window test program: Qt Test, headless, one program per window group.
 function(vazoz_add_gui_test name)

@@ -1,9 +1,11 @@
-# One place for compiler flags: every target links vazoz_warnings.
+# One place for compiler flags: every target links vazoz_warnings, PRIVATE, so that the flags
+# apply to its own sources and never leak to whoever links it.
 option(VAZOZ_WERROR "Treat warnings as errors" OFF)
 option(VAZOZ_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_library(vazoz_warnings INTERFACE)
-target_compile_options(vazoz_warnings INTERFACE -Wall -Wextra)
+target_compile_options(vazoz_warnings INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                                                -Woverloaded-virtual -Wold-style-cast)
 if(VAZOZ_WERROR)
     target_compile_options(vazoz_warnings INTERFACE -Werror)
 endif()

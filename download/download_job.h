@@ -1,7 +1,7 @@
 // Downloading the selected novels, one text file per novel.
 #pragma once
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 #include "download/download_environment.h"
 #include "download/download_sink.h"
 #include "net/stop.h"

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <utility>
 
-#include "app/outer_geometry.h"
-#include "app/placed_widget.h"
-#include "app/qt_text.h"
+#include "ui/outer_geometry.h"
+#include "ui/placed_widget.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 

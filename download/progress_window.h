@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 #include "download/download_job.h"
 #include "net/stop.h"
 

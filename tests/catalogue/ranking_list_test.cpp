@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "tests/catalogue/stand_in_home.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 #include "net/encoding.h"
 #include "testsites/stand_in.h"
 

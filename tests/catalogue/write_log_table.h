@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 
 namespace vazoz::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 #include "download/download_environment.h"
 #include "download/download_sink.h"
 #include "net/stop.h"

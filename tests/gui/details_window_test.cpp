@@ -6,11 +6,11 @@
 #include <QTest>
 #include <functional>
 
-#include "app/qt_text.h"
 #include "catalogue/details_window.h"
 #include "catalogue/novel_details.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {
@@ -87,12 +87,12 @@ class DetailsWindowTest : public QObject {
         QFETCH(Picture, picture);
         test::StandInHome home;
         const NovelInfo& novel = pick(home.Sites());
-        if (fault == "cover error page") {
+        if (fault == QLatin1String("cover error page")) {
             home.Sites().SetFault(novel.coverUrl,
                                   testsites::Fault::Status(200, "<html>busy</html>"));
-        } else if (fault == "cover empty") {
+        } else if (fault == QLatin1String("cover empty")) {
             home.Sites().SetFault(novel.coverUrl, testsites::Fault::Status(404, ""));
-        } else if (fault == "book page reset") {
+        } else if (fault == QLatin1String("book page reset")) {
             home.Sites().SetFault(novel.bookPageUrl, testsites::Fault::Reset());
         }
 
@@ -104,16 +104,18 @@ class DetailsWindowTest : public QObject {
         QCOMPARE(Label(window, "书名"), ToQString(novel.title));
         QCOMPARE(Label(window, "作者"), ToQString(novel.author));
         QCOMPARE(Label(window, "来源"), QStringLiteral("来源：") + ToQString(home.Sites().Host()));
-        const QString synopsis = fault == "book page reset" ? QString() : ToQString(novel.synopsis);
+        const QString synopsis =
+            fault == QLatin1String("book page reset") ? QString() : ToQString(novel.synopsis);
         QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("简介"))->toPlainText(),
-                 QString(synopsis).replace("\r\n", "\n"));
+                 QString(synopsis).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
         const QPixmap shown = window.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap();
         const QImage expected = QImage::fromData(
             ToQByteArray(picture == Picture::kCover ? novel.coverBytes : PlaceholderCover()));
         QVERIFY(!expected.isNull());
         QCOMPARE(Normalised(shown.toImage()), Normalised(expected));
-        test::Screenshot(window, QStringLiteral("details-") + QTest::currentDataTag());
+        test::Screenshot(window,
+                         QStringLiteral("details-") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
     void layoutAndClose() {

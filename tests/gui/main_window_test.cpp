@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/qt_text.h"
-#include "app/result_grid_view.h"
 #include "catalogue/site_names.h"
 #include "download/progress_window.h"
 #include "net/encoding.h"
@@ -26,6 +24,8 @@
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
+#include "ui/qt_text.h"
+#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {
@@ -173,7 +173,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.window.frameGeometry(), QRect(50, 50, 646, 416));
 
         ResultGridView* grid = shown.Grid();
-        const QStringList headers = {"索引", "小说名称", "作者", "最新章节"};
+        const QStringList headers = {QStringLiteral("索引"), QStringLiteral("小说名称"),
+                                     QStringLiteral("作者"), QStringLiteral("最新章节")};
         const QList<int> widths = {70, 180, 200, 170};
         for (int column = 0; column < 4; ++column) {
             QCOMPARE(grid->columnWidth(column), widths[column]);
@@ -187,9 +188,11 @@ class MainWindowTest : public QObject {
 
         QStringList entries;
         for (const QAction* entry : shown.window.Menu()->actions()) {
-            entries << (entry->isSeparator() ? "-" : entry->text());
+            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
-        QCOMPARE(entries, QStringList({"简介", "下载", "-", "设置", "关于"}));
+        QCOMPARE(entries,
+                 QStringList({QStringLiteral("简介"), QStringLiteral("下载"), QStringLiteral("-"),
+                              QStringLiteral("设置"), QStringLiteral("关于")}));
     }
 
     void startUpStartsTheClockAndMakesTheFolders() {
@@ -246,9 +249,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.window.Selection().firstRow, firstRow > 0 ? firstRow : 0);
         QCOMPARE(shown.window.Selection().lastRow, firstRow > 0 ? lastRow : 0);
 
-        if (where == "window") {
+        if (where == QLatin1String("window")) {
             QTest::mouseClick(&shown.window, Qt::RightButton, {}, QPoint(20, 20));
-        } else if (where == "header") {
+        } else if (where == QLatin1String("header")) {
             QTest::mousePress(grid->horizontalHeader()->viewport(), Qt::RightButton, {},
                               QPoint(100, 10));
         } else {
@@ -288,7 +291,7 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(shown.window.Menu()->isVisible());
         QString opened;
         test::ModalWatch<QDialog> watch([&opened](QDialog& window) {
-            opened = window.metaObject()->className();
+            opened = QString::fromLatin1(window.metaObject()->className());
             window.close();
         });
         shown.window.Menu()->actions()[entry]->trigger();
@@ -411,7 +414,7 @@ class MainWindowTest : public QObject {
                                   20000);
         QVERIFY(SameRows(RowsOf(table), expected));
         QVERIFY(shown.Grid()->isVisible());
-        test::Screenshot(shown.window, "main-window");
+        test::Screenshot(shown.window, QStringLiteral("main-window"));
 
         // After the run has ended by itself a press changes the caption alone.
         QTest::mouseClick(button, Qt::LeftButton);

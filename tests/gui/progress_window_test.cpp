@@ -6,14 +6,14 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "app/memory_result_table.h"
-#include "app/qt_text.h"
+#include "base/memory_result_table.h"
 #include "download/progress_window.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
 #include "tests/support/scratch_folder.h"
+#include "ui/qt_text.h"
 
 using namespace vazoz;
 using testsites::NovelInfo;
@@ -86,7 +86,7 @@ void ProgressWindowTest::cleanup() {
 std::vector<const NovelInfo*> ProgressWindowTest::Pick(const QString& sites) const {
     std::vector<const NovelInfo*> picked;
     for (QChar letter : sites) {
-        const testsites::Site site = letter == 'A' ? testsites::Site::A : testsites::Site::B;
+        const testsites::Site site = letter == u'A' ? testsites::Site::A : testsites::Site::B;
         for (const NovelInfo& novel : standIn_->Novels()) {
             // Each novel gets a file of its own: titles shared with another novel, or holding
             // a "/", are left to the download's own tests.

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/memory_result_table.h"
-#include "app/qt_result_table.h"
-#include "app/queued_table_writer.h"
-#include "app/result_grid_view.h"
+#include "base/memory_result_table.h"
 #include "net/encoding.h"
+#include "ui/qt_result_table.h"
+#include "ui/queued_table_writer.h"
+#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {

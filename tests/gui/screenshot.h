@@ -14,7 +14,7 @@ inline QPixmap Screenshot(QWidget& window, const QString& name) {
     const QString folder = qEnvironmentVariable("VAZOZ_SCREENSHOTS");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
-        picture.save(QDir(folder).filePath(name + ".png"));
+        picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
     return picture;
 }

@@ -6,14 +6,14 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/qt_text.h"
+#include "app/settings_window.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
-#include "settings/settings_window.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
 #include "tests/support/scratch_folder.h"
+#include "ui/qt_text.h"
 
 using namespace vazoz;
 

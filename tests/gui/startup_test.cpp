@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/qt_text.h"
 #include "app/startup.h"
 #include "tests/gui/stand_in_home.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/qt_text.h"
+#include "app/update_window.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"
-#include "settings/update_window.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/stand_in_home.h"
+#include "ui/qt_text.h"
 
 using namespace vazoz;
 
@@ -116,7 +116,8 @@ void UpdateWindowTest::opensOnlyForAnotherVersion() {
     QCOMPARE(outcome.exitCodes, opens ? QList<int>{0} : QList<int>{});
     QVERIFY(outcome.opened.isEmpty());
     if (opens) {
-        QCOMPARE(outcome.caption1, QStringLiteral("最新版本：青禾vazoz") + QString(version));
+        QCOMPARE(outcome.caption1,
+                 QStringLiteral("最新版本：青禾vazoz") + QString::fromUtf8(version));
         QVERIFY(outcome.captionsPlain);
         QCOMPARE(outcome.caption3, QStringLiteral("更新时间：2016-09-01 12:00"));
         QCOMPARE(outcome.notes, QStringLiteral("第一行\n第二行"));

@@ -1,4 +1,4 @@
-#include "app/create_directories.h"
+#include "settings/create_directories.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 
 namespace vazoz {
 

@@ -1,4 +1,4 @@
-#include "app/connection_check.h"
+#include "net/connection_check.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/result_table.h"
+#include "base/result_table.h"
 
 namespace vazoz {
 

@@ -1,4 +1,4 @@
-#include "settings/settings_window.h"
+#include "app/settings_window.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -8,11 +8,11 @@
 #include <QRadioButton>
 #include <utility>
 
-#include "app/outer_geometry.h"
-#include "app/placed_widget.h"
-#include "app/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "ui/outer_geometry.h"
+#include "ui/placed_widget.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

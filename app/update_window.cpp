@@ -1,4 +1,4 @@
-#include "settings/update_window.h"
+#include "app/update_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <utility>
 
-#include "app/outer_geometry.h"
-#include "app/placed_widget.h"
-#include "app/qt_text.h"
+#include "ui/outer_geometry.h"
+#include "ui/placed_widget.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

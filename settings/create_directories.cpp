@@ -6,7 +6,7 @@
 // folders that this call made itself are removed, each with rmdir, which takes only an empty
 // folder: a file or folder that stood in the way, or that someone put into a new level
 // meanwhile, is never deleted.
-#include "app/create_directories.h"
+#include "settings/create_directories.h"
 
 #include <unistd.h>
 

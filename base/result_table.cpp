@@ -1,4 +1,4 @@
-#include "app/result_table.h"
+#include "base/result_table.h"
 
 namespace vazoz {
 

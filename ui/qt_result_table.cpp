@@ -1,7 +1,7 @@
-#include "app/qt_result_table.h"
+#include "ui/qt_result_table.h"
 
-#include "app/result_grid_model.h"
-#include "app/result_grid_view.h"
+#include "ui/result_grid_model.h"
+#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {

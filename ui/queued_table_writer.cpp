@@ -1,4 +1,4 @@
-#include "app/queued_table_writer.h"
+#include "ui/queued_table_writer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/controlled_worker.h"
+#include "base/controlled_worker.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/result_grid_view.h"
+#include "ui/result_grid_view.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 // The page half of the connection check against the loopback stand-in: any HTTP answer counts,
 // no answer in time does not.
-#include "app/connection_check.h"
+#include "net/connection_check.h"
 
 #include <gtest/gtest.h>
 

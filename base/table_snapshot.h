@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/memory_result_table.h"
+#include "base/memory_result_table.h"
 
 namespace vazoz {
 

@@ -1,6 +1,6 @@
 // One controlled worker thread at a time: stopping never waits for the thread, the next start
 // and the destructor join it.
-#include "app/controlled_worker.h"
+#include "base/controlled_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/run_control.h"
+#include "base/run_control.h"
 
 namespace vazoz {
 

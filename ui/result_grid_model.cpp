@@ -1,8 +1,8 @@
-#include "app/result_grid_model.h"
+#include "ui/result_grid_model.h"
 
 #include <algorithm>
 
-#include "app/qt_text.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 

@@ -1,12 +1,12 @@
-#include "settings/about_window.h"
+#include "app/about_window.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/outer_geometry.h"
-#include "app/placed_widget.h"
-#include "app/qt_text.h"
 #include "settings/version.h"
+#include "ui/outer_geometry.h"
+#include "ui/placed_widget.h"
+#include "ui/qt_text.h"
 
 namespace vazoz {
 

@@ -1,4 +1,4 @@
-#include "app/table_snapshot.h"
+#include "base/table_snapshot.h"
 
 namespace vazoz {
 

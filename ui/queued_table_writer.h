@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/memory_result_table.h"
-#include "app/qt_result_table.h"
+#include "base/memory_result_table.h"
+#include "ui/qt_result_table.h"
 
 namespace vazoz {
 
