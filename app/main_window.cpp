@@ -35,11 +35,6 @@
 namespace vazoz {
 namespace {
 
-// The caption of 按钮2 is the state of the ranking run.
-const QString kNoRun = QStringLiteral("获取小说");
-const QString kRunning = QStringLiteral("停止获取");
-const QString kPaused = QStringLiteral("开始获取");
-
 constexpr int kClockPeriodMs = 100;
 constexpr int kPauseBeforeSearchMs = 100;
 
@@ -80,7 +75,7 @@ MainWindow::MainWindow(QWidget* parent)
     KeepOuterSize(*this, kOuterSize);
 
     searchButton_->setText(QStringLiteral("搜索"));
-    rankingButton_->setText(kNoRun);
+    SetRankingState(RankingState::kNoRun);
     grid_->hide();
     notFoundLabel_->setText(QStringLiteral("未找到此小说"));
     notFoundLabel_->setAlignment(Qt::AlignCenter);
@@ -138,7 +133,7 @@ void MainWindow::StartSearch() {
     table_->SetGridVisible(false);
     StopRankingForGood();
     table_->Clear();
-    rankingButton_->setText(kNoRun);
+    SetRankingState(RankingState::kNoRun);
     searchBox_->setEnabled(false);
     notFoundLabel_->hide();
     ProcessEventsFor(kPauseBeforeSearchMs);
@@ -157,22 +152,44 @@ void MainWindow::PressRankingButton() {
         return;
     }
     notFoundLabel_->hide();
-    const QString caption = rankingButton_->text();
-    if (caption == kPaused) {
-        ranking_.Resume();
-        rankingButton_->setText(kRunning);
-    } else if (caption == kNoRun) {
-        StartRankingRun();
-        rankingButton_->setText(kRunning);
-    } else if (caption == kRunning) {
-        ranking_.Pause();
-        rankingButton_->setText(kPaused);
+    switch (rankingState_) {
+        case RankingState::kPaused:
+            ranking_.Resume();
+            SetRankingState(RankingState::kRunning);
+            break;
+        case RankingState::kNoRun:
+            StartRankingRun();
+            SetRankingState(RankingState::kRunning);
+            break;
+        case RankingState::kRunning:
+            ranking_.Pause();
+            SetRankingState(RankingState::kPaused);
+            break;
     }
 }
 
+QString MainWindow::RankingCaption(RankingState state) {
+    switch (state) {
+        case RankingState::kNoRun:
+            return QStringLiteral("获取小说");
+        case RankingState::kRunning:
+            return QStringLiteral("停止获取");
+        case RankingState::kPaused:
+            return QStringLiteral("开始获取");
+    }
+    return {};
+}
+
+void MainWindow::SetRankingState(RankingState state) {
+    rankingState_ = state;
+    rankingButton_->setText(RankingCaption(state));
+}
+
 void MainWindow::StartRankingRun() {
+    StopRankingForGood();
     table_->Clear();
-    auto writer = std::make_shared<QueuedTableWriter>(*table_);
+    rankingMailbox_.emplace(table_);
+    auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
     ranking_.Start([writer, sites = LoadSiteSettings()](RunControl& control) {
         // One batch per row: the window never shows a row half written.
         FetchRankingList(*writer, control, sites, 0, [&writer](int) { writer->Flush(); });
@@ -182,13 +199,15 @@ void MainWindow::StartRankingRun() {
 
 void MainWindow::StopRankingForGood() {
     ranking_.Stop();
-    table_->EndGeneration();
+    if (rankingMailbox_) {
+        rankingMailbox_->Close();
+    }
 }
 
 void MainWindow::PauseRanking() {
-    if (rankingButton_->text() == kRunning) {
+    if (rankingState_ == RankingState::kRunning) {
         ranking_.Pause();
-        rankingButton_->setText(kPaused);
+        SetRankingState(RankingState::kPaused);
     }
 }
 

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "base/controlled_worker.h"
 #include "base/result_table.h"
 #include "net/stop.h"
+#include "ui/ui_mailbox.h"
 
 class QAction;
 class QLabel;
@@ -53,6 +55,11 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The ranking run as 按钮2 shows it; the caption follows from the state.
+    enum class RankingState { kNoRun, kRunning, kPaused };
+    static QString RankingCaption(RankingState state);
+    void SetRankingState(RankingState state);
+
     void SetUpGrid();
     void StartRankingRun();
     void StopRankingForGood();
@@ -78,9 +85,12 @@ class MainWindow : public QWidget {
     QtResultTable* table_;
 
     SelectionRange selection_;
+    RankingState rankingState_ = RankingState::kNoRun;
     bool searching_ = false;
     // Ends the transfers of a search or a details window when the program is closing.
     StopSource closing_;
+    // Carries the current run's writes to the table; closed when the run ends for good.
+    std::optional<UiMailbox> rankingMailbox_;
     // Its destructor stops and joins the thread, before the table (a child object) goes.
     ControlledWorker ranking_;
 };

@@ -1,7 +1,6 @@
-// The worker never waits for the UI thread: every update it makes is queued to the window, in
-// order, and the UI thread never waits for the worker while it could be waiting on the UI. The
-// window pointer the worker posts to is guarded by one mutex that the UI thread holds only to
-// clear it, so once the window has closed nothing more is queued.
+// The worker never waits for the UI thread: every update it makes goes through the window's
+// mailbox, in order, and the UI thread never waits for the worker while it could be waiting on
+// the UI. Closing the window closes the mailbox, so nothing the worker sends later is shown.
 #include "download/progress_window.h"
 
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QProgressBar>
 #include <QTextCursor>
 #include <QTimer>
-#include <mutex>
 #include <utility>
 
 #include "ui/outer_geometry.h"
@@ -19,15 +17,15 @@
 namespace vazoz {
 
 struct ProgressWindow::Shared {
-    std::mutex mutex;
-    ProgressWindow* window = nullptr;  // null once the window has closed
     std::atomic<int> elapsedSeconds{0};
     std::atomic<bool> counting{true};
 };
 
 class ProgressWindow::Sink : public DownloadSink {
   public:
-    explicit Sink(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    // `window` is touched only by calls the mailbox delivers, which end when the window closes.
+    Sink(ProgressWindow* window, UiMailbox mailbox, std::shared_ptr<Shared> shared)
+        : window_(window), mailbox_(std::move(mailbox)), shared_(std::move(shared)) {}
 
     void SetProgressMaximum(int maximum) override {
         Post([maximum](ProgressWindow& w) { w.bar_->setMaximum(maximum); });
@@ -55,22 +53,11 @@ class ProgressWindow::Sink : public DownloadSink {
   private:
     template <class Update>
     void Post(Update update) {
-        std::lock_guard lock(shared_->mutex);
-        ProgressWindow* window = shared_->window;
-        if (window == nullptr) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            window,
-            [window, update = std::move(update)] {
-                // Updates queued just before the close still arrive: they are dropped.
-                if (!window->closed_) {
-                    update(*window);
-                }
-            },
-            Qt::QueuedConnection);
+        mailbox_.Post([window = window_, update = std::move(update)] { update(*window); });
     }
 
+    ProgressWindow* window_;
+    UiMailbox mailbox_;
     std::shared_ptr<Shared> shared_;
 };
 
@@ -81,7 +68,8 @@ ProgressWindow::ProgressWindow(std::shared_ptr<const ResultTable> table, Selecti
       label_(new QLabel(this)),
       log_(new QPlainTextEdit(this)),
       clock_(new QTimer(this)),
-      shared_(std::make_shared<Shared>()) {
+      shared_(std::make_shared<Shared>()),
+      mailbox_(this) {
     setWindowTitle(QString());
     KeepOuterSize(*this, QSize(381, 283));
     move(50, 50);
@@ -97,9 +85,8 @@ ProgressWindow::ProgressWindow(std::shared_ptr<const ResultTable> table, Selecti
     log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    shared_->window = this;
-    worker_ = std::thread([table = std::move(table), range, env = std::move(env),
-                           sink = Sink(shared_), stop = stop_.get_token()]() mutable {
+    worker_ = std::jthread([table = std::move(table), range, env = std::move(env),
+                            sink = Sink(this, mailbox_, shared_)](StopToken stop) mutable {
         DownloadJob(*table, range, sink, env, stop);
         if (!stop.stop_requested()) {
             sink.JobFinished();
@@ -123,9 +110,7 @@ ProgressWindow::~ProgressWindow() {
     StopJob();
     // The worker posts without waiting for this thread, and a stop abandons its request in
     // flight, so the join is short.
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+    worker_ = {};
     shared_->elapsedSeconds = 0;
 }
 
@@ -139,14 +124,12 @@ void ProgressWindow::done(int result) {
 }
 
 void ProgressWindow::StopJob() {
-    if (closed_) {
+    if (!mailbox_.IsOpen()) {
         return;
     }
-    closed_ = true;
+    mailbox_.Close();
     clock_->stop();
-    stop_.request_stop();
-    std::lock_guard lock(shared_->mutex);
-    shared_->window = nullptr;
+    worker_.request_stop();
 }
 
 void ProgressWindow::AppendLog(const QString& text) {

@@ -9,7 +9,7 @@
 
 #include "base/result_table.h"
 #include "download/download_job.h"
-#include "net/stop.h"
+#include "ui/ui_mailbox.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -51,9 +51,9 @@ class ProgressWindow : public QDialog {
     QPlainTextEdit* log_;
     QTimer* clock_;
     std::shared_ptr<Shared> shared_;
-    StopSource stop_;
-    std::thread worker_;
-    bool closed_ = false;
+    UiMailbox mailbox_;
+    // Last member: it is stopped and joined first, while everything it uses still exists.
+    std::jthread worker_;
 };
 
 }  // namespace vazoz

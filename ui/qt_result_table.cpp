@@ -79,10 +79,7 @@ Text QtResultTable::HiddenText(int item, int column) const {
     return ValidHidden(hidden_.size(), item, column) ? hidden_[item][column] : Text();
 }
 
-void QtResultTable::Apply(int generation, const std::vector<Write>& writes) {
-    if (generation != generation_) {
-        return;
-    }
+void QtResultTable::Apply(const std::vector<Write>& writes) {
     for (const Write& write : writes) {
         write(*this);
     }

@@ -40,12 +40,8 @@ class QtResultTable : public QObject, public ResultTable {
     void SetHiddenText(int item, int column, const Text& text) override;
     Text HiddenText(int item, int column) const override;
 
-    // Writes from another thread carry the generation that was current when their writer was
-    // made. Ending the generation drops every such write still on its way, so a stopped run
-    // changes nothing more from this moment on, without waiting for its thread.
-    int Generation() const { return generation_; }
-    void EndGeneration() { ++generation_; }
-    void Apply(int generation, const std::vector<Write>& writes);
+    // A batch of writes that a QueuedTableWriter collected on another thread.
+    void Apply(const std::vector<Write>& writes);
 
   private:
     using HiddenItem = std::array<Text, 2>;
@@ -53,7 +49,6 @@ class QtResultTable : public QObject, public ResultTable {
     ResultGridView* grid_;
     ResultGridModel* model_;
     std::vector<HiddenItem> hidden_;
-    int generation_ = 0;
 };
 
 }  // namespace vazoz

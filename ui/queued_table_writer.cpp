@@ -4,8 +4,8 @@
 
 namespace vazoz {
 
-QueuedTableWriter::QueuedTableWriter(QtResultTable& target)
-    : target_(target), generation_(target.Generation()) {}
+QueuedTableWriter::QueuedTableWriter(QtResultTable& target, UiMailbox mailbox)
+    : target_(target), mailbox_(std::move(mailbox)) {}
 
 void QueuedTableWriter::Record(QtResultTable::Write write) {
     write(written_);
@@ -76,13 +76,7 @@ void QueuedTableWriter::Flush() {
     if (pending_.empty()) {
         return;
     }
-    QtResultTable* target = &target_;
-    QMetaObject::invokeMethod(
-        target,
-        [target, generation = generation_, writes = std::move(pending_)] {
-            target->Apply(generation, writes);
-        },
-        Qt::QueuedConnection);
+    mailbox_.Post([target = &target_, writes = std::move(pending_)] { target->Apply(writes); });
     pending_.clear();
 }
 

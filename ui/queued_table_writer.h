@@ -1,21 +1,22 @@
 // The result table as a filling thread sees it: every write is collected and handed to the UI
-// thread's QtResultTable with a queued call, one batch per Flush, so the thread never waits on
-// the UI thread and the window sees each batch (a whole row) at once or not at all. Reads are
-// answered from a copy of what this writer has written: the run started on a cleared table.
+// thread's QtResultTable through a UI mailbox, one batch per Flush, so the thread never waits on
+// the UI thread and the window sees each batch (a whole row) at once or not at all. Closing the
+// mailbox ends the run's writes at once. Reads are answered from a copy of what this writer has
+// written: the run started on a cleared table.
 #pragma once
 
 #include <vector>
 
 #include "base/memory_result_table.h"
 #include "ui/qt_result_table.h"
+#include "ui/ui_mailbox.h"
 
 namespace vazoz {
 
 class QueuedTableWriter : public ResultTable {
   public:
-    // Made on the UI thread: takes the table's current generation. The table must outlive
-    // every call of Flush (join the thread before the table goes).
-    explicit QueuedTableWriter(QtResultTable& target);
+    // The table must stay until `mailbox` is closed.
+    QueuedTableWriter(QtResultTable& target, UiMailbox mailbox);
 
     void SetColumnWidth(int column, int width) override;
     void SetCellText(int row, int column, const Text& text) override;
@@ -40,7 +41,7 @@ class QueuedTableWriter : public ResultTable {
     void Record(QtResultTable::Write write);
 
     QtResultTable& target_;
-    const int generation_;
+    UiMailbox mailbox_;
     MemoryResultTable written_;
     std::vector<QtResultTable::Write> pending_;
 };

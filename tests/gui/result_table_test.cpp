@@ -155,7 +155,7 @@ class ResultTableTest : public QObject {
     void threadWritesArriveInOrderOnTheUiThread() {
         ResultGridView view;
         QtResultTable table(&view);
-        QueuedTableWriter writer(table);
+        QueuedTableWriter writer(table, UiMailbox(&table));
         std::thread filler([&writer] {
             for (int k = 1; k <= 50; ++k) {
                 AddRows(writer, 1);
@@ -172,14 +172,15 @@ class ResultTableTest : public QObject {
         QVERIFY(Readings(table) == Readings(expected));
     }
 
-    void writesOfAnEndedGenerationAreDropped() {
+    void writesOfAClosedRunAreDropped() {
         ResultGridView view;
         QtResultTable table(&view);
-        QueuedTableWriter stopped(table);
+        const UiMailbox stoppedRun(&table);
+        QueuedTableWriter stopped(table, stoppedRun);
         AddRows(stopped, 3);
         stopped.Flush();
-        table.EndGeneration();
-        QueuedTableWriter next(table);
+        stoppedRun.Close();
+        QueuedTableWriter next(table, UiMailbox(&table));
         AddRows(next, 1);
         next.Flush();
         AddRows(stopped, 1);
