@@ -13,7 +13,7 @@ namespace vazoz {
 namespace {
 
 Text Stamp(const DownloadEnvironment& env) {
-    return "[" + 时间_到文本(env.now(), 1, 0) + "]";
+    return "[" + TimeText(env.now(), 1, 0) + "]";
 }
 
 Text DownloadFolder(const DownloadEnvironment& env) {

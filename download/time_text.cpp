@@ -81,7 +81,7 @@ std::array<Text, 6> SplitTime(const DateTime& when) {
             twoDigits(when.hour),      twoDigits(when.minute), twoDigits(when.second)};
 }
 
-Text 时间_到文本(std::optional<DateTime> when, int style, int part) {
+Text TimeText(std::optional<DateTime> when, int style, int part) {
     if (part < 0 || part > 5 || style < 0 || style > 3) {
         return Gbk("时间_到文本() 命令参数填写有误");
     }

@@ -17,8 +17,9 @@ DateTime LocalNow();
 // year (no fill), month, day, hour, minute, second (two digits each).
 std::array<Text, 6> SplitTime(const DateTime& when);
 
-// One of 24 shapes: `part` 0..5 picks the fields, `style` 0..3 the separators; outside those
-// ranges the error text "时间_到文本() 命令参数填写有误". No time given: the current local time.
-Text 时间_到文本(std::optional<DateTime> when = std::nullopt, int style = 0, int part = 0);
+// 时间_到文本: one of 24 shapes: `part` 0..5 picks the fields, `style` 0..3 the separators; outside
+// those ranges the error text "时间_到文本() 命令参数填写有误". No time given: the current local
+// time.
+Text TimeText(std::optional<DateTime> when = std::nullopt, int style = 0, int part = 0);
 
 }  // namespace vazoz

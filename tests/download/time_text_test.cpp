@@ -28,7 +28,7 @@ class TimeTextShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(TimeTextShapes, GivesTheShapeOfPartAndStyle) {
     const ShapeCase& c = GetParam();
-    EXPECT_EQ(时间_到文本(c.when, c.style, c.part), Utf8ToGbk(c.expected));
+    EXPECT_EQ(TimeText(c.when, c.style, c.part), Utf8ToGbk(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,13 +99,13 @@ std::string LocalStamp(std::time_t when) {
 TEST(TimeTextNowTest, WithoutATimeShowsTheCurrentLocalTime) {
     const std::time_t before = std::time(nullptr);
     const DateTime nowBefore = LocalNow();
-    const Text stamp = 时间_到文本(std::nullopt, 1, 0);
-    const Text plain = 时间_到文本();
+    const Text stamp = TimeText(std::nullopt, 1, 0);
+    const Text plain = TimeText();
     const DateTime nowAfter = LocalNow();
     const std::time_t after = std::time(nullptr);
 
     EXPECT_TRUE(stamp == LocalStamp(before) || stamp == LocalStamp(after)) << stamp;
-    EXPECT_TRUE(plain == 时间_到文本(nowBefore, 0, 0) || plain == 时间_到文本(nowAfter, 0, 0));
+    EXPECT_TRUE(plain == TimeText(nowBefore, 0, 0) || plain == TimeText(nowAfter, 0, 0));
 }
 
 }  // namespace
