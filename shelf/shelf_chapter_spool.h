@@ -1,0 +1,26 @@
+// The chapters of one novel's EPUB in progress, kept in the bookshelf: each Put is committed
+// before it returns, so the chapters survive a stop or a crash of the program until the book
+// is written and Clear drops them. A failure shows in the shelf's Problem().
+#pragma once
+
+#include "download/chapter_spool.h"
+#include "shelf/bookshelf.h"
+
+namespace vazoz {
+
+class ShelfChapterSpool final : public ChapterSpool {
+  public:
+    // `shelf` must outlive the spool; `novel` is an entry on it.
+    ShelfChapterSpool(Bookshelf& shelf, ShelfId novel) : shelf_(shelf), novel_(novel) {}
+
+    bool Put(const SpooledChapter& chapter) override;
+    std::vector<int> Positions() const override;
+    bool Get(int position, SpooledChapter& chapter) const override;
+    void Clear() override;
+
+  private:
+    Bookshelf& shelf_;
+    ShelfId novel_;
+};
+
+}  // namespace vazoz

@@ -1,0 +1,253 @@
+#include "shelf/bookshelf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/encoding.h"
+#include "shelf/sqlite_connection.h"
+#include "shelf/sqlite_statement.h"
+#include "tests/shelf/shelf_test_files.h"
+#include "tests/support/scratch_folder.h"
+
+namespace vazoz {
+namespace {
+
+using test::OpenShelf;
+using test::SampleChapter;
+using test::SampleNovel;
+
+std::vector<Text> Titles(const std::vector<ShelfEntry>& entries) {
+    std::vector<Text> titles;
+    for (const ShelfEntry& entry : entries) {
+        titles.push_back(entry.novel.title);
+    }
+    return titles;
+}
+
+class BookshelfTest : public ::testing::Test {
+  protected:
+    test::ScratchFolder folder_;
+    std::filesystem::path file_ = folder_ / "bookshelf.sqlite";
+};
+
+TEST_F(BookshelfTest, ANewFileGetsTheSchemaInWriteAheadMode) {
+    ASSERT_TRUE(OpenShelf(file_));
+    SqliteConnection db(file_);
+    SqliteStatement version(db, "PRAGMA user_version");
+    ASSERT_EQ(version.Step(), StepResult::kRow);
+    EXPECT_EQ(version.Integer(0), 1);
+    SqliteStatement mode(db, "PRAGMA journal_mode");
+    ASSERT_EQ(mode.Step(), StepResult::kRow);
+    EXPECT_EQ(mode.Bytes(0), "wal");
+}
+
+TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
+    ShelfNovel novel = SampleNovel("1", Gbk("乐文"));
+    novel.format = BookFormat::kEpub;
+    ShelfId id = 0;
+    const std::chrono::sys_seconds when(std::chrono::seconds(1700000000));
+    {
+        std::optional<Bookshelf> shelf = OpenShelf(file_);
+        ASSERT_TRUE(shelf);
+        id = shelf->Put(novel).value_or(0);
+        ASSERT_NE(id, 0);
+        for (int position = 0; position < 3; ++position) {
+            ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(position, 1000 * (position + 1))));
+        }
+        ASSERT_TRUE(shelf->SetListedCount(id, 12));
+        ASSERT_TRUE(shelf->SetComplete(id, true));
+        ASSERT_TRUE(shelf->SetUpdated(id, when));
+        EXPECT_EQ(shelf->Problem(), "");
+    }
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfEntry expected{id, novel, 3, 12, true, 3000, when};
+    EXPECT_EQ(shelf->Entry(id), expected);
+    EXPECT_EQ(shelf->Find(novel.source, novel.url), expected);
+    EXPECT_EQ(shelf->All(), std::vector<ShelfEntry>{expected});
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(id);
+    EXPECT_EQ(chapters, (std::vector<ShelfChapter>{SampleChapter(0, 1000), SampleChapter(1, 2000),
+                                                   SampleChapter(2, 3000)}));
+}
+
+TEST_F(BookshelfTest, TextIsKeptAsUtf8AndTheFileAsItsBytes) {
+    ShelfNovel novel = SampleNovel("1", Gbk("乐文"));
+    novel.title = Gbk("九州风云录");
+    novel.file = "/书/九州风云录.txt";
+    {
+        std::optional<Bookshelf> shelf = OpenShelf(file_);
+        ASSERT_TRUE(shelf);
+        ASSERT_TRUE(shelf->Put(novel));
+    }
+    SqliteConnection db(file_);
+    SqliteStatement query(db,
+                          "SELECT typeof(title), title, typeof(source), source, typeof(file), "
+                          "file, format FROM novel");
+    ASSERT_EQ(query.Step(), StepResult::kRow);
+    EXPECT_EQ(query.Bytes(0), "text");
+    EXPECT_EQ(query.Bytes(1), "九州风云录");
+    EXPECT_EQ(query.Bytes(2), "text");
+    EXPECT_EQ(query.Bytes(3), "乐文");
+    EXPECT_EQ(query.Bytes(4), "blob");
+    EXPECT_EQ(query.Bytes(5), "/书/九州风云录.txt");
+    EXPECT_EQ(query.Bytes(6), "TXT");
+}
+
+TEST_F(BookshelfTest, ANewEntryStartsEmptyAndNeverUpdated) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
+    EXPECT_EQ(shelf->Entry(id), (ShelfEntry{id, SampleNovel("1"), 0, 0, false, 0, std::nullopt}));
+    EXPECT_EQ(shelf->Entry(id + 1), std::nullopt);
+    EXPECT_EQ(shelf->Problem(), "");
+}
+
+TEST_F(BookshelfTest, PuttingTheSameNovelAgainReplacesItsEntryInItsPlace) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfId first = shelf->Put(SampleNovel("1")).value_or(0);
+    ASSERT_TRUE(shelf->RecordChapter(first, SampleChapter(0, 10)));
+    ASSERT_TRUE(shelf->SetListedCount(first, 5));
+    ASSERT_TRUE(shelf->SetComplete(first, true));
+    ASSERT_TRUE(shelf->SetUpdated(first, std::chrono::sys_seconds(std::chrono::seconds(5))));
+    ASSERT_TRUE(shelf->Put(SampleNovel("2")));
+
+    ShelfNovel again = SampleNovel("1");  // same source and URL, everything else new
+    again.title = Gbk("新书名");
+    again.author = {};
+    again.file = "elsewhere/新书名.txt";
+    again.format = BookFormat::kUtf8Text;
+    EXPECT_EQ(shelf->Put(again), first);
+
+    EXPECT_EQ(shelf->Entry(first), (ShelfEntry{first, again, 0, 0, false, 0, std::nullopt}));
+    EXPECT_TRUE(shelf->Chapters(first).empty());
+    EXPECT_EQ(Titles(shelf->All()), (std::vector<Text>{Gbk("新书名"), Gbk("书2")}));
+}
+
+TEST_F(BookshelfTest, TheSameAddressOfTheOtherSiteIsAnotherNovel) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfId a = shelf->Put(SampleNovel("1", Gbk("笔趣阁"))).value_or(0);
+    const ShelfId b = shelf->Put(SampleNovel("1", Gbk("乐文"))).value_or(0);
+    EXPECT_NE(a, b);
+    const std::vector<ShelfEntry> found = shelf->FindByTitle(Gbk("书1"));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].id, a);
+    EXPECT_EQ(found[1].id, b);
+    EXPECT_TRUE(shelf->FindByTitle(Gbk("书")).empty());  // the whole title, not a part
+}
+
+TEST_F(BookshelfTest, TheOrderIsThatOfFirstShelvingAcrossRemovals) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    std::vector<ShelfId> ids;
+    for (const char* name : {"1", "2", "3"}) {
+        ids.push_back(shelf->Put(SampleNovel(name)).value_or(0));
+    }
+    ASSERT_TRUE(shelf->Remove(ids[2]));  // the last one: its place must not be handed out again
+    ASSERT_TRUE(shelf->Put(SampleNovel("4")));
+    ASSERT_TRUE(shelf->Remove(ids[0]));
+    ASSERT_TRUE(shelf->Put(SampleNovel("5")));
+    ASSERT_TRUE(shelf->Put(SampleNovel("2")));
+    EXPECT_EQ(Titles(shelf->All()), (std::vector<Text>{Gbk("书2"), Gbk("书4"), Gbk("书5")}));
+}
+
+TEST_F(BookshelfTest, RemovingNeverTouchesTheFile) {
+    const std::filesystem::path book = folder_ / "书1.txt";
+    test::WriteBytes(book, "第一章\r\n");
+    ShelfNovel novel = SampleNovel("1");
+    novel.file = book;
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfId id = shelf->Put(novel).value_or(0);
+    ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(0, 10)));
+    const ShelfId other = shelf->Put(SampleNovel("2")).value_or(0);
+
+    EXPECT_TRUE(shelf->Remove(id));
+    EXPECT_EQ(test::ReadBytes(book), "第一章\r\n");
+    EXPECT_EQ(shelf->Entry(id), std::nullopt);
+    EXPECT_TRUE(shelf->Chapters(id).empty());
+    EXPECT_EQ(Titles(shelf->All()), std::vector<Text>{Gbk("书2")});
+    EXPECT_EQ(shelf->Entry(other)->novel, SampleNovel("2"));
+
+    // What is gone stays gone, and that is no failure of the shelf.
+    EXPECT_FALSE(shelf->Remove(id));
+    EXPECT_FALSE(shelf->RecordChapter(id, SampleChapter(1, 20)));
+    EXPECT_FALSE(shelf->SetComplete(id, true));
+    EXPECT_EQ(shelf->Problem(), "");
+    EXPECT_TRUE(shelf->Chapters(id).empty());
+}
+
+TEST_F(BookshelfTest, RecordingAPositionAgainReplacesItsRow) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
+    ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(0, 10)));
+    ShelfChapter again = SampleChapter(0, 15);
+    again.title = Gbk("序章");
+    ASSERT_TRUE(shelf->RecordChapter(id, again));
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(id);
+    ASSERT_EQ(chapters.size(), 1u);
+    EXPECT_EQ(chapters[0].title, Gbk("序章"));
+    EXPECT_EQ(shelf->Entry(id)->committedSize, 15);
+}
+
+// Text from the sites goes into the shelf as it is: quotes, SQL, and any GBK bytes.
+struct HostileText {
+    const char* name;
+    Text text;
+};
+
+Text EveryNonZeroByte() {
+    Text bytes;
+    for (int byte = 1; byte < 256; ++byte) {
+        bytes.push_back(static_cast<char>(byte));
+    }
+    return bytes;
+}
+
+class HostileTextTest : public ::testing::TestWithParam<HostileText> {
+  protected:
+    test::ScratchFolder folder_;
+};
+
+TEST_P(HostileTextTest, IsStoredAndFoundAsItWas) {
+    const Text& text = GetParam().text;
+    ShelfNovel novel{text, text, text, text, std::filesystem::path(text), BookFormat::kGbkText};
+    const ShelfChapter chapter{0, text, text, 42};
+    const std::filesystem::path file = folder_ / "bookshelf.sqlite";
+    {
+        std::optional<Bookshelf> shelf = OpenShelf(file);
+        ASSERT_TRUE(shelf);
+        const std::optional<ShelfId> id = shelf->Put(novel);
+        ASSERT_TRUE(id);
+        ASSERT_TRUE(shelf->RecordChapter(*id, chapter));
+        ASSERT_TRUE(shelf->Put(SampleNovel("other")));
+    }
+    std::optional<Bookshelf> shelf = OpenShelf(file);
+    ASSERT_TRUE(shelf);
+    const std::vector<ShelfEntry> found = shelf->FindByTitle(text);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].novel, novel);
+    EXPECT_EQ(found[0].novel.file.native(), text);
+    EXPECT_EQ(shelf->Find(text, text), found[0]);
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(found[0].id);
+    EXPECT_EQ(chapters, std::vector<ShelfChapter>{chapter});
+    EXPECT_EQ(shelf->All().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileTextTest,
+    ::testing::Values(HostileText{"Quotes", "it's \"quoted\" `back` \\ %"},
+                      HostileText{"Sql", "x'); DROP TABLE novel; --"},
+                      HostileText{"Chinese", Gbk("斗破苍穹·第一卷「陨落的天才」")},
+                      HostileText{"EveryByte", EveryNonZeroByte()},
+                      HostileText{"LoneLeadByte", Gbk("天") + "\x81"},
+                      HostileText{"UnmappedPair", "\xff\xff\x80\x80"},
+                      HostileText{"Lines", "a\r\nb\tc\n"}),
+    [](const ::testing::TestParamInfo<HostileText>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vazoz

@@ -1,0 +1,32 @@
+// Shelf files for the tests: novels with every field set, and the shelf opened or the test
+// failed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "net/encoding.h"
+#include "shelf/bookshelf.h"
+
+namespace vazoz::test {
+
+inline ShelfNovel SampleNovel(const std::string& name, const Text& source = Gbk("笔趣阁")) {
+    return {Gbk("书") + name,   source,        "http://127.0.0.1/biquge/" + name + "/",
+            Gbk("作者") + name, name + ".txt", BookFormat::kGbkText};
+}
+
+inline ShelfChapter SampleChapter(int position, std::int64_t fileSize) {
+    return {position, "http://127.0.0.1/c/" + std::to_string(position) + ".html",
+            Gbk("第") + std::to_string(position + 1) + Gbk("章"), fileSize};
+}
+
+// Opens the shelf, failing the test (and giving an empty optional) when it cannot.
+inline std::optional<Bookshelf> OpenShelf(const std::filesystem::path& file) {
+    ShelfOpening opening = Bookshelf::Open(file);
+    EXPECT_TRUE(opening.shelf.has_value()) << GbkToUtf8(opening.problem);
+    return std::move(opening.shelf);
+}
+
+}  // namespace vazoz::test
