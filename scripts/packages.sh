@@ -4,6 +4,7 @@ VAZOZ_BUILD_PACKAGES=(
     libcurl4-openssl-dev libssl-dev libpcre2-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
+    libzip-dev epubcheck
 )
 
 install_packages() {
