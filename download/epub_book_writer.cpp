@@ -40,21 +40,23 @@ class SpooledChapterSource {
     zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
         switch (command) {
             case ZIP_SOURCE_STAT:
-                // The size is told, so that libzip needs no 64-bit headers; building the
-                // document here costs nothing extra, as the data are asked for next.
+                // The size is told, so that libzip needs no 64-bit headers. libzip asks every
+                // entry for it before it writes the first one, so the document built to learn
+                // the size is dropped again and built once more when its data are read.
                 return Stat(data, length);
             case ZIP_SOURCE_OPEN:
                 offset_ = 0;
-                return Load() ? 0 : -1;
+                open_ = Load();
+                return open_ ? 0 : -1;
             case ZIP_SOURCE_READ: {
-                const std::size_t count =
-                    std::min<std::size_t>(static_cast<std::size_t>(length),
-                                          document_->size() - offset_);
+                const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length),
+                                                                document_->size() - offset_);
                 std::memcpy(data, document_->data() + offset_, count);
                 offset_ += count;
                 return static_cast<zip_int64_t>(count);
             }
             case ZIP_SOURCE_CLOSE:
+                open_ = false;
                 document_.reset();
                 return 0;
             case ZIP_SOURCE_ERROR:
@@ -81,6 +83,9 @@ class SpooledChapterSource {
         auto* status = static_cast<zip_stat_t*>(data);
         zip_stat_init(status);
         status->size = document_->size();
+        if (!open_) {
+            document_.reset();
+        }
         status->mtime = std::time(nullptr);
         status->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
@@ -103,6 +108,7 @@ class SpooledChapterSource {
     EpubChapter chapter_;
     std::optional<std::string> document_;
     std::size_t offset_ = 0;
+    bool open_ = false;
     zip_error_t error_;
 };
 
@@ -228,12 +234,13 @@ void EpubBookWriter::ReadOldBook() {
         const std::string_view entryName(name);
         if (const std::optional<int> position = ChapterPositionOfEntry(entryName)) {
             const auto label = labels.find(*position);
-            chapters_.push_back({{*position, label != labels.end() ? label->second
-                                                                   : ChapterLabel({}, *position)},
-                                 entry});
+            chapters_.push_back(
+                {{*position, label != labels.end() ? label->second : ChapterLabel({}, *position)},
+                 entry});
         } else if (const std::string_view cover = "OEBPS/cover."; entryName.starts_with(cover)) {
-            oldCover_ = CoverPictureOfExtension(entryName.substr(cover.size()));
-            if (oldCover_) {
+            // cover.xhtml, the cover page, starts the same way but is no picture.
+            if (const auto picture = CoverPictureOfExtension(entryName.substr(cover.size()))) {
+                oldCover_ = picture;
                 oldCoverEntry_ = entry;
             }
         }
@@ -314,12 +321,12 @@ bool EpubBookWriter::WriteArchive() {
                    builder.AddText(kContainerEntry, ContainerDocument()) &&
                    builder.AddText(kStyleEntry, StyleSheet());
     if (package.cover) {
-        written = written && builder.AddBytes(EntryName(CoverFileName(*package.cover)),
-                                              info_.cover.raw);
+        written =
+            written && builder.AddBytes(EntryName(CoverFileName(*package.cover)), info_.cover.raw);
     } else if (oldCover_) {
         package.cover = oldCover_;
-        written = written &&
-                  builder.AddCopy(EntryName(CoverFileName(*oldCover_)), old_, *oldCoverEntry_);
+        written =
+            written && builder.AddCopy(EntryName(CoverFileName(*oldCover_)), old_, *oldCoverEntry_);
     }
     if (package.cover) {
         written = written && builder.AddText(kCoverPageEntry, CoverDocument(*package.cover));
@@ -351,8 +358,8 @@ void EpubBookWriter::RemoveLeftovers() const {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(work_.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
-        const bool zipTemp = name.size() == workName.size() + kZipTempSuffixSize &&
-                             name.starts_with(workName + ".");
+        const bool zipTemp =
+            name.size() == workName.size() + kZipTempSuffixSize && name.starts_with(workName + ".");
         if (name == workName || zipTemp) {
             std::error_code ignored;
             std::filesystem::remove(entry.path(), ignored);

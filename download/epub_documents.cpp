@@ -82,8 +82,8 @@ std::string ManifestItem(std::string_view id, std::string_view href, std::string
 
 std::string ChapterId(int position) {
     std::string name = ChapterFileName(position);
-    return "c" + name.substr(kChapterPrefix.size(), name.size() - kChapterPrefix.size() -
-                                                        kChapterSuffix.size());
+    return "c" + name.substr(kChapterPrefix.size(),
+                             name.size() - kChapterPrefix.size() - kChapterSuffix.size());
 }
 
 }  // namespace
@@ -155,7 +155,8 @@ std::string ContainerDocument() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
            "<rootfiles>\n"
-           "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>\n"
+           "<rootfile full-path=\"OEBPS/content.opf\" "
+           "media-type=\"application/oebps-package+xml\"/>\n"
            "</rootfiles>\n"
            "</container>\n";
 }
@@ -257,8 +258,8 @@ std::vector<EpubChapter> NavChapters(std::string_view navDocument) {
         const std::string entry =
             std::string(kEpubFolder) + std::string(navDocument.substr(from, hrefEnd - from));
         if (const std::optional<int> position = ChapterPositionOfEntry(entry)) {
-            chapters.push_back({*position, std::string(navDocument.substr(
-                                               hrefEnd + 2, labelEnd - hrefEnd - 2))});
+            chapters.push_back(
+                {*position, std::string(navDocument.substr(hrefEnd + 2, labelEnd - hrefEnd - 2))});
         }
         from = labelEnd + kNavLinkEnd.size();
     }
