@@ -1,6 +1,7 @@
 #include "download/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,26 @@ OutputFile::OutputFile(const std::filesystem::path& path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         error_ = errno;
+    }
+}
+
+OutputFile::OutputFile(const std::filesystem::path& path, std::uint64_t keptBytes) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        error_ = errno;
+    } else if (static_cast<std::uint64_t>(status.st_size) < keptBytes) {
+        error_ = EINVAL;
+    } else if (::ftruncate(fd_, static_cast<off_t>(keptBytes)) != 0 ||
+               ::lseek(fd_, 0, SEEK_END) < 0) {
+        error_ = errno;
+    }
+    if (error_ != 0) {
+        Release();
     }
 }
 

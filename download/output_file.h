@@ -2,6 +2,7 @@
 // to the operating system, so that nothing of the novel waits in a buffer of ours.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -11,6 +12,10 @@ class OutputFile {
   public:
     // Creates the file, or empties it when it exists; check IsOpen() and Error().
     explicit OutputFile(const std::filesystem::path& path);
+    // Opens the file to append after its first `keptBytes`, cutting off whatever follows them
+    // (a record that was not committed). A file shorter than that fails with EINVAL: records
+    // it should hold are gone, and appending would hide the gap.
+    OutputFile(const std::filesystem::path& path, std::uint64_t keptBytes);
     ~OutputFile();
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;

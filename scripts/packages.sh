@@ -6,6 +6,7 @@ VAZOZ_BUILD_PACKAGES=(
     qt6-base-dev libgl-dev
     appstream desktop-file-utils dpkg-dev file
     libsqlite3-dev
+    libzip-dev epubcheck
 )
 
 install_packages() {

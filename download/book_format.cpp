@@ -1,28 +1,19 @@
-// The names of the formats, as far as the shelf's tests need them.
-#include <cctype>
-#include <string>
-
 #include "download/book_format.h"
 
+#include "text/text.h"
+
 namespace vazoz {
-namespace {
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return upper;
-}
-
-}  // namespace
 
 std::optional<BookFormat> BookFormatFromSetting(std::string_view value) {
-    const std::string upper = Upper(value);
-    for (BookFormat format : {BookFormat::kGbkText, BookFormat::kUtf8Text, BookFormat::kEpub}) {
-        if (upper == BookFormatSettingName(format)) {
-            return format;
-        }
+    const Text lower = ToLower(value);
+    if (lower == "txt") {
+        return BookFormat::kGbkText;
+    }
+    if (lower == "utf8") {
+        return BookFormat::kUtf8Text;
+    }
+    if (lower == "epub") {
+        return BookFormat::kEpub;
     }
     return std::nullopt;
 }
