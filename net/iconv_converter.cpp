@@ -57,8 +57,7 @@ constexpr std::size_t kPieceAfterBadInput = 64;
 // Runs iconv over the whole input. `onBadInput(at, left, incomplete)` is asked at each input
 // position iconv cannot convert (invalid, missing in the target, or cut off at the end).
 template <typename Unit, typename OnBadInput>
-void Pump(iconv_t cd, std::string_view input, std::basic_string<Unit>& out,
-          OnBadInput onBadInput) {
+void Pump(iconv_t cd, std::string_view input, std::basic_string<Unit>& out, OnBadInput onBadInput) {
     std::size_t used = out.size();
     out.resize(used + input.size() + 16);
     auto* in = const_cast<char*>(input.data());
@@ -170,7 +169,8 @@ std::u32string DecodeUtf16Le(std::string_view bytes) {
 
 // GBK to UTF-8 in one converter: UTF-8 has every character, so only bad GBK input stops iconv.
 std::string GbkToUtf8Direct(iconv_t cd, std::string_view input) {
-    return Pump<char>(cd, input, [](const char*, std::size_t left, bool incomplete) -> BadInput<char> {
+    return Pump<char>(cd, input,
+                      [](const char*, std::size_t left, bool incomplete) -> BadInput<char> {
                           return {kReplacementUtf8, incomplete ? left : 1};
                       });
 }

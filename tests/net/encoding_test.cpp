@@ -83,44 +83,41 @@ TEST_P(Utf8ToGbkBadInput, ReplacesAndGoesOn) {
     EXPECT_EQ(Utf8ToGbk(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Utf8ToGbkBadInput,
-                         testing::Values(BadInputCase{"MissingInGbk",
-                                                      "a\xF0\x9F\x98\x80"
-                                                      "b",
-                                                      "a?b"},
-                                         BadInputCase{"InvalidBytes",
-                                                      "a\xFF\xFE"
-                                                      "b",
-                                                      "a??b"},
-                                         BadInputCase{"LoneContinuation", "\x80x", "?x"},
-                                         BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
-                                         BadInputCase{"OverlongSlash",
-                                                      "\xC0\xAF"
-                                                      "z",
-                                                      "??z"},
-                                         BadInputCase{"EncodedSurrogate",
-                                                      "\xED\xA0\x80"
-                                                      "q",
-                                                      "???q"},
-                                         // Sequences no later byte could complete: each byte
-                                         // is bad on its own, at the end as anywhere else.
-                                         BadInputCase{"SurrogateStartAtTheEnd", "ab\xED\xA0",
-                                                      "ab??"},
-                                         BadInputCase{"OverlongStartAtTheEnd", "\xE0\x80", "??"},
-                                         BadInputCase{"BeyondUnicodeAtTheEnd", "\xF4\xBC", "??"},
-                                         BadInputCase{"FirstTagCharacter",
-                                                      "a\xF3\xA0\x80\x80"
-                                                      "b",
-                                                      "a?b"},
-                                         BadInputCase{"LastTagCharacter", "\xF3\xA0\x81\xBF",
-                                                      "?"},
-                                         BadInputCase{"AfterBadGoodAgain",
-                                                      "\xFF"
-                                                      "小",
-                                                      "?\xD0\xA1"}),
-                         [](const testing::TestParamInfo<BadInputCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8ToGbkBadInput,
+    testing::Values(BadInputCase{"MissingInGbk",
+                                 "a\xF0\x9F\x98\x80"
+                                 "b",
+                                 "a?b"},
+                    BadInputCase{"InvalidBytes",
+                                 "a\xFF\xFE"
+                                 "b",
+                                 "a??b"},
+                    BadInputCase{"LoneContinuation", "\x80x", "?x"},
+                    BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
+                    BadInputCase{"OverlongSlash",
+                                 "\xC0\xAF"
+                                 "z",
+                                 "??z"},
+                    BadInputCase{"EncodedSurrogate",
+                                 "\xED\xA0\x80"
+                                 "q",
+                                 "???q"},
+                    // Sequences no later byte could complete: each byte
+                    // is bad on its own, at the end as anywhere else.
+                    BadInputCase{"SurrogateStartAtTheEnd", "ab\xED\xA0", "ab??"},
+                    BadInputCase{"OverlongStartAtTheEnd", "\xE0\x80", "??"},
+                    BadInputCase{"BeyondUnicodeAtTheEnd", "\xF4\xBC", "??"},
+                    BadInputCase{"FirstTagCharacter",
+                                 "a\xF3\xA0\x80\x80"
+                                 "b",
+                                 "a?b"},
+                    BadInputCase{"LastTagCharacter", "\xF3\xA0\x81\xBF", "?"},
+                    BadInputCase{"AfterBadGoodAgain",
+                                 "\xFF"
+                                 "小",
+                                 "?\xD0\xA1"}),
+    [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 TEST(GbkToUtf8, InvalidGbkBecomesReplacementCharacters) {
     EXPECT_EQ(GbkToUtf8("a\xB0"), "a" + kReplacementUtf8);  // lead byte at the end
@@ -240,7 +237,8 @@ std::optional<std::string> IconvGbk(std::u32string_view chars) {
         char* at = bytes;
         std::size_t inLeft = sizeof c;
         std::size_t outLeft = sizeof bytes;
-        const bool converted = iconv(cd.get(), &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+        const bool converted =
+            iconv(cd.get(), &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
         iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
         out += converted && at != bytes ? std::string(bytes, at) : std::string("?");
     }

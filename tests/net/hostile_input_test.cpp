@@ -29,8 +29,9 @@ Text DistinctCookies(const std::string& prefix, std::size_t bytes) {
 TEST(MergeCookiesOnHostileInput, AMegabyteOfDistinctCookiesOnEachSide) {
     Text jar = DistinctCookies("old", kMegabyte);
     Text received = DistinctCookies("new", kMegabyte);
-    const std::size_t entries = 2 + static_cast<std::size_t>(std::count(jar.begin(), jar.end(), ';')) +
-                                static_cast<std::size_t>(std::count(received.begin(), received.end(), ';'));
+    const std::size_t entries =
+        2 + static_cast<std::size_t>(std::count(jar.begin(), jar.end(), ';')) +
+        static_cast<std::size_t>(std::count(received.begin(), received.end(), ';'));
     Text merged;
     const double seconds = SecondsOf([&] { merged = MergeCookies(jar, received); });
     EXPECT_LT(seconds, 2 * kMegabyteSeconds);
@@ -71,14 +72,10 @@ std::vector<ConversionCase> ConversionCases() {
          [n] { return ConvertCharset(Bytes{Times("\xC2\xA1", n / 2)}, "UTF-8", "BIG5").raw; },
          std::string(n / 2, '?')},
         {"LoneSurrogates",
-         [n] {
-             return WideToMultiByte(Bytes{Times(std::string_view("\x00\xD8", 2), n / 2)});
-         },
+         [n] { return WideToMultiByte(Bytes{Times(std::string_view("\x00\xD8", 2), n / 2)}); },
          std::string(n / 2, '?')},
         {"TagCharactersToGbk",
-         [n] {
-             return WideToMultiByte(Bytes{Times("\x40\xDB\x01\xDC", n / 4)}, kCodePageGbk);
-         },
+         [n] { return WideToMultiByte(Bytes{Times("\x40\xDB\x01\xDC", n / 4)}, kCodePageGbk); },
          std::string(n / 4, '?')},
     };
 }
