@@ -5,6 +5,8 @@ VAZOZ_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
 )
+# Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.
+VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_packages() {
     local missing=()
