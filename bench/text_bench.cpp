@@ -30,6 +30,7 @@ const Text& Page() {
 
 constexpr std::string_view kFooter = "<div id=\"footer\">";
 constexpr std::string_view kIntroStart = "<div id=\"intro\">";
+constexpr std::string_view kMain = "<div id=\"main\">";  // once, near the start: found last
 constexpr std::string_view kIntroEnd = "</div>";
 constexpr std::string_view kLinkStart = "<a href=\"";
 constexpr std::string_view kLinkEnd = "\" target=\"_blank\">";
@@ -129,6 +130,10 @@ std::vector<Pair> Pairs() {
          [=] { benchmark::DoNotOptimize(BaselineMemmem(page, kFooter)); }},
         {"Find/gbk", [=] { benchmark::DoNotOptimize(Find(page, kLatestChapter)); },
          [=] { benchmark::DoNotOptimize(page.find(kLatestChapter)); }},
+        {"FindLast/ascii", [=] { benchmark::DoNotOptimize(FindLast(page, kMain)); },
+         [=] { benchmark::DoNotOptimize(page.rfind(kMain)); }},
+        {"FindLast/gbk", [=] { benchmark::DoNotOptimize(FindLast(page, kLatestChapter)); },
+         [=] { benchmark::DoNotOptimize(page.rfind(kLatestChapter)); }},
         {"Replace", [=] { benchmark::DoNotOptimize(Replace(page, "<br />", "\r\n")); },
          [=] { benchmark::DoNotOptimize(BaselineReplace(page, "<br />", "\r\n")); }},
         {"Split", [=] { benchmark::DoNotOptimize(Split(page, "\r\n")); },

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "catalogue/search_markers.h"
+#include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
@@ -96,6 +97,9 @@ Text SiteASearchUrl(const SiteSettings& sites, std::string_view word) {
 
 SearchOutcome RunSearch(std::string_view word, ResultTable& table, const SiteSettings& sites,
                         const std::function<void()>& processEvents, StopToken stop) {
+    if (!SearchWordFits(word)) {
+        return SearchOutcome::kWordTooLong;
+    }
     int k = 0;
     const Text pageB = HttpRequestText(SiteBSearchUrl(sites, word), stop);
     const Text pageA = Utf8ToGbk(SimpleFetch(SiteASearchUrl(sites, word), stop));

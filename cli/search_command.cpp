@@ -3,6 +3,7 @@
 
 #include "base/memory_result_table.h"
 #include "catalogue/search.h"
+#include "catalogue/search_word.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_text.h"
@@ -24,6 +25,10 @@ int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) 
     }
     if (word->empty()) {
         return WrongCall(self, "书名为空 / TITLE is empty");
+    }
+    if (!SearchWordFits(*word)) {
+        return WrongCall(self, GbkToUtf8(SearchWordTooLongMessage()) + " / TITLE is longer than " +
+                                   std::to_string(kMaxSearchWordCharacters) + " characters");
     }
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
@@ -53,6 +58,7 @@ const CliCommand kSearchCommand{
     "  每个结果一行，以制表符分隔 / one line per result, tab-separated:\n"
     "    索引 index, 小说名称 title, 作者 author, 最新章节 latest chapter, URL, 来源 source\n"
     "  书名区分大小写，须能以 GBK 表示 / TITLE is case-sensitive and must be writable in GBK.\n"
+    "  书名最多 100 个字 / TITLE has at most 100 characters.\n"
     "\n"
     "退出状态 / Exit status:\n"
     "  0 找到 / found, 1 未找到此小说 / not found, 2 用法错误 / wrong call,\n"

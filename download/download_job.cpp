@@ -47,8 +47,8 @@ Text FailureLine(const DownloadEnvironment& env, const Text& path, int error) {
 // The file, its chapters and the closing line of one novel.
 NovelEnd DownloadNovel(const ResultRow& novel, DownloadSink& sink, const DownloadEnvironment& env,
                        const StopToken& stop) {
-    const Text name = SafeFileName(novel.title);
-    const Text path = DownloadFolder(env) + "/" + name + ".txt";
+    const Text name = SafeFileName(novel.title, ".txt");
+    const Text path = DownloadFolder(env) + "/" + name;
     OutputFile file(FsPath(path));
     if (!file.IsOpen()) {
         return {false, false, FailureLine(env, path, file.Error())};
@@ -66,7 +66,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, DownloadSink& sink, const Downloa
     }
     // The usual line; it names the file only when the title could not be the file's name.
     Text line = Stamp(env) + Gbk("《") + novel.title + Gbk("》下载完成");
-    if (name != novel.title) {
+    if (name != novel.title + ".txt") {
         line += Gbk("，保存为：") + path;
     }
     return {true, false, line + "\r\n"};

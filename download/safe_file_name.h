@@ -10,4 +10,12 @@ namespace vazoz {
 // bytes, not GBK characters), and a title that is empty, "." or ".." becomes "_".
 Text SafeFileName(std::string_view title);
 
+// Linux refuses a file name of more than 255 bytes, and the name reaches the disk as UTF-8.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// SafeFileName(title) followed by `extension` (such as ".txt"), with the title cut at a
+// character boundary so that the whole name is at most kMaxFileNameBytes bytes in UTF-8; the
+// extension is always kept whole.
+Text SafeFileName(std::string_view title, std::string_view extension);
+
 }  // namespace vazoz

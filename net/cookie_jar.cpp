@@ -14,9 +14,14 @@ Text MergeCookies(Text& jar, Text& received) {
     jar = RemoveSpaces(jar);
     received = RemoveSpaces(received);
     TextArray merged = Split(received, ";");
-    // An old entry survives only when neither the response nor an earlier old entry named it.
+    // An old entry survives only when neither the response nor an earlier old entry named it;
+    // the names seen so far are kept in a set so that a hostile jar costs no more than a list.
+    std::unordered_set<Text> names;
+    for (const Text& entry : merged) {
+        names.insert(CookieName(entry));
+    }
     for (Text& entry : Split(jar, ";")) {
-        if (!HasCookieName(merged, CookieName(entry))) {
+        if (names.insert(CookieName(entry)).second) {
             merged.push_back(std::move(entry));
         }
     }

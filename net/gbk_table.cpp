@@ -56,7 +56,9 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Whether `bytes` (at the end of the input) could still become a well-formed sequence.
+// Whether `bytes` (at the end of the input) could still become a well-formed sequence. The
+// second byte has a narrower range after some lead bytes (no overlong forms, no surrogates,
+// nothing beyond U+10FFFF): outside it no later byte can help, and each byte is bad on its own.
 bool IsCutOffSequence(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     const std::size_t needed = (lead & 0xE0) == 0xC0   ? 2
@@ -66,12 +68,32 @@ bool IsCutOffSequence(std::string_view bytes) {
     if (needed == 0 || bytes.size() >= needed || lead == 0xC0 || lead == 0xC1 || lead > 0xF4) {
         return false;
     }
+    if (bytes.size() >= 2) {
+        const auto second = static_cast<unsigned char>(bytes[1]);
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (second < low || second > high) {
+            return false;
+        }
+    }
     for (std::size_t i = 1; i < bytes.size(); ++i) {
         if (!IsContinuation(static_cast<unsigned char>(bytes[i]))) {
             return false;
         }
     }
     return true;
+}
+
+void AppendGbk(std::string& out, const Table& table, char32_t c) {
+    const std::uint16_t gbk = c < 0x80 ? static_cast<std::uint16_t>(c) : c < 0x10000 ? table[c] : 0;
+    if (c != 0 && gbk == 0) {
+        out.push_back('?');
+    } else if (gbk < 0x100) {
+        out.push_back(static_cast<char>(gbk));
+    } else {
+        out.push_back(static_cast<char>(gbk >> 8));
+        out.push_back(static_cast<char>(gbk & 0xFF));
+    }
 }
 
 }  // namespace
@@ -137,16 +159,18 @@ std::string Utf8ToGbkByTable(std::string_view utf8) {
         for (std::size_t k = 1; k < n; ++k) {
             value = (value << 6) | (p[k] & 0x3F);
         }
-        const std::uint16_t gbk = value < 0x10000 ? table[value] : 0;
-        if (gbk == 0) {
-            out.push_back('?');
-        } else if (gbk < 0x100) {
-            out.push_back(static_cast<char>(gbk));
-        } else {
-            out.push_back(static_cast<char>(gbk >> 8));
-            out.push_back(static_cast<char>(gbk & 0xFF));
-        }
+        AppendGbk(out, table, value);
         i += n;
+    }
+    return out;
+}
+
+std::string Utf32ToGbkByTable(std::u32string_view chars) {
+    const Table& table = GbkTable();
+    std::string out;
+    out.reserve(chars.size() * 2);
+    for (char32_t c : chars) {
+        AppendGbk(out, table, c);
     }
     return out;
 }

@@ -13,6 +13,10 @@ namespace vazoz::detail {
 // well-formed character one "?" of its own, a sequence cut off at the very end one "?" in all.
 std::string Utf8ToGbkByTable(std::string_view utf8);
 
+// Characters to GBK, the same bytes iconv writes; a character GBK lacks becomes "?" (iconv would
+// drop the tag characters U+E0000 to U+E007F without a trace).
+std::string Utf32ToGbkByTable(std::u32string_view chars);
+
 // The length of the well-formed UTF-8 sequence at the start of `bytes` (1 to 4), or 0.
 std::size_t Utf8SequenceLength(std::string_view bytes);
 

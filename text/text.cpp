@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "text/finder.h"
+#include "text/last_match.h"
 
 namespace vazoz {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using detail::Finder;
 using detail::IsLead;
 using detail::kNotFound;
+using detail::LastMatch;
 
 constexpr unsigned char kFullWidthLead = 0xA1;  // A1 A1 is the full-width space
 
@@ -74,13 +76,7 @@ int FindLast(std::string_view t, std::string_view sought) {
     if (sought.empty()) {
         return 1;
     }
-    // Every match counts, overlapping ones too: after a match the walk steps one character.
-    Finder finder(t, sought, false, 0);
-    std::size_t last = kNotFound;
-    for (std::size_t pos = finder.Next(0); pos != kNotFound;
-         pos = finder.Next(finder.NextChar(pos))) {
-        last = pos;
-    }
+    const std::size_t last = LastMatch(t, sought);
     return last == kNotFound ? -1 : static_cast<int>(last + 1);
 }
 

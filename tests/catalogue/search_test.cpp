@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/memory_result_table.h"
+#include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
@@ -208,6 +209,55 @@ TEST(SearchUrls, CarryTheirSiteAndTheWordEncodedByteForByte) {
               "b.example/cse/search?q=%61%31&click=1&s=10812830194541318453&nsid=");
     EXPECT_EQ(SiteASearchUrl(sites, "a1"),
               "http://a.example:81/cse/search?q=%61%31&click=1&s=16829369641378287696&nsid=");
+}
+
+}  // namespace
+}  // namespace vazoz
+
+namespace vazoz {
+namespace {
+
+struct WordCapCase {
+    const char* name;
+    Text word;
+    bool fits;
+};
+
+Text Times(const Text& unit, std::size_t n) {
+    Text out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += unit;
+    }
+    return out;
+}
+
+class SearchWordCap : public testing::TestWithParam<WordCapCase> {};
+
+// A double-byte character counts once; a word over the cap sends no request and shows nothing.
+TEST_P(SearchWordCap, RefusesAWordOverTheCapBeforeAnyRequest) {
+    const WordCapCase& c = GetParam();
+    EXPECT_EQ(SearchWordFits(c.word), c.fits);
+    StandInHome home;
+    MemoryResultTable table;
+    const SearchOutcome outcome = RunSearch(c.word, table, home.sites());
+    EXPECT_EQ(outcome == SearchOutcome::kWordTooLong, !c.fits);
+    EXPECT_EQ(home.standIn().Requests().empty(), !c.fits);
+    EXPECT_FALSE(table.GridVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchWordCap,
+    testing::Values(WordCapCase{"HundredChinese", Times(Gbk("书"), 100), true},
+                    WordCapCase{"HundredOneChinese", Times(Gbk("书"), 101), false},
+                    WordCapCase{"HundredAscii", Text(100, 'a'), true},
+                    WordCapCase{"MixedOverByOne", Times(Gbk("书"), 99) + "ab", false},
+                    WordCapCase{"HundredKilobytes", Text(100 * 1024, 'a'), false}),
+    [](const testing::TestParamInfo<WordCapCase>& info) { return std::string(info.param.name); });
+
+TEST(SearchWordCap, MessageNamesTheCap) {
+    EXPECT_EQ(SearchWordTooLongMessage(), Gbk("书名太长：最多 100 个字"));
+    EXPECT_EQ(CharacterCount(Gbk("书名") + "ab"), 4);
+    EXPECT_EQ(CharacterCount("\x81"), 1);  // a lead byte cut off at the end is one character
 }
 
 }  // namespace

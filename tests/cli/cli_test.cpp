@@ -87,6 +87,14 @@ TEST_P(CliCall, AnswersWithUsageOrRefusalAndSendsNoRequest) {
 
 const char kUsage[] = "用法 / Usage: vazoz-cli ";
 
+std::string RepeatedUtf8(const std::string& unit, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += unit;
+    }
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Calls, CliCall,
     ::testing::Values(
@@ -101,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"SearchEmptyTitle", {"search", ""}, 2, "", "TITLE is empty"},
         CallCase{"SearchTitleOutsideGbk", {"search", "书\U0001D11E"}, 2, "", "GBK"},
         CallCase{"SearchTitleNotUtf8", {"search", "\xB0\xA1"}, 2, "", "GBK"},
+        CallCase{"SearchTitleOverTheCap",
+                 {"search", "x" + RepeatedUtf8("书", 100)},
+                 2,
+                 "",
+                 "书名太长：最多 100 个字"},
         CallCase{"RankPagesMissing", {"rank", "--pages"}, 2, "", kUsage},
         CallCase{"RankPagesZero", {"rank", "--pages", "0"}, 2, "", "positive"},
         CallCase{"RankPagesNotANumber", {"rank", "--pages", "2x"}, 2, "", "positive"},

@@ -83,32 +83,41 @@ TEST_P(Utf8ToGbkBadInput, ReplacesAndGoesOn) {
     EXPECT_EQ(Utf8ToGbk(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Utf8ToGbkBadInput,
-                         testing::Values(BadInputCase{"MissingInGbk",
-                                                      "a\xF0\x9F\x98\x80"
-                                                      "b",
-                                                      "a?b"},
-                                         BadInputCase{"InvalidBytes",
-                                                      "a\xFF\xFE"
-                                                      "b",
-                                                      "a??b"},
-                                         BadInputCase{"LoneContinuation", "\x80x", "?x"},
-                                         BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
-                                         BadInputCase{"OverlongSlash",
-                                                      "\xC0\xAF"
-                                                      "z",
-                                                      "??z"},
-                                         BadInputCase{"EncodedSurrogate",
-                                                      "\xED\xA0\x80"
-                                                      "q",
-                                                      "???q"},
-                                         BadInputCase{"AfterBadGoodAgain",
-                                                      "\xFF"
-                                                      "小",
-                                                      "?\xD0\xA1"}),
-                         [](const testing::TestParamInfo<BadInputCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8ToGbkBadInput,
+    testing::Values(BadInputCase{"MissingInGbk",
+                                 "a\xF0\x9F\x98\x80"
+                                 "b",
+                                 "a?b"},
+                    BadInputCase{"InvalidBytes",
+                                 "a\xFF\xFE"
+                                 "b",
+                                 "a??b"},
+                    BadInputCase{"LoneContinuation", "\x80x", "?x"},
+                    BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
+                    BadInputCase{"OverlongSlash",
+                                 "\xC0\xAF"
+                                 "z",
+                                 "??z"},
+                    BadInputCase{"EncodedSurrogate",
+                                 "\xED\xA0\x80"
+                                 "q",
+                                 "???q"},
+                    // Sequences no later byte could complete: each byte
+                    // is bad on its own, at the end as anywhere else.
+                    BadInputCase{"SurrogateStartAtTheEnd", "ab\xED\xA0", "ab??"},
+                    BadInputCase{"OverlongStartAtTheEnd", "\xE0\x80", "??"},
+                    BadInputCase{"BeyondUnicodeAtTheEnd", "\xF4\xBC", "??"},
+                    BadInputCase{"FirstTagCharacter",
+                                 "a\xF3\xA0\x80\x80"
+                                 "b",
+                                 "a?b"},
+                    BadInputCase{"LastTagCharacter", "\xF3\xA0\x81\xBF", "?"},
+                    BadInputCase{"AfterBadGoodAgain",
+                                 "\xFF"
+                                 "小",
+                                 "?\xD0\xA1"}),
+    [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 TEST(GbkToUtf8, InvalidGbkBecomesReplacementCharacters) {
     EXPECT_EQ(GbkToUtf8("a\xB0"), "a" + kReplacementUtf8);  // lead byte at the end
@@ -215,6 +224,27 @@ std::string Utf8Of(char32_t c) {
     return out;
 }
 
+// iconv itself, one character at a time: "?" where it writes nothing.
+std::optional<std::string> IconvGbk(std::u32string_view chars) {
+    IconvHandle cd("GBK", "UTF-32LE");
+    if (!cd.valid()) {
+        return std::nullopt;
+    }
+    std::string out;
+    for (char32_t c : chars) {
+        auto* in = reinterpret_cast<char*>(&c);
+        char bytes[8];
+        char* at = bytes;
+        std::size_t inLeft = sizeof c;
+        std::size_t outLeft = sizeof bytes;
+        const bool converted =
+            iconv(cd.get(), &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        out += converted && at != bytes ? std::string(bytes, at) : std::string("?");
+    }
+    return out;
+}
+
 // The table must give, for every character, what iconv itself gives.
 TEST(GbkTable, AgreesWithIconvOnEveryCharacter) {
     std::u32string chars;
@@ -229,8 +259,7 @@ TEST(GbkTable, AgreesWithIconvOnEveryCharacter) {
         chars += c;
         utf8 += Utf8Of(c);
     }
-    const std::optional<std::string> expected = Encode(chars, "GBK");
-    ASSERT_TRUE(expected.has_value());
+    const std::optional<std::string> expected = IconvGbk(chars);
     const std::string actual = Utf8ToGbkByTable(utf8);
     const auto [ours, theirs] =
         std::mismatch(actual.begin(), actual.end(), expected->begin(), expected->end());

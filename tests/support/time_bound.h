@@ -1,0 +1,20 @@
+// Hostile inputs must stay cheap: the wall-clock seconds one call takes, for a generous bound
+// that only a super-linear path can exceed.
+#pragma once
+
+#include <chrono>
+#include <utility>
+
+namespace vazoz::test {
+
+// Far above what a linear pass over a megabyte takes, even under the sanitizers.
+inline constexpr double kMegabyteSeconds = 1.0;
+
+template <typename Call>
+double SecondsOf(Call&& call) {
+    const auto begin = std::chrono::steady_clock::now();
+    std::forward<Call>(call)();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+}  // namespace vazoz::test
