@@ -126,8 +126,8 @@ void ReadResponseLines(HttpOptions& options) {
 
 }  // namespace
 
-TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection,
-                             std::string_view url, HttpOptions& options) {
+TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, std::string_view url,
+                             HttpOptions& options) {
     const Text agent = UserAgent(options.headers);
     const std::optional<std::string> requestUrl = SafeRequestUrl(url);
     if (easy == nullptr || !requestUrl) {

@@ -19,8 +19,8 @@ struct ExchangeConnection {
 
 // What HttpRequestBytes does, on `easy` (reset first, so a reused handle sends exactly what a
 // new one would, over a kept connection when one is open). The outcome's body is the page.
-TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection,
-                             std::string_view url, HttpOptions& options);
+TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, std::string_view url,
+                             HttpOptions& options);
 
 // True when the body is read as UTF-8: "utf-8" near its start or in the response headers.
 bool LooksLikeUtf8(const Bytes& body, const Text& responseHeaders);

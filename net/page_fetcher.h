@@ -23,9 +23,9 @@ enum class PageFailure {
 
 struct PageResult {
     PageFailure failure = PageFailure::kConnection;
-    long status = 0;                         // of the final response; 0 when none arrived
-    std::optional<int> retryAfterSeconds;    // a 429's or 503's "Retry-After" in seconds
-    Text body;                               // the page; empty unless failure is kNone
+    long status = 0;                       // of the final response; 0 when none arrived
+    std::optional<int> retryAfterSeconds;  // a 429's or 503's "Retry-After" in seconds
+    Text body;                             // the page; empty unless failure is kNone
 
     bool Arrived() const { return failure == PageFailure::kNone; }
 };

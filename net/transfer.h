@@ -32,11 +32,11 @@ struct TransferRequest {
 };
 
 struct TransferOutcome {
-    bool succeeded = false;  // the whole response arrived
-    bool stopped = false;    // a stop request ended it
-    bool tooLarge = false;   // the body passed kMaxBodyBytes
-    Bytes body;              // as far as it arrived; empty when stopped or too large
-    HeaderBlock headers;     // of the final response
+    bool succeeded = false;               // the whole response arrived
+    bool stopped = false;                 // a stop request ended it
+    bool tooLarge = false;                // the body passed kMaxBodyBytes
+    Bytes body;                           // as far as it arrived; empty when stopped or too large
+    HeaderBlock headers;                  // of the final response
     CURLcode result = CURLE_FAILED_INIT;  // libcurl's word on the transfer
     long status = 0;                      // HTTP status of the final response; 0 when none
 };
