@@ -204,6 +204,9 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
     Impl& impl = *impl_;
     impl.server.new_task_queue = [&impl] { return new ConnectionPool(impl); };
     impl.server.set_keep_alive_max_count(kRequestsPerConnection);
+    // Without it a kept connection waits for the client's delayed acknowledgement between the
+    // header and the body of every answer.
+    impl.server.set_tcp_nodelay(true);
     auto serve = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.Serve(request, response);
     };
