@@ -4,16 +4,16 @@
 
 #include "download/chapter_markers.h"
 #include "download/chapter_text.h"
+#include "download/ordered_fetch.h"
+#include "download/page_retry.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
-#include "net/http.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "text/extract_all.h"
 #include "text/text_between.h"
 
 namespace vazoz {
-namespace {
 
 namespace markers = chapter_markers;
 
@@ -29,7 +29,10 @@ struct SiteRules {
     const Text& textStart;
     const Text& textEnd;
     bool removeScriptCalls;
+    bool linksOnSiteHost;  // links are paths on the site's host, else relative to the novel
 };
+
+namespace {
 
 const SiteRules kSiteA{true,
                        markers::kSiteAListStart,
@@ -40,6 +43,7 @@ const SiteRules kSiteA{true,
                        markers::kSiteATitleEnd,
                        markers::kSiteATextStart,
                        markers::kSiteATextEnd,
+                       true,
                        true};
 
 const SiteRules kSiteB{false,
@@ -51,16 +55,18 @@ const SiteRules kSiteB{false,
                        markers::kSiteBTitleEnd,
                        markers::kSiteBTextStart,
                        markers::kSiteBTextEnd,
+                       false,
                        false};
 
-Text FetchPage(const SiteRules& rules, const Text& url, StopToken stop) {
-    return rules.pagesAreText ? HttpRequestText(url, stop) : ToText(HttpRequestBytes(url, stop));
+PageForm FormOf(const SiteRules& rules) {
+    return rules.pagesAreText ? PageForm::kText : PageForm::kBytes;
 }
 
-struct ChapterList {
-    TextArray urls;
-    TextArray titles;
-};
+// True when `page` has `start` and, after it, `end` (letters compared as TextBetween does).
+bool HasSpan(const Text& page, const Text& start, const Text& end) {
+    const int at = Find(page, start, 1, true);
+    return at != -1 && Find(page, end, at + static_cast<int>(start.size()), true) != -1;
+}
 
 // Site A's links are paths on its host; site B's are relative to the novel's address.
 ChapterList ReadChapterList(const SiteRules& rules, const Text& page, const Text& urlPrefix) {
@@ -68,60 +74,111 @@ ChapterList ReadChapterList(const SiteRules& rules, const Text& page, const Text
     ChapterList chapters;
     ExtractAll(list, rules.linkStart, rules.linkEnd, chapters.urls, urlPrefix);
     ExtractAll(list, rules.titleStart, rules.titleEnd, chapters.titles);
+    // A title without a link has no page to read; it and the titles after it are left out.
+    const std::size_t count = std::min(chapters.urls.size(), chapters.titles.size());
+    chapters.urls.resize(count);
+    chapters.titles.resize(count);
     return chapters;
+}
+
+Text ChapterLine(const Text& title, const char* what, const Text& reason) {
+    return Gbk("章节：") + title + Gbk(what) + reason + Gbk("）\r\n");
+}
+
+}  // namespace
+
+const SiteRules* SiteRulesFor(const Text& source) {
+    if (source == Gbk("笔趣阁")) {
+        return &kSiteA;
+    }
+    if (source == Gbk("乐文")) {
+        return &kSiteB;
+    }
+    return nullptr;
 }
 
 bool ShowChapters(const DownloadEnvironment& env) {
     return ReadSetting(env.settingsFile, DownloaderSection(), ShowChaptersKey()) == Gbk("真");
 }
 
-}  // namespace
-
-ChaptersOutcome DownloadChapters(const Text& source, const Text& url, OutputFile& file,
-                                 DownloadSink& windowSink, const DownloadEnvironment& env,
-                                 StopToken stop) {
-    const SiteRules* rules = nullptr;
-    Text urlPrefix;
-    if (source == Gbk("笔趣阁")) {
-        rules = &kSiteA;
-        urlPrefix = env.sites.biquge + "/";
-    } else if (source == Gbk("乐文")) {
-        rules = &kSiteB;
-        urlPrefix = url;
-    } else {
-        return ChaptersOutcome::kDone;
-    }
+ListFetch FetchChapterList(const SiteRules* rules, const Text& url, PageFetcher& fetcher,
+                           const DownloadEnvironment& env, const DownloadTuning& tuning,
+                           const StopToken& stop) {
+    ListFetch list;
     if (stop.stop_requested()) {
-        return ChaptersOutcome::kStopped;
+        list.end = ListFetch::End::kStopped;
+        return list;
     }
+    if (rules == nullptr) {
+        list.end = ListFetch::End::kFound;
+        return list;
+    }
+    const PageAttempts page = FetchWithRetries(
+        fetcher, url, FormOf(*rules),
+        [rules](const Text& text) { return HasSpan(text, rules->listStart, rules->listEnd); },
+        tuning, stop);
+    switch (page.end) {
+        case PageAttempts::End::kStopped:
+            list.end = ListFetch::End::kStopped;
+            break;
+        case PageAttempts::End::kFailed:
+            list.end = ListFetch::End::kFailed;
+            list.reason = page.reason;
+            break;
+        case PageAttempts::End::kArrived:
+            list.end = ListFetch::End::kFound;
+            list.chapters = ReadChapterList(*rules, page.page,
+                                            rules->linksOnSiteHost ? env.sites.biquge + "/" : url);
+            break;
+    }
+    return list;
+}
+
+ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
+                             std::vector<PageFetcher>& fetchers, DownloadSink& windowSink,
+                             const DownloadEnvironment& env, const DownloadTuning& tuning,
+                             const ChapterKeeper& keep, const StopToken& stop) {
     StopGuardedSink sink(windowSink, stop);
     const bool showChapters = ShowChapters(env);
-    const ChapterList chapters = ReadChapterList(*rules, FetchPage(*rules, url, stop), urlPrefix);
-    // A title without a link has no page to read; it and the titles after it are left out.
-    const int count = static_cast<int>(std::min(chapters.urls.size(), chapters.titles.size()));
+    const int count = static_cast<int>(chapters.urls.size());
     sink.ChapterProgress(0, count);
-
-    for (int i = 0; i < count; ++i) {
-        if (stop.stop_requested()) {
-            return ChaptersOutcome::kStopped;
-        }
-        const Text& title = chapters.titles[static_cast<std::size_t>(i)];
-        const Text text =
-            TextBetween(FetchPage(*rules, chapters.urls[static_cast<std::size_t>(i)], stop),
-                        rules->textStart, rules->textEnd);
-        // A request abandoned by the stop gives a cut-off page: its record is never written.
-        if (stop.stop_requested()) {
-            return ChaptersOutcome::kStopped;
-        }
-        if (!file.Write(ChapterRecord(title, CleanChapterText(text, rules->removeScriptCalls)))) {
-            return ChaptersOutcome::kWriteFailed;
+    ChaptersEnd end;
+    auto fetch = [&](PageFetcher& fetcher, int position, StopToken workerStop) {
+        return FetchWithRetries(
+            fetcher, chapters.urls[static_cast<std::size_t>(position)], FormOf(rules),
+            [&rules](const Text& page) { return HasSpan(page, rules.textStart, rules.textEnd); },
+            tuning, workerStop);
+    };
+    auto take = [&](int position, PageAttempts& page) {
+        const Text& title = chapters.titles[static_cast<std::size_t>(position)];
+        if (page.end == PageAttempts::End::kStopped || stop.stop_requested()) {
+            end.kind = ChaptersEnd::Kind::kStopped;
+            return false;
         }
         if (showChapters) {
-            sink.AppendLog(Gbk("章节：") + title + Gbk(" 下载完成\r\n"));
+            for (const Text& reason : page.retryReasons) {
+                sink.AppendLog(ChapterLine(title, " 重试（", reason));
+            }
         }
-        sink.ChapterProgress(i + 1, count);
+        if (page.end == PageAttempts::End::kFailed) {
+            sink.AppendLog(ChapterLine(title, " 下载失败（", page.reason));
+            end.kind = ChaptersEnd::Kind::kFailed;
+            return false;
+        }
+        const Text text = TextBetween(page.page, rules.textStart, rules.textEnd);
+        if (!keep(position, title, CleanChapterText(text, rules.removeScriptCalls))) {
+            end.kind = ChaptersEnd::Kind::kKeepFailed;
+            return false;
+        }
+        end.kept = position + 1;
+        sink.ChapterProgress(end.kept, count);
+        return true;
+    };
+    FetchInOrder(count, fetchers, fetch, take, stop);
+    if (end.kind == ChaptersEnd::Kind::kDone && (end.kept < count || stop.stop_requested())) {
+        end.kind = ChaptersEnd::Kind::kStopped;
     }
-    return stop.stop_requested() ? ChaptersOutcome::kStopped : ChaptersOutcome::kDone;
+    return end;
 }
 
 }  // namespace vazoz

@@ -1,26 +1,70 @@
-// Downloading one novel's chapters into its open file.
+// Reading one novel's chapter list, then its chapters, each retried until it arrives whole.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "download/download_environment.h"
 #include "download/download_sink.h"
-#include "download/output_file.h"
+#include "download/download_tuning.h"
+#include "net/page_fetcher.h"
 #include "net/stop.h"
 
 namespace vazoz {
 
-enum class ChaptersOutcome {
-    kDone,         // every chapter of the list was written (also: an empty list, a foreign site)
-    kWriteFailed,  // the file refused a record; no further chapter was requested (file.Error())
-    kStopped,      // a stop request came; nothing was written or reported after it
+struct SiteRules;  // how one site's pages are read and cut
+
+// The rules of the site named `source` ("笔趣阁" or "乐文"); null for any other name.
+const SiteRules* SiteRulesFor(const Text& source);
+
+struct ChapterList {
+    TextArray urls;
+    TextArray titles;  // as many as urls: a title without a link has no page to read
 };
 
-// Fetches the chapter list of the novel at `url` on the site named `source` ("笔趣阁" or
-// "乐文"; any other name requests nothing), then each chapter in list order, and writes one
-// record per chapter to `file` as soon as it is cleaned. A "章节：" log line follows each record
-// when the settings file's chapter-lines key is "真". Only the list and one chapter are held in
-// memory at a time. A chapter that has a title but no link is not requested.
-ChaptersOutcome DownloadChapters(const Text& source, const Text& url, OutputFile& file,
-                                 DownloadSink& sink, const DownloadEnvironment& env,
-                                 StopToken stop = {});
+struct ListFetch {
+    enum class End { kFound, kFailed, kStopped };
+
+    End end = End::kFailed;
+    ChapterList chapters;
+    Text reason;  // kFailed: why the list page did not arrive, or "页面无正文"
+};
+
+// The chapter list of the novel at `url`, its page retried as `tuning` says. A page without
+// the list markers counts as failed; one with them and no chapters is an empty list. For a
+// site without rules nothing is requested and the list is empty.
+ListFetch FetchChapterList(const SiteRules* rules, const Text& url, PageFetcher& fetcher,
+                           const DownloadEnvironment& env, const DownloadTuning& tuning,
+                           const StopToken& stop);
+
+// One complete chapter, handed on in list order: keep it (write the record, report it) and say
+// whether that worked. `position` counts from 0.
+using ChapterKeeper = std::function<bool(int position, const Text& title, const Text& cleanText)>;
+
+struct ChaptersEnd {
+    enum class Kind {
+        kDone,        // every chapter was kept
+        kFailed,      // a chapter did not arrive after its retries; nothing after it was kept
+        kKeepFailed,  // the keeper refused a chapter; nothing after it was kept
+        kStopped,     // a stop request came; nothing was kept or reported after it
+    };
+
+    Kind kind = Kind::kDone;
+    int kept = 0;  // chapters kept, all before the first one not kept
+};
+
+// Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
+// flight and held) and hands each to `keep` in list order as soon as it and all before it are
+// complete. A page counts as failed when it does not arrive whole or lacks the text markers;
+// it is retried as `tuning` says. With the setting 下载显示章节 = "真" each retry is logged
+// ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
+// ("章节：<title> 下载失败（<reason>）").
+ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
+                             std::vector<PageFetcher>& fetchers, DownloadSink& sink,
+                             const DownloadEnvironment& env, const DownloadTuning& tuning,
+                             const ChapterKeeper& keep, const StopToken& stop);
+
+// Whether 下载显示章节 is "真".
+bool ShowChapters(const DownloadEnvironment& env);
 
 }  // namespace vazoz

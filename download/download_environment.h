@@ -2,7 +2,9 @@
 // clock of the log's time stamps.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "download/time_text.h"
 #include "settings/site_settings.h"
@@ -14,6 +16,12 @@ struct DownloadEnvironment {
     Text settingsFile;                         // where the folder and chapter-lines keys live
     std::function<DateTime()> now = LocalNow;  // the clock of the log's time stamps
     Text folderOverride;                       // when not empty, used instead of the setting
+    // When given, used instead of the settings 重试次数, 重试等待毫秒 and 同时下载章节数.
+    std::optional<int> retriesOverride;
+    std::optional<int> retryWaitMsOverride;
+    std::optional<int> parallelOverride;
+    // How long one page request may take in all; zero: the request engine's own limits.
+    std::chrono::milliseconds requestDeadline{0};
 };
 
 }  // namespace vazoz

@@ -1,5 +1,6 @@
 // The request engine: the header text, the transfer, and what is read back from the response.
 #include "net/http.h"
+#include "net/http_exchange.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +91,7 @@ bool ApplyRequestOptions(CURL* easy, const HttpOptions& options, const Text& age
     };
     set(CURLOPT_USERAGENT, agent.c_str());
     set(CURLOPT_HTTPHEADER, headerList.get());
-    if (options.method == 1) {
+    if (options.method == HttpMethod::kPost) {
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.postBytes.size()));
         set(CURLOPT_POSTFIELDS, options.postBytes.data());
@@ -123,15 +124,19 @@ void ReadResponseLines(HttpOptions& options) {
         Left(options.receivedCookies, static_cast<int>(options.receivedCookies.size()) - 2);
 }
 
-Bytes Exchange(std::string_view url, HttpOptions& options) {
+}  // namespace
+
+TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, std::string_view url,
+                             HttpOptions& options) {
     const Text agent = UserAgent(options.headers);
-    CurlEasy easy;
     const std::optional<std::string> requestUrl = SafeRequestUrl(url);
-    if (!easy || !requestUrl) {
-        return Bytes();
+    if (easy == nullptr || !requestUrl) {
+        return TransferOutcome();
     }
+    // A reused handle starts from nothing but keeps its caches (connections, names, sessions).
+    curl_easy_reset(easy);
     CompleteHeaders(options.headers, url, options.cookies);
-    if (options.method == 1 && options.postBytes.empty()) {
+    if (options.method == HttpMethod::kPost && options.postBytes.empty()) {
         options.postBytes = ToBytes(options.postText);
     }
 
@@ -139,9 +144,11 @@ Bytes Exchange(std::string_view url, HttpOptions& options) {
     const std::optional<CurlHeaderList> headerList = HeaderList(options.headers);
     // An empty proxy names no host to go through; the request fails rather than going direct.
     const bool proxyNamed = !options.proxy || !options.proxy->empty();
-    if (headerList && proxyNamed && ApplyRequestOptions(easy.get(), options, agent, *headerList)) {
-        outcome = PerformTransfer(easy.get(), TransferRequest{*requestUrl, options.proxy,
-                                                              !options.noRedirect, options.stop});
+    if (headerList && proxyNamed && ApplyRequestOptions(easy, options, agent, *headerList)) {
+        TransferRequest request{*requestUrl, options.proxy, !options.noRedirect, options.stop};
+        request.deadline = connection.deadline;
+        request.keptMulti = connection.keptMulti;
+        outcome = PerformTransfer(easy, request);
     }
 
     const bool headersFit = outcome.headers.complete() &&
@@ -156,15 +163,29 @@ Bytes Exchange(std::string_view url, HttpOptions& options) {
     if (options.redirectTarget.empty()) {
         options.redirectTarget = options.responseHeaders;
     }
-    return std::move(outcome.body);
+    return outcome;
 }
+
+namespace {
+
+Bytes Exchange(std::string_view url, HttpOptions& options) {
+    CurlEasy easy;
+    return std::move(HttpExchange(easy.get(), ExchangeConnection{}, url, options).body);
+}
+
+}  // namespace
 
 bool LooksLikeUtf8(const Bytes& body, const Text& responseHeaders) {
     const std::size_t at = std::string_view(body.raw).substr(0, kUtf8ProbeBytes + 4).find("utf-8");
     return at < kUtf8ProbeBytes || Find(responseHeaders, "utf-8", 1, true) != -1;
 }
 
-}  // namespace
+Text BodyAsText(Bytes body, const Text& responseHeaders) {
+    if (LooksLikeUtf8(body, responseHeaders)) {
+        body = ConvertCharset(body);
+    }
+    return ToText(body);
+}
 
 Bytes HttpRequestBytes(std::string_view url, HttpOptions& options) {
     return Exchange(url, options);
@@ -177,11 +198,7 @@ Bytes HttpRequestBytes(std::string_view url, StopToken stop) {
 }
 
 Text HttpRequestText(std::string_view url, HttpOptions& options) {
-    Bytes body = Exchange(url, options);
-    if (LooksLikeUtf8(body, options.responseHeaders)) {
-        body = ConvertCharset(body);
-    }
-    return ToText(body);
+    return BodyAsText(Exchange(url, options), options.responseHeaders);
 }
 
 Text HttpRequestText(std::string_view url, StopToken stop) {

@@ -12,8 +12,10 @@ inline constexpr const char* kDefaultUserAgent =
     "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; .NET CLR 2.0.50727; .NET CLR 3.0.04506.648;"
     " .NET CLR 3.5.21022)";
 
+enum class HttpMethod { kGet, kPost };
+
 struct HttpOptions {
-    int method = 0;  // 0 = GET, 1 = POST
+    HttpMethod method = HttpMethod::kGet;
     Text postText;
     // Jar mode when given (even empty): sent as the Cookie line, replaced by the merged jar.
     std::optional<Text> cookies;

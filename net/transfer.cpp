@@ -1,5 +1,6 @@
 #include "net/transfer.h"
 
+#include <optional>
 #include <stop_token>
 
 #include "net/curl_handle.h"
@@ -61,6 +62,7 @@ bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
     set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.deadline.count()));
     if (request.proxy) {
         // The text is always an HTTP proxy's host:port; a scheme written into it makes the
         // address invalid instead of selecting another kind of proxy.
@@ -84,30 +86,34 @@ bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
 
 // Drives the transfer; a stop request wakes the poll at once, so a stalled server cannot hold
 // the caller for longer than it takes to notice.
-CURLcode Run(CURL* easy, const StopToken& stop, bool& stopped) {
-    CurlMulti multi;
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+CURLcode Run(CURL* easy, CURLM* keptMulti, const StopToken& stop, bool& stopped) {
+    std::optional<CurlMulti> ownMulti;
+    if (keptMulti == nullptr) {
+        ownMulti.emplace();
+    }
+    CURLM* const multi = keptMulti != nullptr ? keptMulti : ownMulti->get();
+    if (multi == nullptr || curl_multi_add_handle(multi, easy) != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
     CURLcode result = CURLE_RECV_ERROR;
     {
-        std::stop_callback wake(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+        std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
         int running = 1;
         while (running > 0) {
             if (stop.stop_requested()) {
                 stopped = true;
                 break;
             }
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
                 break;
             }
             if (running > 0 &&
-                curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+                curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
                 break;
             }
         }
         int pending = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &pending)) {
+        while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                 result = message->data.result;
             }
@@ -116,7 +122,7 @@ CURLcode Run(CURL* easy, const StopToken& stop, bool& stopped) {
     if (result == CURLE_ABORTED_BY_CALLBACK) {
         stopped = true;
     }
-    curl_multi_remove_handle(multi.get(), easy);
+    curl_multi_remove_handle(multi, easy);
     return result;
 }
 
@@ -128,7 +134,9 @@ TransferOutcome PerformTransfer(CURL* easy, const TransferRequest& request) {
     if (!ApplyOptions(easy, request, sink)) {
         return outcome;
     }
-    outcome.succeeded = Run(easy, request.stop, outcome.stopped) == CURLE_OK && !outcome.stopped;
+    outcome.result = Run(easy, request.keptMulti, request.stop, outcome.stopped);
+    outcome.succeeded = outcome.result == CURLE_OK && !outcome.stopped;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
     if (outcome.stopped || outcome.tooLarge) {
         outcome.body = Bytes();
     }

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -22,14 +23,22 @@ struct TransferRequest {
     std::optional<std::string> proxy;  // host:port of an HTTP proxy; absent: a direct connection
     bool followRedirects = true;
     StopToken stop;
+    // The whole transfer, connection included, must end within this; zero: no overall limit
+    // beyond the connect and low-speed ones.
+    std::chrono::milliseconds deadline{0};
+    // A multi handle the caller keeps between transfers: its connection cache keeps the
+    // connections alive for the next transfer. Null: one made for this transfer alone.
+    CURLM* keptMulti = nullptr;
 };
 
 struct TransferOutcome {
-    bool succeeded = false;  // the whole response arrived
-    bool stopped = false;    // a stop request ended it
-    bool tooLarge = false;   // the body passed kMaxBodyBytes
-    Bytes body;              // as far as it arrived; empty when stopped or too large
-    HeaderBlock headers;     // of the final response
+    bool succeeded = false;               // the whole response arrived
+    bool stopped = false;                 // a stop request ended it
+    bool tooLarge = false;                // the body passed kMaxBodyBytes
+    Bytes body;                           // as far as it arrived; empty when stopped or too large
+    HeaderBlock headers;                  // of the final response
+    CURLcode result = CURLE_FAILED_INIT;  // libcurl's word on the transfer
+    long status = 0;                      // HTTP status of the final response; 0 when none
 };
 
 // Sets the shared options on `easy` (the caller has set those of its own request: method,

@@ -45,6 +45,31 @@ Fault Fault::WithoutMarkers() {
     return fault;
 }
 
+Fault Fault::ShortBody() {
+    Fault fault;
+    fault.cutShort = true;
+    return fault;
+}
+
+Fault Fault::BrokenChunks() {
+    Fault fault;
+    fault.cutShort = true;
+    fault.chunked = true;
+    return fault;
+}
+
+Fault Fault::FirstRequests(int count) const {
+    Fault fault = *this;
+    fault.firstRequests = count;
+    return fault;
+}
+
+Fault Fault::WithRetryAfter(int seconds) const {
+    Fault fault = *this;
+    fault.retryAfterSeconds = seconds;
+    return fault;
+}
+
 std::string TargetOf(std::string_view address) {
     constexpr std::string_view kScheme = "http://";
     if (address.substr(0, kScheme.size()) == kScheme) {
@@ -58,11 +83,11 @@ std::string TargetOf(std::string_view address) {
 }
 
 void FaultTable::Set(std::string_view address, Fault fault) {
-    byTarget_.insert_or_assign(TargetOf(address), std::move(fault));
+    byTarget_.insert_or_assign(TargetOf(address), Entry{std::move(fault)});
 }
 
 void FaultTable::SetForAll(Fault fault) {
-    forAll_ = std::move(fault);
+    forAll_ = Entry{std::move(fault)};
 }
 
 void FaultTable::Clear() {
@@ -70,15 +95,23 @@ void FaultTable::Clear() {
     forAll_.reset();
 }
 
-std::optional<Fault> FaultTable::For(std::string_view target) const {
+std::optional<Fault> FaultTable::TakeFrom(Entry& entry) {
+    if (entry.fault.firstRequests > 0 && entry.taken >= entry.fault.firstRequests) {
+        return std::nullopt;
+    }
+    ++entry.taken;
+    return entry.fault;
+}
+
+std::optional<Fault> FaultTable::Take(std::string_view target) {
     if (auto exact = byTarget_.find(target); exact != byTarget_.end()) {
-        return exact->second;
+        return TakeFrom(exact->second);
     }
     const std::string_view path = target.substr(0, target.find('?'));
     if (auto byPath = byTarget_.find(path); byPath != byTarget_.end()) {
-        return byPath->second;
+        return TakeFrom(byPath->second);
     }
-    return forAll_;
+    return forAll_ ? TakeFrom(*forAll_) : std::nullopt;
 }
 
 }  // namespace vazoz::testsites

@@ -20,12 +20,19 @@ class FaultTable {
     void SetForAll(Fault fault);
     void Clear();
     // The fault of a request target: one set for the target with its query, else for its
-    // path, else the one set for all.
-    std::optional<Fault> For(std::string_view target) const;
+    // path, else the one set for all. Counts the request against a fault that holds for its
+    // first requests only; one whose count is used up answers nothing.
+    std::optional<Fault> Take(std::string_view target);
 
   private:
-    std::map<std::string, Fault, std::less<>> byTarget_;
-    std::optional<Fault> forAll_;
+    struct Entry {
+        Fault fault;
+        int taken = 0;
+    };
+    static std::optional<Fault> TakeFrom(Entry& entry);
+
+    std::map<std::string, Entry, std::less<>> byTarget_;
+    std::optional<Entry> forAll_;
 };
 
 }  // namespace vazoz::testsites

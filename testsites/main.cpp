@@ -1,11 +1,13 @@
 // vazoz-sites: the stand-in of the sites as a program, for the demo and the benchmarks.
 //
 //   vazoz-sites [--port N] [--seed N] [--novels N --chapters N --ranking-pages N]
-//               [--update-version V] [--delay MS] [--write-ini FILE]
+//               [--update-version V] [--delay MS] [--rtt MS] [--write-ini FILE]
 //
 // Serves on 127.0.0.1 only, prints its base address, and with --write-ini points every host
 // of that settings file at itself. --delay makes every answer wait as a distant site's would,
-// so that the demo shows the ranking list growing page by page. Runs until SIGINT or SIGTERM.
+// so that the demo shows the ranking list growing page by page. --rtt makes the server behave as
+// one a round trip of MS away: a new connection costs two round trips, a kept one one. Runs
+// until SIGINT or SIGTERM.
 #include <signal.h>
 
 #include <charconv>
@@ -67,6 +69,8 @@ std::optional<Arguments> Parse(int argc, char** argv) {
             arguments.options.chapters = n;
         } else if (name == "--ranking-pages") {
             arguments.options.rankingPages = n;
+        } else if (name == "--rtt") {
+            arguments.options.rtt = std::chrono::milliseconds(n);
         } else if (name == "--delay") {
             arguments.delayMs = n;
         } else {
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
     if (!arguments) {
         std::fprintf(stderr,
                      "usage: vazoz-sites [--port N] [--seed N] [--novels N --chapters N "
-                     "--ranking-pages N] [--update-version V] [--delay MS] [--write-ini FILE]\n");
+                     "--ranking-pages N] [--update-version V] [--delay MS] [--rtt MS] "
+                     "[--write-ini FILE]\n");
         return 2;
     }
     // Blocked before the server's threads start, so that only sigwait below receives them.

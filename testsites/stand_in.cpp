@@ -17,6 +17,51 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kServerThreads = 24;
+// A kept connection serves any number of requests, as a real site's would for one download.
+constexpr std::size_t kRequestsPerConnection = 1'000'000;
+
+// The server's pool of connection threads, counting each accepted connection and making a new
+// connection wait one round trip before its first request is read.
+class ConnectionPool : public httplib::TaskQueue {
+  public:
+    explicit ConnectionPool(StandIn::Impl& impl) : impl_(impl), pool_(kServerThreads) {}
+
+    void enqueue(std::function<void()> connection) override {
+        {
+            std::lock_guard lock(impl_.mutex);
+            ++impl_.accepted;
+        }
+        pool_.enqueue([this, connection = std::move(connection)] {
+            if (impl_.options.rtt.count() > 0) {
+                impl_.Wait(impl_.options.rtt);
+            }
+            connection();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+  private:
+    StandIn::Impl& impl_;
+    httplib::ThreadPool pool_;
+};
+
+// Counts a request as being answered for as long as it lives.
+class Answering {
+  public:
+    explicit Answering(StandIn::Impl& impl) : impl_(impl) {
+        std::lock_guard lock(impl_.mutex);
+        impl_.mostAnswering = std::max(impl_.mostAnswering, ++impl_.answering);
+    }
+    ~Answering() {
+        std::lock_guard lock(impl_.mutex);
+        --impl_.answering;
+    }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+
+  private:
+    StandIn::Impl& impl_;
+};
 
 // Entries the HTTP library adds to the header map itself; no client sent them.
 bool IsLibraryEntry(const std::string& name) {
@@ -69,6 +114,7 @@ bool StandIn::Impl::Wait(std::chrono::milliseconds duration) {
 }
 
 void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& response) {
+    const Answering answering(*this);
     std::optional<Fault> fault;
     std::string record;
     {
@@ -80,8 +126,11 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
             }
         }
         log.push_back(std::move(logged));
-        fault = faults.For(request.target);
+        fault = faults.Take(request.target);
         record = updateRecordUtf8;
+    }
+    if (options.rtt.count() > 0 && !Wait(options.rtt)) {
+        return;
     }
     if (fault && fault->delay.count() > 0 && !Wait(fault->delay)) {
         return;
@@ -98,13 +147,19 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     Reply reply = Route(context, {path, word, id}, record);
     Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));
     response.status = reply.status;
+    if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {
+        response.set_header("Retry-After", std::to_string(fault->retryAfterSeconds));
+    }
 
     const auto stall = fault ? fault->stall : std::chrono::milliseconds(0);
-    if (stall.count() == 0 && body.IsWhole()) {
+    const bool cutShort = fault && fault->cutShort;
+    const bool chunked = fault && fault->chunked;
+    if (stall.count() == 0 && body.IsWhole() && !cutShort && !chunked) {
         response.set_content(body.Head(), reply.contentType.c_str());
         return;
     }
-    // Sent piece by piece; with a stall, the first half goes out, then the server waits.
+    // Sent piece by piece; with a stall, the first half goes out, then the server waits; cut
+    // short, the first half goes out and then the connection closes.
     struct Progress {
         Body body;
         std::size_t half;
@@ -112,24 +167,46 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     };
     auto progress = std::make_shared<Progress>(Progress{std::move(body), 0, stall.count() == 0});
     progress->half = progress->body.Size() / 2;
-    response.set_content_provider(
-        progress->body.Size(), reply.contentType,
-        [this, progress, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (!progress->stalled && offset >= progress->half) {
-                progress->stalled = true;
-                if (!Wait(stall)) {
-                    return false;
-                }
+    auto send = [this, progress, stall, cutShort](std::size_t offset, httplib::DataSink& sink) {
+        if (cutShort && offset >= progress->half) {
+            return false;
+        }
+        if (!progress->stalled && offset >= progress->half) {
+            progress->stalled = true;
+            if (!Wait(stall)) {
+                return false;
             }
-            const std::size_t end = progress->stalled ? progress->body.Size() : progress->half;
-            const std::string piece = progress->body.Slice(offset, std::min(kChunk, end - offset));
-            return sink.write(piece.data(), piece.size());
+        }
+        const std::size_t end =
+            progress->stalled && !cutShort ? progress->body.Size() : progress->half;
+        const std::string piece = progress->body.Slice(offset, std::min(kChunk, end - offset));
+        return sink.write(piece.data(), piece.size());
+    };
+    if (!chunked) {
+        response.set_content_provider(
+            progress->body.Size(), reply.contentType,
+            [send](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return send(offset, sink);
+            });
+        return;
+    }
+    response.set_chunked_content_provider(
+        reply.contentType, [send, progress](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= progress->body.Size()) {
+                sink.done();
+                return true;
+            }
+            return send(offset, sink);
         });
 }
 
 StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
     Impl& impl = *impl_;
-    impl.server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    impl.server.new_task_queue = [&impl] { return new ConnectionPool(impl); };
+    impl.server.set_keep_alive_max_count(kRequestsPerConnection);
+    // Without it a kept connection waits for the client's delayed acknowledgement between the
+    // header and the body of every answer.
+    impl.server.set_tcp_nodelay(true);
     auto serve = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.Serve(request, response);
     };
@@ -226,6 +303,17 @@ std::vector<LoggedRequest> StandIn::Requests() const {
 void StandIn::ClearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+    impl_->mostAnswering = impl_->answering;
+}
+
+int StandIn::AcceptedConnections() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->accepted;
+}
+
+int StandIn::MostRequestsAtOnce() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->mostAnswering;
 }
 
 void StandIn::WriteSiteSettings(const Text& iniFile) const {

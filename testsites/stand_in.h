@@ -37,6 +37,10 @@ struct StandInOptions {
     int rankingRowsPerPage = 20;
     int port = 0;  // 0: any free port
     Text updateVersion = "1.0";
+    // The round trip of a distant site: a new connection waits this long before its first
+    // answer and every answer waits this long more, so a new connection costs two round trips
+    // and a kept one costs one.
+    std::chrono::milliseconds rtt{0};
 };
 
 // The named hard cases of the catalogue.
@@ -116,6 +120,12 @@ struct Fault {
     std::size_t oversizedBytes = 0;  // the page, padded after its end to this many bytes
     std::size_t garbageBytes = 0;    // answer this many seeded random bytes (zero bytes included)
     bool withoutMarkers = false;     // answer a plain page of the site holding none of its markers
+    int retryAfterSeconds = -1;      // with status: sent as "Retry-After" when 0 or more
+    bool cutShort = false;           // half the body goes out, then the connection closes
+    bool chunked = false;  // the body goes out in chunks (cut short: without its last chunk)
+    // The fault holds for the first this-many requests of its address, then the address answers
+    // normally again; 0: for every request.
+    int firstRequests = 0;
 
     static Fault Delay(std::chrono::milliseconds d);
     static Fault Stall(std::chrono::milliseconds s);
@@ -124,6 +134,15 @@ struct Fault {
     static Fault Oversized(std::size_t bytes);
     static Fault Garbage(std::size_t bytes);
     static Fault WithoutMarkers();
+    // Fewer bytes than its Content-Length announces, then the connection closes.
+    static Fault ShortBody();
+    // A chunked body that breaks off before its last chunk.
+    static Fault BrokenChunks();
+
+    // The same fault, for the first `count` requests only.
+    Fault FirstRequests(int count) const;
+    // The same fault, its status sent with "Retry-After: <seconds>".
+    Fault WithRetryAfter(int seconds) const;
 };
 
 struct LoggedRequest {
@@ -196,14 +215,20 @@ class StandIn {
     // --- The request log -----------------------------------------------------------------
     std::vector<LoggedRequest> Requests() const;
     void ClearRequests();
+    // The TCP connections the server has accepted since it started.
+    int AcceptedConnections() const;
+    // The most requests that were being answered at one time since the last ClearRequests.
+    int MostRequestsAtOnce() const;
 
     // --- Settings ------------------------------------------------------------------------
     // Writes the [sites] section of `iniFile` (a GBK path) so that every host points at this
     // server; other sections and keys stay as they are.
     void WriteSiteSettings(const Text& iniFile) const;
 
-  private:
+    // The inside; only the stand-in's own files know it (stand_in_impl.h).
     struct Impl;
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

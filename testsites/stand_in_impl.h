@@ -33,6 +33,9 @@ struct StandIn::Impl {
     std::string updateRecordUtf8;
     FaultTable faults;
     std::vector<LoggedRequest> log;
+    int answering = 0;      // requests whose handler runs now
+    int mostAnswering = 0;  // the most of them at once since the log was cleared
+    int accepted = 0;       // connections accepted
     bool stopping = false;
     std::condition_variable wake;
 

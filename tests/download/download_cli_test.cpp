@@ -99,16 +99,28 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
         std::vector<std::string> extra;  // after SOURCE URL TITLE
         const char* folderUnderHome;     // where the file must be; nullptr: nowhere
         int exitStatus;
-        const char* lastLine;  // the novel's closing line, without stamp
+        const char* lastLine;         // the novel's closing line, without stamp
+        bool failingChapter = false;  // the second chapter always answers 503
     } cases[] = {
         {"settings folder", {}, "downloads", 0, "》下载完成"},
         {"folder option", {"--folder", "{home}/chosen"}, "chosen", 0, "》下载完成"},
         {"missing folder", {"--folder", "{home}/none"}, nullptr, 1, "无法写入文件："},
+        {"four at once", {"--jobs", "4", "--retries", "0"}, "downloads", 0, "》下载完成"},
+        {"incomplete",
+         {"--retries", "1", "--retry-wait", "0"},
+         nullptr,
+         1,
+         "下载未完成：已保存 1/",
+         true},
     };
     for (const auto& c : cases) {
         DownloadFixture fixture;
         std::filesystem::create_directory(fixture.Home() / "chosen");
         const NovelInfo& novel = fixture.Sites().Novels().front();
+        if (c.failingChapter) {
+            fixture.Sites().SetFault(test::PathOf(fixture.Sites().Chapter(novel, 2).url),
+                                     testsites::Fault::Status(503, ""));
+        }
         std::vector<std::string> args = Arguments(novel, novel.title);
         for (std::string arg : c.extra) {
             if (arg.starts_with("{home}")) {
@@ -136,6 +148,12 @@ TEST(DownloadCommand, RefusesAWrongCall) {
         {"download", U(novel.source), U(novel.url)},
         {"download", U(novel.source), U(novel.url), U(novel.title), "--folder"},
         {"download", U(novel.source), U(novel.url), "\xff"},  // no UTF-8
+        {"download", U(novel.source), U(novel.url), U(novel.title), "--jobs", "9"},
+        {"download", U(novel.source), U(novel.url), U(novel.title), "--jobs", "0"},
+        {"download", U(novel.source), U(novel.url), U(novel.title), "--retries", "11"},
+        {"download", U(novel.source), U(novel.url), U(novel.title), "--retry-wait", "x"},
+        {"download", U(novel.source), U(novel.url), U(novel.title), "--retries", "1", "--retries",
+         "1"},
     };
     for (const auto& args : calls) {
         const test::ChildExit run = Child(args).Wait();

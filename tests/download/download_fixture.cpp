@@ -58,6 +58,8 @@ DownloadFixture::DownloadFixture(testsites::StandInOptions options)
     std::filesystem::create_directories(downloads_);
     sites_->WriteSiteSettings(SettingsFile());
     SetSetting(FolderKey(), DownloadsText());
+    // Retries come at once, so that a failing page costs a test no waiting.
+    SetSetting(RetryWaitKey(), "0");
 }
 
 Text DownloadFixture::DownloadsText() const {

@@ -53,6 +53,7 @@ struct ServedNovel {
     std::string listPage;
     std::vector<std::pair<Text, std::string>> chapterPages;  // path, page
     Text expectedFile;
+    bool listFound = true;  // false: the list page lacks its markers, so no file is made
 };
 
 // Pages served byte for byte: first the two examples the chapter reader is defined by. Site A
@@ -109,6 +110,7 @@ std::vector<ServedNovel> ServedNovels() {
             markers::kSiteAListEnd,
         {},
         "",
+        false,
     };
     return {a, b, fewerLinks, spaceShort};
 }
@@ -120,7 +122,8 @@ TEST_P(ServedPages, WriteTheDefinedRecordsFromTheDefinedRequests) {
     DownloadFixture fixture;
     auto& sites = fixture.Sites();
     sites.SetFault(example.listPath, testsites::Fault::Status(200, example.listPage));
-    std::vector<Text> expectedPaths{example.listPath};
+    // A list page without its markers is asked for once more per retry.
+    std::vector<Text> expectedPaths(example.listFound ? 1 : 3, example.listPath);
     for (const auto& [path, page] : example.chapterPages) {
         sites.SetFault(path, testsites::Fault::Status(200, page));
         expectedPaths.push_back(path);
@@ -128,7 +131,9 @@ TEST_P(ServedPages, WriteTheDefinedRecordsFromTheDefinedRequests) {
     const int row = fixture.AddRow(Gbk("示例小说"), sites.BaseUrl() + example.listPath,
                                    testsites::SiteName(example.site));
     RecordingSink sink;
-    EXPECT_EQ(DownloadJob(fixture.Table(), {row, row}, sink, fixture.Environment()), 1);
+    EXPECT_EQ(DownloadJob(fixture.Table(), {row, row}, sink, fixture.Environment()),
+              example.listFound ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(fixture.FileOf(Gbk("示例小说"))), example.listFound);
     EXPECT_EQ(fixture.FileBytes(Gbk("示例小说")), example.expectedFile);
     EXPECT_EQ(fixture.RequestPaths(), expectedPaths);
 }
@@ -221,38 +226,79 @@ TEST(DownloadJob, LogsEveryLineByteForByteWithChapterLinesOnlyForTrue) {
     }
 }
 
-TEST(DownloadJob, AnUnreachableListPageLeavesAnEmptiedFileAndBothLines) {
-    DownloadFixture fixture;
-    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
-    fixture.Sites().SetFault(test::PathOf(novel.url), testsites::Fault::Reset());
-    fixture.AddNovel(novel);
-    test::WriteBytes(fixture.FileOf(novel.title), "an earlier download\r\n");
-    RecordingSink sink;
-    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
-    EXPECT_TRUE(std::filesystem::exists(fixture.FileOf(novel.title)));
-    EXPECT_EQ(fixture.FileBytes(novel.title), "");
-    EXPECT_EQ(sink.Log(), StartLine(novel.title) + DoneLine(novel.title) + TotalLine());
-    EXPECT_EQ(fixture.RequestPaths(), std::vector<Text>{test::PathOf(novel.url)});
+// However the list page fails, after its retries an earlier file of the title keeps its bytes.
+TEST(DownloadJob, AListPageThatFailsLeavesAnEarlierFileAlone) {
+    const struct {
+        const char* name;
+        testsites::Fault fault;
+        const char* reason;
+    } cases[] = {{"reset", testsites::Fault::Reset(), "连接失败"},
+                 {"busy", testsites::Fault::Status(503, "busy"), "服务器错误 503"},
+                 {"no markers", testsites::Fault::WithoutMarkers(), "页面无正文"}};
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
+        fixture.Sites().SetFault(test::PathOf(novel.url), c.fault);
+        fixture.AddNovel(novel);
+        test::WriteBytes(fixture.FileOf(novel.title), "an earlier download\r\n");
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 0);
+        EXPECT_EQ(fixture.FileBytes(novel.title), "an earlier download\r\n") << c.name;
+        EXPECT_EQ(sink.Log(), StartLine(novel.title) + FixedStamp() + Gbk("《") + novel.title +
+                                  Gbk("》下载失败：目录页（") + Gbk(c.reason) + Gbk("）\r\n") +
+                                  TotalLine())
+            << c.name;
+        EXPECT_EQ(fixture.RequestPaths(), std::vector<Text>(3, test::PathOf(novel.url))) << c.name;
+    }
 }
 
-TEST(DownloadJob, AChapterPageWithoutMarkersGivesAnEmptyRecordStillLogged) {
-    DownloadFixture fixture;
-    auto& sites = fixture.Sites();
-    const NovelInfo& novel = FirstOrdinary(sites, Site::A);
-    const std::vector<testsites::ChapterInfo> chapters = sites.Chapters(novel);
-    sites.SetFault(test::PathOf(chapters[1].url), testsites::Fault::WithoutMarkers());
-    fixture.AddNovel(novel);
-    fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
-    RecordingSink sink;
-    DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment());
+// A chapter that still fails after its retries ends the novel: the file holds exactly the
+// records before it, and the log says why and how much was saved, chapter lines or not.
+TEST(DownloadJob, AChapterThatAlwaysFailsEndsTheNovelAfterTheRecordsBeforeIt) {
+    const struct {
+        const char* name;
+        testsites::Fault fault;
+        const char* reason;
+        bool chapterLines;
+        int requests = 3;  // of the failing page: the first and two retries
+    } cases[] = {{"no markers", testsites::Fault::WithoutMarkers(), "页面无正文", true},
+                 {"busy", testsites::Fault::Status(503, ""), "服务器错误 503", true},
+                 // libcurl itself asks once more when a kept connection dies unanswered.
+                 {"reset", testsites::Fault::Reset(), "连接失败", false, 4},
+                 {"cut short", testsites::Fault::ShortBody(), "连接失败", false},
+                 {"slow", testsites::Fault::Delay(std::chrono::seconds(3)), "超时", true}};
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        auto& sites = fixture.Sites();
+        const NovelInfo& novel = FirstOrdinary(sites, Site::A);
+        const std::vector<testsites::ChapterInfo> chapters = sites.Chapters(novel);
+        sites.SetFault(test::PathOf(chapters[1].url), c.fault);
+        fixture.AddNovel(novel);
+        fixture.SetSetting(ShowChaptersKey(), c.chapterLines ? Gbk("真") : Gbk("假"));
+        DownloadEnvironment env = fixture.Environment();
+        env.requestDeadline = std::chrono::milliseconds(300);
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, env), 0) << c.name;
 
-    Text file, log = StartLine(novel.title);
-    for (const testsites::ChapterInfo& chapter : chapters) {
-        file += chapter.number == 2 ? chapter.title + "\r\n\r\n\r\n" : chapter.record;
-        log += ChapterLine(chapter.title);
+        EXPECT_EQ(fixture.FileBytes(novel.title), chapters[0].record) << c.name;
+        const Text reason = Gbk(c.reason);
+        Text log = StartLine(novel.title);
+        if (c.chapterLines) {
+            log += ChapterLine(chapters[0].title);
+            for (int retry = 0; retry < 2; ++retry) {
+                log += Gbk("章节：") + chapters[1].title + Gbk(" 重试（") + reason + Gbk("）\r\n");
+            }
+        }
+        log += Gbk("章节：") + chapters[1].title + Gbk(" 下载失败（") + reason + Gbk("）\r\n");
+        log += FixedStamp() + Gbk("《") + novel.title + Gbk("》下载未完成：已保存 1/") +
+               IntToText(static_cast<int>(chapters.size())) + Gbk(" 章\r\n");
+        EXPECT_EQ(sink.Log(), log + TotalLine()) << c.name;
+        const std::vector<Text> paths = fixture.RequestPaths();
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), test::PathOf(chapters[1].url)), c.requests)
+            << c.name;
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), test::PathOf(chapters[2].url)), 0)
+            << c.name;
     }
-    EXPECT_EQ(fixture.FileBytes(novel.title), file);
-    EXPECT_EQ(sink.Log(), log + DoneLine(novel.title) + TotalLine());
 }
 
 TEST(DownloadJob, ASourceOtherThanTheTwoSitesRequestsNothing) {
@@ -366,7 +412,10 @@ TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
                                   FailureLine(folder + "/" + second.title + ".txt", c.reason) +
                                   TotalLine())
             << c.name;
-        EXPECT_TRUE(fixture.RequestPaths().empty()) << c.name;
+        // The lists arrived; only then was the file refused.
+        EXPECT_EQ(fixture.RequestPaths(),
+                  (std::vector<Text>{test::PathOf(first.url), test::PathOf(second.url)}))
+            << c.name;
     }
 }
 
@@ -383,7 +432,10 @@ TEST(DownloadJob, AFileThatCannotBeCreatedDoesNotStopTheNextNovel) {
                               FailureLine(fixture.DownloadsText() + "/" + first.title + ".txt",
                                           "已有同名的文件夹") +
                               StartLine(second.title) + DoneLine(second.title) + TotalLine());
-    EXPECT_EQ(fixture.RequestPaths(), fixture.NovelPaths(second));
+    std::vector<Text> paths{test::PathOf(first.url)};
+    const std::vector<Text> secondPaths = fixture.NovelPaths(second);
+    paths.insert(paths.end(), secondPaths.begin(), secondPaths.end());
+    EXPECT_EQ(fixture.RequestPaths(), paths);
     EXPECT_EQ(fixture.FileBytes(second.title), fixture.Sites().DownloadedFile(second));
 }
 
@@ -476,7 +528,9 @@ TEST(DownloadJob, RowsTheTableNoLongerHoldsAreSkipped) {
 }
 
 // The novel's text passes through one chapter at a time: while the last chapters are written
-// the download holds no more than while the first ones were.
+// the download holds no more than while the first ones were. The download fetches on worker
+// threads, so the whole process is counted; the stand-in's request log is emptied as it goes,
+// so that only what the download holds can grow.
 TEST(DownloadMemory, ANovelOfFiveThousandChaptersHoldsOneChapterAtATime) {
     testsites::StandInOptions options;
     options.novels = 2;
@@ -488,10 +542,11 @@ TEST(DownloadMemory, ANovelOfFiveThousandChaptersHoldsOneChapterAtATime) {
     std::int64_t peak = 0;
     RecordingSink sink;
     sink.onChapter = [&](int done) {
+        fixture.Sites().ClearRequests();
         if (done == 100) {
-            afterFirstChapters = test::ThreadHeapBytes();
+            afterFirstChapters = test::ProcessHeapBytes();
         }
-        peak = std::max(peak, test::ThreadHeapBytes());
+        peak = std::max(peak, test::ProcessHeapBytes());
     };
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
     const auto fileSize =

@@ -2,12 +2,14 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 thread_local std::int64_t liveBytes = 0;
+std::atomic<std::int64_t> processBytes{0};
 
 }  // namespace
 
@@ -17,6 +19,10 @@ std::int64_t ThreadHeapBytes() {
     return liveBytes;
 }
 
+std::int64_t ProcessHeapBytes() {
+    return processBytes.load(std::memory_order_relaxed);
+}
+
 }  // namespace vazoz::test
 
 void* operator new(std::size_t size) {
@@ -24,13 +30,17 @@ void* operator new(std::size_t size) {
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    liveBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+    const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
+    liveBytes += usable;
+    processBytes.fetch_add(usable, std::memory_order_relaxed);
     return block;
 }
 
 void operator delete(void* block) noexcept {
     if (block != nullptr) {
-        liveBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+        const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
+        liveBytes -= usable;
+        processBytes.fetch_sub(usable, std::memory_order_relaxed);
         std::free(block);
     }
 }

@@ -8,5 +8,7 @@
 namespace vazoz::test {
 
 std::int64_t ThreadHeapBytes();
+// The same for every thread of the process together.
+std::int64_t ProcessHeapBytes();
 
 }  // namespace vazoz::test

@@ -396,7 +396,7 @@ TEST_F(HttpEngine, EmptyProxyFailsRatherThanGoingDirect) {
     const std::string url = server.Address("/x");
     HttpOptions options;
     options.proxy = "";
-    options.method = 1;
+    options.method = HttpMethod::kPost;
     options.postText = "a=1";
     EXPECT_TRUE(HttpRequestBytes(url, options).empty());
     EXPECT_TRUE(server.Requests().empty());
@@ -440,7 +440,7 @@ class Post : public HttpEngine, public testing::WithParamInterface<PostCase> {};
 TEST_P(Post, SendsBodyWithoutExpect) {
     const PostCase& c = GetParam();
     HttpOptions options;
-    options.method = 1;
+    options.method = HttpMethod::kPost;
     options.postText = c.postText;
     options.postBytes = Bytes{c.postBytes};
     options.headers = c.headers;
