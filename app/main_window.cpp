@@ -20,6 +20,7 @@
 #include "catalogue/details_window.h"
 #include "catalogue/ranking_list.h"
 #include "catalogue/search.h"
+#include "catalogue/search_word.h"
 #include "download/progress_window.h"
 #include "settings/create_directories.h"
 #include "settings/paths.h"
@@ -49,6 +50,11 @@ constexpr std::array<GridColumnSetUp, 4> kGridColumns{{
     {170, "最新章节"},
 }};
 
+// The caption of 标签1 after a search that found nothing; also the one it starts with.
+QString NotFoundMessage() {
+    return QStringLiteral("未找到此小说");
+}
+
 // Lets window events run for `ms` milliseconds.
 void ProcessEventsFor(int ms) {
     QEventLoop loop;
@@ -64,7 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
       searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
       rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
       grid_(Placed(new ResultGridView(this), "高级表格1", {0, 40, 640, 345})),
-      notFoundLabel_(Placed(new QLabel(this), "标签1", {0, 112, 640, 56})),
+      searchMessageLabel_(Placed(new QLabel(this), "标签1", {0, 112, 640, 56})),
       clock_(new QTimer(this)),
       menu_(new QMenu(QStringLiteral("菜单"), this)),
       table_(new QtResultTable(grid_, this)) {
@@ -77,9 +83,9 @@ MainWindow::MainWindow(QWidget* parent)
     searchButton_->setText(QStringLiteral("搜索"));
     SetRankingState(RankingState::kNoRun);
     grid_->hide();
-    notFoundLabel_->setText(QStringLiteral("未找到此小说"));
-    notFoundLabel_->setAlignment(Qt::AlignCenter);
-    notFoundLabel_->hide();
+    searchMessageLabel_->setText(NotFoundMessage());
+    searchMessageLabel_->setAlignment(Qt::AlignCenter);
+    searchMessageLabel_->hide();
     clock_->setObjectName(QStringLiteral("时钟1"));
 
     menu_->setObjectName(QStringLiteral("菜单"));
@@ -135,23 +141,36 @@ void MainWindow::StartSearch() {
     table_->Clear();
     SetRankingState(RankingState::kNoRun);
     searchBox_->setEnabled(false);
-    notFoundLabel_->hide();
+    searchMessageLabel_->hide();
     ProcessEventsFor(kPauseBeforeSearchMs);
     const SearchOutcome outcome = RunSearch(
         word, *table_, LoadSiteSettings(), [] { QCoreApplication::processEvents(); },
         closing_.get_token());
-    if (outcome == SearchOutcome::kNotFound) {
-        notFoundLabel_->show();
+    // A refused word leaves the table as the search left it: cleared and hidden.
+    switch (outcome) {
+        case SearchOutcome::kNotFound:
+            ShowSearchMessage(NotFoundMessage());
+            break;
+        case SearchOutcome::kWordTooLong:
+            ShowSearchMessage(ToQString(SearchWordTooLongMessage()));
+            break;
+        case SearchOutcome::kFound:
+            break;
     }
     searchBox_->setEnabled(true);
     searching_ = false;
+}
+
+void MainWindow::ShowSearchMessage(const QString& message) {
+    searchMessageLabel_->setText(message);
+    searchMessageLabel_->show();
 }
 
 void MainWindow::PressRankingButton() {
     if (searching_) {
         return;
     }
-    notFoundLabel_->hide();
+    searchMessageLabel_->hide();
     switch (rankingState_) {
         case RankingState::kPaused:
             ranking_.Resume();
@@ -213,7 +232,7 @@ void MainWindow::PauseRanking() {
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     const QWidget* under = childAt(event->position().toPoint());
-    if (event->button() == Qt::RightButton && (under == nullptr || under == notFoundLabel_)) {
+    if (event->button() == Qt::RightButton && (under == nullptr || under == searchMessageLabel_)) {
         OpenMenu(event->globalPosition().toPoint(), false, false);
         return;
     }
@@ -281,7 +300,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchBox_ && event->type() == QEvent::KeyRelease &&
         searchBox_->text().isEmpty()) {
-        notFoundLabel_->hide();
+        searchMessageLabel_->hide();
     }
     return QWidget::eventFilter(watched, event);
 }

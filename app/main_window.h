@@ -1,5 +1,6 @@
-// The main window: the search box and its two buttons, the result grid, the label of searches
-// that found nothing, the popup menu "菜单" and the one-shot clock 时钟1.
+// The main window: the search box and its two buttons, the result grid, the label that tells
+// why a search shows no rows (nothing found, or a word over the cap), the popup menu "菜单"
+// and the one-shot clock 时钟1.
 //
 // The ranking list runs on a thread of its own and writes the grid through queued calls; a
 // search runs on the UI thread and ends the ranking run for good first. While a search runs the
@@ -61,6 +62,7 @@ class MainWindow : public QWidget {
     void SetRankingState(RankingState state);
 
     void SetUpGrid();
+    void ShowSearchMessage(const QString& message);
     void StartRankingRun();
     void StopRankingForGood();
     void PauseRanking();
@@ -77,7 +79,7 @@ class MainWindow : public QWidget {
     QPushButton* searchButton_;
     QPushButton* rankingButton_;
     ResultGridView* grid_;
-    QLabel* notFoundLabel_;
+    QLabel* searchMessageLabel_;
     QTimer* clock_;
     QMenu* menu_;
     QAction* detailsEntry_;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "catalogue/page_markers.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
@@ -14,24 +15,12 @@ namespace {
 constexpr std::string_view kHostStart = "http://";
 constexpr std::string_view kHostEnd = "/";
 
-constexpr std::string_view kSiteACoverStart = "<meta property=\"og:image\" content=\"";
-constexpr std::string_view kSiteACoverEnd = "\"";
-constexpr std::string_view kSiteASynopsisStart = "<meta property=\"og:description\" content=\"";
-constexpr std::string_view kSiteASynopsisEnd = "\"/>";
-
-constexpr std::string_view kSiteBCoverStart = "<div class=\"pic\">\r\n\t\t\t\t\t\t<img src=\"";
-constexpr std::string_view kSiteBCoverEnd = "\" alt=";
-constexpr std::string_view kSiteBSynopsisStart = "<div class=\"intro\" style=\"text-indent:2em;\">";
-constexpr std::string_view kSiteBSynopsisEnd = "</div> ";
-// Site B answers a missing address with an ordinary page holding this sentence.
-constexpr std::string_view kSiteBNotFound = "对不起，你访问的页面可能不存在，你可以点击返回首页";
+namespace m = page_markers::details;
 
 // Site B book pages are named by the last six bytes of the novel's address.
 constexpr int kBookIdBytes = 6;
 // The synopsis cleaning stops after this many replacements of each kind.
 constexpr int kSynopsisReplacements = 20;
-constexpr std::string_view kIndent = "&nbsp;&nbsp;&nbsp;&nbsp;";
-constexpr std::string_view kBreak = "<br />";
 
 struct FetchedBook {
     Bytes cover;
@@ -42,22 +31,22 @@ struct FetchedBook {
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
     const Text page = Utf8ToGbk(SimpleFetch(url, stop));
     FetchedBook book;
-    book.cover = HttpRequestBytes(TextBetween(page, kSiteACoverStart, kSiteACoverEnd), stop);
-    book.synopsis = TextBetween(page, kSiteASynopsisStart, kSiteASynopsisEnd);
+    book.cover = HttpRequestBytes(TextBetween(page, m::kSiteACoverStart, m::kSiteACoverEnd), stop);
+    book.synopsis = TextBetween(page, m::kSiteASynopsisStart, m::kSiteASynopsisEnd);
     return book;
 }
 
 FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop) {
     const Text bookPage = "http://" + host + "/book/" + Right(url, kBookIdBytes) + "/index.html";
     const Text page = SimpleFetch(bookPage, stop);
-    const Text coverUrl = TextBetween(page, kSiteBCoverStart, kSiteBCoverEnd);
+    const Text coverUrl = TextBetween(page, m::kSiteBCoverStart, m::kSiteBCoverEnd);
     FetchedBook book;
     book.cover = HttpRequestBytes(coverUrl, stop);
     // The site answers a missing cover with its not-found page, which only a text fetch shows.
-    book.coverNotFound = Find(SimpleFetch(coverUrl, stop), Gbk(kSiteBNotFound)) != -1;
-    Text synopsis = TextBetween(page, kSiteBSynopsisStart, kSiteBSynopsisEnd);
-    synopsis = Replace(synopsis, kIndent, {}, 1, kSynopsisReplacements);
-    book.synopsis = Replace(synopsis, kBreak, "\r\n", 1, kSynopsisReplacements);
+    book.coverNotFound = Find(SimpleFetch(coverUrl, stop), Gbk(m::kSiteBNotFound)) != -1;
+    Text synopsis = TextBetween(page, m::kSiteBSynopsisStart, m::kSiteBSynopsisEnd);
+    synopsis = Replace(synopsis, m::kIndent, {}, 1, kSynopsisReplacements);
+    book.synopsis = Replace(synopsis, m::kBreak, "\r\n", 1, kSynopsisReplacements);
     return book;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "catalogue/page_markers.h"
 #include "catalogue/site_names.h"
 #include "net/http.h"
 #include "text/extract_all.h"
@@ -10,15 +11,7 @@
 namespace vazoz {
 namespace {
 
-constexpr std::string_view kPageCountStart = "class=\"last\">";
-constexpr std::string_view kPageCountEnd = "</a><kbd>";
-constexpr std::string_view kLinkStart = "<div class=\"pic\"><a target=\"_blank\" href=\"";
-constexpr std::string_view kTitleStart = ".jpg\" alt=\"";
-constexpr std::string_view kQuote = "\"";
-constexpr std::string_view kBlockStart = "</a></h2> <span";
-constexpr std::string_view kBlockEnd = "/a></li></div>";
-constexpr std::string_view kTextStart = ">";
-constexpr std::string_view kTextEnd = "<";
+namespace m = page_markers::ranking;
 
 // The 1-based author and latest-chapter positions among a block's texts.
 constexpr std::size_t kAuthorText = 1;
@@ -47,7 +40,7 @@ void WriteRow(ResultTable& table, int k, const Text& title, const Text& link, co
     table.SetHiddenText(k - 1, kUrlColumn, link);
     table.SetHiddenText(k - 1, kSourceColumn, SourceOfLink(link));
     TextArray texts;
-    if (ExtractAll(block, kTextStart, kTextEnd, texts) > 0) {
+    if (ExtractAll(block, m::kTextStart, m::kTextEnd, texts) > 0) {
         table.SetCellText(k, kAuthorColumn, Nth(texts, kAuthorText));
         table.SetCellText(k, kLatestChapterColumn, Nth(texts, kLatestChapterText));
     }
@@ -72,7 +65,7 @@ void FetchRankingList(ResultTable& table, RunControl& control, const SiteSetting
         return;
     }
     int pageCount =
-        ToInteger(TextBetween(FetchPage(sites, 1, control), kPageCountStart, kPageCountEnd));
+        ToInteger(TextBetween(FetchPage(sites, 1, control), m::kPageCountStart, m::kPageCountEnd));
     if (maxPages > 0 && maxPages < pageCount) {
         pageCount = maxPages;
     }
@@ -83,9 +76,9 @@ void FetchRankingList(ResultTable& table, RunControl& control, const SiteSetting
         }
         const Text text = FetchPage(sites, page, control);
         TextArray links, titles, blocks;
-        ExtractAll(text, kLinkStart, kQuote, links);
-        const int n = ExtractAll(text, kTitleStart, kQuote, titles);
-        ExtractAll(text, kBlockStart, kBlockEnd, blocks);
+        ExtractAll(text, m::kLinkStart, m::kQuote, links);
+        const int n = ExtractAll(text, m::kTitleStart, m::kQuote, titles);
+        ExtractAll(text, m::kBlockStart, m::kBlockEnd, blocks);
         for (int j = 1; j <= n; ++j) {
             if (!control.Checkpoint()) {
                 return;

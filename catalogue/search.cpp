@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "catalogue/search_markers.h"
+#include "catalogue/page_markers.h"
 #include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
@@ -14,7 +14,7 @@
 namespace vazoz {
 namespace {
 
-namespace m = search_markers;
+namespace m = page_markers::search;
 
 Text SearchQuery(std::string_view word, std::string_view sessionId) {
     return "/cse/search?q=" + UrlEncode(word) + "&click=1&s=" + Text(sessionId) + "&nsid=";

@@ -1,26 +1,22 @@
 // The fixed texts the chapter reader cuts both sites' pages with, byte for byte. Runs of spaces
-// and tabs are built from their counts so that a reader can count them.
+// are built from their counts so that a reader can count them.
 #pragma once
 
 #include "text/text.h"
 
 namespace vazoz::chapter_markers {
 
-inline Text Run(int count, char c) {
-    return Text(static_cast<std::size_t>(count), c);
-}
-
 // --- Site A ("笔趣阁") ------------------------------------------------------------------------
-inline const Text kSiteAListStart = "</div>\r\n" + Run(8, ' ') + "<div class=\"box_con\">\r\n" +
-                                    Run(12, ' ') + "<div id=\"list\">\r\n" + Run(16, ' ') +
-                                    "<dl>\r\n" + Run(20, ' ');
+inline const Text kSiteAListStart = "</div>\r\n" + BlankText(8) + "<div class=\"box_con\">\r\n" +
+                                    BlankText(12) + "<div id=\"list\">\r\n" + BlankText(16) +
+                                    "<dl>\r\n" + BlankText(20);
 inline const Text kSiteAListEnd =
-    Run(1, ' ') + "</dl>\r\n" + Run(12, ' ') + "</div>\r\n" + Run(8, ' ') + "</div>\r";
+    BlankText(1) + "</dl>\r\n" + BlankText(12) + "</div>\r\n" + BlankText(8) + "</div>\r";
 inline const Text kSiteALinkStart = "href=\"/";
 inline const Text kSiteALinkEnd = "\"";
 inline const Text kSiteATitleStart = "\">";
 inline const Text kSiteATitleEnd = "</a></dd>";
-inline const Text kSiteATextStart = "<div id=\"content\">\r\n" + Run(4, '\t');
+inline const Text kSiteATextStart = "<div id=\"content\">\r\n\t\t\t\t";
 inline const Text kSiteATextEnd =
     "<script type=\"text/javascript\" src=\"/js/chaptererror.js\"></script>\r";
 // A script call the site puts into every chapter text.

@@ -7,7 +7,7 @@
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
-#include "tests/catalogue/stand_in_home.h"
+#include "tests/support/stand_in_home.h"
 
 namespace vazoz {
 namespace {

@@ -9,9 +9,9 @@
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
-#include "tests/catalogue/stand_in_home.h"
 #include "tests/catalogue/table_rows.h"
 #include "tests/catalogue/write_log_table.h"
+#include "tests/support/stand_in_home.h"
 #include "testsites/markers.h"
 
 namespace vazoz {

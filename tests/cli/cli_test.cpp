@@ -8,8 +8,8 @@
 #include "catalogue/novel_details.h"
 #include "net/encoding.h"
 #include "net/http.h"
-#include "tests/catalogue/stand_in_home.h"
 #include "tests/support/child_process.h"
+#include "tests/support/stand_in_home.h"
 
 namespace vazoz {
 namespace {
@@ -24,8 +24,8 @@ using testsites::HardCase;
 const std::string kProgram = VAZOZ_CLI_PROGRAM;
 
 std::vector<std::string> Environment(const StandInHome& home) {
-    return {"HOME=" + home.home().path().string(),
-            "XDG_CONFIG_HOME=" + (home.home() / ".config").string()};
+    return {"HOME=" + home.path().string(),
+            "XDG_CONFIG_HOME=" + (home.path() / ".config").string()};
 }
 
 ChildExit RunCli(const StandInHome& home, const std::vector<std::string>& args) {
@@ -191,7 +191,7 @@ TEST_P(CliDetails, PrintsTheSourceHostThenTheSynopsisAndWritesTheCover) {
     const DetailsCase& c = GetParam();
     StandInHome home;
     const testsites::NovelInfo& novel = home.standIn().Novel(c.novel);
-    const std::filesystem::path cover = home.home() / "cover.img";
+    const std::filesystem::path cover = home.path() / "cover.img";
     const ChildExit exit = RunCli(home, {"details", GbkToUtf8(novel.source), GbkToUtf8(novel.url),
                                          "--cover", cover.string()});
     EXPECT_EQ(exit.status, 0);
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Novels, CliDetails,
 TEST(CliDetails, ReportsACoverFileThatCannotBeWritten) {
     StandInHome home;
     const testsites::NovelInfo& novel = home.standIn().Novel(HardCase::LongSynopsis);
-    const std::string cover = (home.home() / "no such folder" / "cover.img").string();
+    const std::string cover = (home.path() / "no such folder" / "cover.img").string();
     const ChildExit exit =
         RunCli(home, {"details", GbkToUtf8(novel.source), GbkToUtf8(novel.url), "--cover", cover});
     EXPECT_EQ(exit.status, 1);

@@ -8,7 +8,7 @@
 #include "settings/paths.h"
 #include "settings/site_settings.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
+#include "tests/support/stand_in_home.h"
 
 using namespace vazoz;
 

@@ -9,7 +9,7 @@
 #include "catalogue/details_window.h"
 #include "catalogue/novel_details.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 
 namespace vazoz {
@@ -86,14 +86,14 @@ class DetailsWindowTest : public QObject {
         QFETCH(QString, fault);
         QFETCH(Picture, picture);
         test::StandInHome home;
-        const NovelInfo& novel = pick(home.Sites());
+        const NovelInfo& novel = pick(home.standIn());
         if (fault == QLatin1String("cover error page")) {
-            home.Sites().SetFault(novel.coverUrl,
-                                  testsites::Fault::Status(200, "<html>busy</html>"));
+            home.standIn().SetFault(novel.coverUrl,
+                                    testsites::Fault::Status(200, "<html>busy</html>"));
         } else if (fault == QLatin1String("cover empty")) {
-            home.Sites().SetFault(novel.coverUrl, testsites::Fault::Status(404, ""));
+            home.standIn().SetFault(novel.coverUrl, testsites::Fault::Status(404, ""));
         } else if (fault == QLatin1String("book page reset")) {
-            home.Sites().SetFault(novel.bookPageUrl, testsites::Fault::Reset());
+            home.standIn().SetFault(novel.bookPageUrl, testsites::Fault::Reset());
         }
 
         DetailsWindow window(
@@ -103,7 +103,8 @@ class DetailsWindowTest : public QObject {
 
         QCOMPARE(Label(window, "书名"), ToQString(novel.title));
         QCOMPARE(Label(window, "作者"), ToQString(novel.author));
-        QCOMPARE(Label(window, "来源"), QStringLiteral("来源：") + ToQString(home.Sites().Host()));
+        QCOMPARE(Label(window, "来源"),
+                 QStringLiteral("来源：") + ToQString(home.standIn().Host()));
         const QString synopsis =
             fault == QLatin1String("book page reset") ? QString() : ToQString(novel.synopsis);
         QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("简介"))->toPlainText(),
@@ -120,7 +121,7 @@ class DetailsWindowTest : public QObject {
 
     void layoutAndClose() {
         test::StandInHome home;
-        const NovelInfo& novel = home.Sites().Novel(HardCase::NoCover);
+        const NovelInfo& novel = home.standIn().Novel(HardCase::NoCover);
         DetailsWindow window({"1", novel.title, novel.author, {}, novel.url, novel.source});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

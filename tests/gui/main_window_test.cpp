@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "download/progress_window.h"
 #include "net/encoding.h"
@@ -23,7 +24,7 @@
 #include "settings/paths.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 #include "ui/result_grid_view.h"
 
@@ -212,11 +213,11 @@ class MainWindowTest : public QObject {
         test::StandInHome home;
         ShownWindow shown;
         const auto* clock = shown.window.findChild<QTimer*>(QStringLiteral("时钟1"));
-        const Text updatePath = UrlPath(home.Sites().UpdatePageUrl());
-        QTRY_COMPARE(RequestsTo(home.Sites(), updatePath), 1);
+        const Text updatePath = UrlPath(home.standIn().UpdatePageUrl());
+        QTRY_COMPARE(RequestsTo(home.standIn(), updatePath), 1);
         QVERIFY(!clock->isActive());
         QTest::qWait(300);
-        QCOMPARE(RequestsTo(home.Sites(), updatePath), 1);
+        QCOMPARE(RequestsTo(home.standIn(), updatePath), 1);
     }
 
     void menuRules_data() {
@@ -284,7 +285,7 @@ class MainWindowTest : public QObject {
         ShownWindow shown;
         ResultTable& table = shown.window.Table();
         AddRows(table, 2);
-        table.SetHiddenText(0, kUrlColumn, home.Sites().BaseUrl() + "/nowhere/");
+        table.SetHiddenText(0, kUrlColumn, home.standIn().BaseUrl() + "/nowhere/");
         table.SetHiddenText(0, kSourceColumn, SiteAName());
         QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, {}, shown.RowCentre(1));
         QTest::mousePress(shown.Grid()->viewport(), Qt::RightButton, {}, shown.RowCentre(1));
@@ -300,13 +301,13 @@ class MainWindowTest : public QObject {
 
     void downloadPausesTheRunAndGetsTheSelectedRows() {
         test::StandInHome home;
-        home.Sites().SetFault("/topallvisit/2.html",
-                              testsites::Fault::Delay(std::chrono::milliseconds(300)));
-        const std::filesystem::path folder = home.Path() / "downloads";
+        home.standIn().SetFault("/topallvisit/2.html",
+                                testsites::Fault::Delay(std::chrono::milliseconds(300)));
+        const std::filesystem::path folder = home.path() / "downloads";
         std::filesystem::create_directories(folder);
         WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(folder));
-        const std::vector<ExpectedRow> ranking = home.Sites().RankingRows();
-        const int first = FirstOfTwoPlainRows(home.Sites(), ranking);
+        const std::vector<ExpectedRow> ranking = home.standIn().RankingRows();
+        const int first = FirstOfTwoPlainRows(home.standIn(), ranking);
         // Both rows are on page 1, in the grid well before the slow page 2.
         QVERIFY(first > 0 && first + 1 <= testsites::StandInOptions{}.rankingRowsPerPage);
 
@@ -325,7 +326,7 @@ class MainWindowTest : public QObject {
         for (int k = first; k <= first + 1; ++k) {
             const ExpectedRow& row = ranking[static_cast<std::size_t>(k - 1)];
             expected.push_back(QByteArray::fromStdString(
-                home.Sites().DownloadedFile(*home.Sites().NovelsTitled(row.title)[0])));
+                home.standIn().DownloadedFile(*home.standIn().NovelsTitled(row.title)[0])));
             files.push_back(folder / FsPath(row.title + ".txt"));
         }
         test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& window) {
@@ -349,7 +350,7 @@ class MainWindowTest : public QObject {
     void notFoundLabelHidesWhenBoxIsEmptied() {
         test::StandInHome home;
         ShownWindow shown;
-        const QString word = ToQString(home.Sites().SearchWord(HardCase::OnlyInsideLongerTitles));
+        const QString word = ToQString(home.standIn().SearchWord(HardCase::OnlyInsideLongerTitles));
         for (const QChar c : word) {  // keyClicks takes Latin-1 letters only
             QTest::sendKeyEvent(QTest::Click, shown.SearchBox(), Qt::Key_unknown, QString(c), {});
         }
@@ -365,10 +366,51 @@ class MainWindowTest : public QObject {
         QVERIFY(!shown.NotFound()->isVisible());
     }
 
+    void wordOverTheCapIsRefusedWithItsMessage_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("searchRequests");
+        const QString tooLong = ToQString(SearchWordTooLongMessage());
+        const qsizetype cap = kMaxSearchWordCharacters;
+        QTest::newRow("letters, one over") << QString(cap + 1, u'a') << tooLong << 0;
+        QTest::newRow("two-byte characters, one over") << QString(cap + 1, u'书') << tooLong << 0;
+        QTest::newRow("two-byte characters, at the cap")
+            << QString(cap, u'书') << QStringLiteral("未找到此小说") << 2;
+    }
+
+    void wordOverTheCapIsRefusedWithItsMessage() {
+        QFETCH(QString, word);
+        QFETCH(QString, message);
+        QFETCH(int, searchRequests);
+        test::StandInHome home;
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        shown.Search(home.standIn().SearchWord(HardCase::OnBothSites));
+        QVERIFY(shown.Grid()->isVisible() && !RowsOf(table).empty());
+
+        home.standIn().ClearRequests();
+        shown.SearchBox()->setText(word);
+        QTest::mouseClick(shown.SearchButton(), Qt::LeftButton);
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), message);
+        // The rows of the search before are gone, and the grid stays hidden.
+        QVERIFY(RowsOf(table).empty());
+        QVERIFY(!shown.Grid()->isVisible());
+        QVERIFY(shown.SearchBox()->isEnabled());
+        QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), searchRequests);
+        test::Screenshot(shown.window,
+                         QStringLiteral("search-") + QString::fromUtf8(QTest::currentDataTag()));
+
+        // The next search that finds nothing says so again.
+        shown.Search(home.standIn().SearchWord(HardCase::OnlyInsideLongerTitles));
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), QStringLiteral("未找到此小说"));
+    }
+
     void searchFillsTheGridAndIgnoresClicksMeanwhile() {
         test::StandInHome home;
         ShownWindow shown;
-        const Text word = home.Sites().SearchWord(HardCase::OnBothSites);
+        const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
         // Clicks that arrive while the search waits for its first fetch start nothing.
         bool clicked = false;
         QTimer::singleShot(30, &shown.window, [&shown, &clicked] {
@@ -378,23 +420,23 @@ class MainWindowTest : public QObject {
         });
         shown.Search(word);
         QVERIFY(clicked);
-        QVERIFY(SameRows(RowsOf(shown.window.Table()), AsRows(home.Sites().SearchRows(word))));
+        QVERIFY(SameRows(RowsOf(shown.window.Table()), AsRows(home.standIn().SearchRows(word))));
         QVERIFY(shown.Grid()->isVisible());
         QVERIFY(!shown.NotFound()->isVisible());
         QVERIFY(shown.SearchBox()->isEnabled());
         QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
-        QCOMPARE(RequestsTo(home.Sites(), "/cse/search"), 2);
-        QCOMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 0);
+        QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 2);
+        QCOMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 0);
     }
 
     void rankingButtonCaptionIsTheRunState() {
         test::StandInHome home;
         // Page 2 comes late, so the run is still going when it is paused.
-        home.Sites().SetFault("/topallvisit/2.html",
-                              testsites::Fault::Delay(std::chrono::milliseconds(300)));
+        home.standIn().SetFault("/topallvisit/2.html",
+                                testsites::Fault::Delay(std::chrono::milliseconds(300)));
         ShownWindow shown;
         QPushButton* button = shown.RankingButton();
-        const std::vector<ResultRow> expected = AsRows(home.Sites().RankingRows());
+        const std::vector<ResultRow> expected = AsRows(home.standIn().RankingRows());
         ResultTable& table = shown.window.Table();
 
         QTest::mouseClick(button, Qt::LeftButton);
@@ -419,7 +461,7 @@ class MainWindowTest : public QObject {
         // After the run has ended by itself a press changes the caption alone.
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("开始获取"));
-        QCOMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 2);
+        QCOMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 2);
     }
 
     void searchEndsAPausedRankingRun() {
@@ -430,29 +472,29 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(table.GridRowCount() > 3);
         QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
 
-        const Text word = home.Sites().SearchWord(HardCase::OnBothSites);
+        const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
         shown.Search(word);
         QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
-        const std::vector<ResultRow> found = AsRows(home.Sites().SearchRows(word));
+        const std::vector<ResultRow> found = AsRows(home.standIn().SearchRows(word));
         QTest::qWait(300);
         QVERIFY(SameRows(RowsOf(table), found));
 
-        home.Sites().ClearRequests();
+        home.standIn().ClearRequests();
         QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
-        const std::vector<ResultRow> ranking = AsRows(home.Sites().RankingRows());
+        const std::vector<ResultRow> ranking = AsRows(home.standIn().RankingRows());
         QTRY_COMPARE_WITH_TIMEOUT(table.GridRowCount(), static_cast<int>(ranking.size()) + 1,
                                   20000);
         QVERIFY(SameRows(RowsOf(table), ranking));
-        QCOMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 2);
+        QCOMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 2);
     }
 
     void closingEndsTheProgramPromptlyDuringASlowPage() {
         test::StandInHome home;
-        home.Sites().SetFault("/topallvisit/1.html",
-                              testsites::Fault::Delay(std::chrono::seconds(30)));
+        home.standIn().SetFault("/topallvisit/1.html",
+                                testsites::Fault::Delay(std::chrono::seconds(30)));
         auto shown = std::make_unique<ShownWindow>();
         QTest::mouseClick(shown->RankingButton(), Qt::LeftButton);
-        QTRY_COMPARE(RequestsTo(home.Sites(), "/topallvisit/1.html"), 1);
+        QTRY_COMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 1);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(shown->window.close());

@@ -11,8 +11,8 @@
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 
 using namespace vazoz;
@@ -73,8 +73,8 @@ void ProgressWindowTest::init() {
     options.novels = 4;
     options.chapters = 3;
     home_ = std::make_unique<test::StandInHome>(options);
-    standIn_ = &home_->Sites();
-    downloads_ = home_->Path() / "下载";
+    standIn_ = &home_->standIn();
+    downloads_ = home_->path() / "下载";
     std::filesystem::create_directories(downloads_);
     WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(downloads_));
 }

@@ -11,8 +11,8 @@
 #include "settings/paths.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 
 using namespace vazoz;
@@ -81,7 +81,7 @@ class SettingsWindowTest : public QObject {
 
   private:
     QString Desktop() const {
-        return QString::fromStdString((home_->Path() / "Desktop/").string());
+        return QString::fromStdString((home_->path() / "Desktop/").string());
     }
 
     std::unique_ptr<test::ScopedHome> home_;
@@ -223,7 +223,7 @@ void SettingsWindowTest::browsePutsTheChoiceIntoTheBox_data() {
 
 void SettingsWindowTest::browsePutsTheChoiceIntoTheBox() {
     QFETCH(bool, pick);
-    const std::filesystem::path picked = home_->Path() / "书库";
+    const std::filesystem::path picked = home_->path() / "书库";
     std::filesystem::create_directories(picked);
 
     SettingsWindow window(SettingsFile());

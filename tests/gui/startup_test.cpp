@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/startup.h"
-#include "tests/gui/stand_in_home.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 
 namespace vazoz {
@@ -65,13 +65,13 @@ class StartupTest : public QObject {
         QCOMPARE(seen.title, QStringLiteral("信息："));
         QCOMPARE(seen.text, QStringLiteral("无法连接互联网"));
         QCOMPARE(seen.buttons, 1);
-        QVERIFY(std::filesystem::is_empty(home.Path()));
+        QVERIFY(std::filesystem::is_empty(home.path()));
     }
 
     void acceptedWhenTheCheckPageAnswers() {
         test::StandInHome home;
-        home.Sites().SetFault(home.Sites().ConnectCheckUrl(),
-                              testsites::Fault::Status(404, "gone"));
+        home.standIn().SetFault(home.standIn().ConnectCheckUrl(),
+                                testsites::Fault::Status(404, "gone"));
         SiteSettings sites = LoadSiteSettings();
         QVERIFY(PassConnectionCheck(sites));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());

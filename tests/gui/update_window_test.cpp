@@ -10,7 +10,7 @@
 #include "settings/site_settings.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 
 using namespace vazoz;
@@ -76,7 +76,7 @@ class UpdateWindowTest : public QObject {
   private slots:
     void init() {
         home_ = std::make_unique<test::StandInHome>();
-        standIn_ = &home_->Sites();
+        standIn_ = &home_->standIn();
     }
     void cleanup() { home_.reset(); }
 
