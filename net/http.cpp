@@ -134,6 +134,9 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
         return TransferOutcome();
     }
     // A reused handle starts from nothing but keeps its caches (connections, names, sessions).
+    // The list of cookie files goes first: libcurl 7.88 forgets to free it on a reset, so a
+    // kept handle would lose one node a request. The cookies themselves live in the share.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
     curl_easy_reset(easy);
     CompleteHeaders(options.headers, url, options.cookies);
     if (options.method == HttpMethod::kPost && options.postBytes.empty()) {
