@@ -69,6 +69,7 @@ class MainWindow : public QWidget {
     void TakeSelection();
     void ShowDetails();
     void StartDownload();
+    void ShowShelf();
     void ShowSettings();
     void ShowAbout();
     void FirstTick();

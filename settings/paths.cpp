@@ -144,4 +144,20 @@ const Text& ShowChaptersKey() {
     return Gbk("下载显示章节");
 }
 
+const Text& RetriesKey() {
+    return Gbk("重试次数");
+}
+
+const Text& RetryWaitKey() {
+    return Gbk("重试等待毫秒");
+}
+
+const Text& ParallelChaptersKey() {
+    return Gbk("同时下载章节数");
+}
+
+const Text& FormatKey() {
+    return Gbk("输出格式");
+}
+
 }  // namespace vazoz
