@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
@@ -345,17 +346,19 @@ void BookshelfWindowTest::updateAppendsTheMissingChapters() {
     std::unique_ptr<BookshelfWindow> window = Open();
     ClickRow(Table(*window), 0);
     QSKIP("the update job is still a placeholder on this branch");
-    bool ran = false;
+    bool ended = false;
     test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& progress) {
-        QSignalSpy finished(&progress, &ProgressWindow::jobFinished);
-        QVERIFY(finished.wait(20000));
-        ran = true;
+        // The job's last line ends the wait; the window closes whatever came, so that a job
+        // that never ends fails the test instead of hanging it.
+        const auto* log = progress.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
+        ended = QTest::qWaitFor(
+            [log] { return log->toPlainText().contains(QStringLiteral("共用时：")); }, 20000);
         progress.close();
     });
     QTest::mouseClick(Find<QPushButton>(*window, button.constData()), Qt::LeftButton);
 
     QVERIFY(watch.Seen());
-    QVERIFY(ran);
+    QVERIFY(ended);
     QCOMPARE(test::ReadBytes(FileOf(*novels[0])), whole);
     QCOMPARE(test::ReadBytes(FileOf(*novels[1])),
              bothGrow ? home_->Sites().DownloadedFile(*novels[1]) : firstOnly);
