@@ -71,6 +71,7 @@ BookshelfWindow::BookshelfWindow(std::filesystem::path shelfFile, DownloadEnviro
     }
     table_->setHorizontalHeaderLabels(headers);
     table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
