@@ -26,6 +26,8 @@
 #include "settings/paths.h"
 #include "settings/site_settings.h"
 #include "settings/version.h"
+#include "shelf/bookshelf.h"
+#include "shelf/bookshelf_window.h"
 #include "ui/outer_geometry.h"
 #include "ui/placed_widget.h"
 #include "ui/qt_result_table.h"
@@ -62,6 +64,14 @@ void ProcessEventsFor(int ms) {
     loop.exec();
 }
 
+// What downloads and updates read, as the settings file stands now.
+DownloadEnvironment JobEnvironment() {
+    DownloadEnvironment environment;
+    environment.sites = LoadSiteSettings();
+    environment.settingsFile = SettingsFile();
+    return environment;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -91,6 +101,7 @@ MainWindow::MainWindow(QWidget* parent)
     menu_->setObjectName(QStringLiteral("菜单"));
     detailsEntry_ = menu_->addAction(QStringLiteral("简介"), this, &MainWindow::ShowDetails);
     downloadEntry_ = menu_->addAction(QStringLiteral("下载"), this, &MainWindow::StartDownload);
+    menu_->addAction(QStringLiteral("书架"), this, &MainWindow::ShowShelf);
     menu_->addSeparator();
     menu_->addAction(QStringLiteral("设置"), this, &MainWindow::ShowSettings);
     menu_->addAction(QStringLiteral("关于"), this, &MainWindow::ShowAbout);
@@ -268,10 +279,12 @@ void MainWindow::ShowDetails() {
 void MainWindow::StartDownload() {
     PauseRanking();
     // The job reads a copy: a row the paused run had in hand may still reach the grid.
-    DownloadEnvironment environment;
-    environment.sites = LoadSiteSettings();
-    environment.settingsFile = SettingsFile();
-    ProgressWindow window(SnapshotOf(*table_), selection_, std::move(environment), this);
+    ProgressWindow window(SnapshotOf(*table_), selection_, JobEnvironment(), this);
+    window.exec();
+}
+
+void MainWindow::ShowShelf() {
+    BookshelfWindow window(DefaultShelfFile(), JobEnvironment(), this);
     window.exec();
 }
 

@@ -71,6 +71,7 @@ class MainWindow : public QWidget {
     void TakeSelection();
     void ShowDetails();
     void StartDownload();
+    void ShowShelf();
     void ShowSettings();
     void ShowAbout();
     void FirstTick();

@@ -1,12 +1,19 @@
 #include "app/settings_window.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
+
+#include "download/book_format.h"
 
 #include "settings/ini_file.h"
 #include "settings/paths.h"
@@ -21,6 +28,41 @@ const Text& ShowChaptersValue() {
     return Gbk("真");
 }
 
+struct NumberSetting {
+    const Text& (*key)();
+    int minimum;
+    int maximum;
+    int byDefault;
+};
+constexpr NumberSetting kRetries{RetriesKey, 0, 10, 2};
+constexpr NumberSetting kRetryWait{RetryWaitKey, 0, 60000, 1000};
+constexpr NumberSetting kParallelChapters{ParallelChaptersKey, 1, 8, 1};
+
+constexpr std::array<BookFormat, 3> kFormats{BookFormat::kGbkText, BookFormat::kUtf8Text,
+                                             BookFormat::kEpub};
+
+// A stored value that is not a plain decimal number in range shows the default.
+int StoredNumber(const Text& settingsFile, const NumberSetting& setting) {
+    const Text stored = Trim(ReadSetting(settingsFile, DownloaderSection(), setting.key()));
+    if (stored.empty() || stored.size() > 9 ||
+        stored.find_first_not_of("0123456789") != Text::npos) {
+        return setting.byDefault;
+    }
+    const int value = ToInteger(stored);
+    return value < setting.minimum || value > setting.maximum ? setting.byDefault : value;
+}
+
+QSpinBox* NumberBox(const NumberSetting& setting, const Text& settingsFile, QWidget* window) {
+    auto* box = new QSpinBox(window);
+    box->setRange(setting.minimum, setting.maximum);
+    box->setValue(StoredNumber(settingsFile, setting));
+    return box;
+}
+
+void WriteNumber(const Text& settingsFile, const NumberSetting& setting, const QSpinBox& box) {
+    WriteSetting(settingsFile, DownloaderSection(), setting.key(), IntToText(box.value()));
+}
+
 }  // namespace
 
 SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
@@ -28,9 +70,13 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
       settingsFile_(std::move(settingsFile)),
       folder_(new QLineEdit(this)),
       hideChapters_(new QRadioButton(QStringLiteral("否"), this)),
-      showChapters_(new QRadioButton(QStringLiteral("是"), this)) {
+      showChapters_(new QRadioButton(QStringLiteral("是"), this)),
+      retries_(NumberBox(kRetries, settingsFile_, this)),
+      retryWait_(NumberBox(kRetryWait, settingsFile_, this)),
+      parallelChapters_(NumberBox(kParallelChapters, settingsFile_, this)),
+      format_(new QComboBox(this)) {
     setWindowTitle(QStringLiteral("设置"));
-    KeepOuterSize(*this, QSize(361, 237));
+    KeepOuterSize(*this, QSize(361, 361));
 
     Placed(new QLabel(QStringLiteral("下载路径："), this), "标签1", {27, 4, 63, 26});
     Placed(folder_, "编辑框1", {94, 5, 216, 26});
@@ -51,6 +97,24 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
 
+    Placed(new QLabel(QStringLiteral("重试次数："), this), "标签4", {0, 184, 116, 26});
+    Placed(retries_, "调节器1", {120, 184, 120, 26});
+    Placed(new QLabel(QStringLiteral("重试等待毫秒："), this), "标签5", {0, 214, 116, 26});
+    Placed(retryWait_, "调节器2", {120, 214, 120, 26});
+    Placed(new QLabel(QStringLiteral("同时下载章节数："), this), "标签6", {0, 244, 116, 26});
+    Placed(parallelChapters_, "调节器3", {120, 244, 120, 26});
+    Placed(new QLabel(QStringLiteral("输出格式："), this), "标签7", {0, 274, 116, 26});
+    Placed(format_, "组合框1", {120, 274, 120, 26});
+    for (BookFormat format : kFormats) {
+        const std::string_view name = BookFormatSettingName(format);
+        format_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    const std::optional<BookFormat> stored =
+        BookFormatFromSetting(ReadSetting(settingsFile_, DownloaderSection(), FormatKey()));
+    const auto shown =
+        std::find(kFormats.begin(), kFormats.end(), stored.value_or(BookFormat::kGbkText));
+    format_->setCurrentIndex(static_cast<int>(shown - kFormats.begin()));
+
     const Text folder = ReadSetting(settingsFile_, DownloaderSection(), FolderKey());
     folder_->setText(ToQString(folder.empty() ? DefaultDownloadFolder() : folder));
     const bool show =
@@ -69,6 +133,12 @@ void SettingsWindow::Save() {
     WriteSetting(settingsFile_, DownloaderSection(), FolderKey(), FromQString(folder_->text()));
     WriteSetting(settingsFile_, DownloaderSection(), ShowChaptersKey(),
                  showChapters_->isChecked() ? ShowChaptersValue() : Gbk("假"));
+    WriteNumber(settingsFile_, kRetries, *retries_);
+    WriteNumber(settingsFile_, kRetryWait, *retryWait_);
+    WriteNumber(settingsFile_, kParallelChapters, *parallelChapters_);
+    const std::string_view format =
+        BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())]);
+    WriteSetting(settingsFile_, DownloaderSection(), FormatKey(), Text(format));
     accept();
 }
 

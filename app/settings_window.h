@@ -1,13 +1,17 @@
-// The settings window: the download folder and whether the log lists every chapter. It starts
-// from the settings file each time it is created (create one per opening); only "保存" writes.
+// The settings window: the download folder, whether the log lists every chapter, the retries of
+// a page that does not arrive, how many chapters are fetched at once, and the output format. It
+// starts from the settings file each time it is created (create one per opening); only "保存"
+// writes.
 #pragma once
 
 #include <QDialog>
 
 #include "text/text.h"
 
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 
 namespace vazoz {
 
@@ -25,6 +29,10 @@ class SettingsWindow : public QDialog {
     QLineEdit* folder_;
     QRadioButton* hideChapters_;
     QRadioButton* showChapters_;
+    QSpinBox* retries_;
+    QSpinBox* retryWait_;
+    QSpinBox* parallelChapters_;
+    QComboBox* format_;
 };
 
 }  // namespace vazoz

@@ -63,6 +63,12 @@ class ProgressWindow::Sink : public DownloadSink {
 
 ProgressWindow::ProgressWindow(std::shared_ptr<const ResultTable> table, SelectionRange range,
                                DownloadEnvironment env, QWidget* parent)
+    : ProgressWindow(
+          [table = std::move(table), range, env = std::move(env)](
+              DownloadSink& sink, StopToken stop) { DownloadJob(*table, range, sink, env, stop); },
+          parent) {}
+
+ProgressWindow::ProgressWindow(ProgressJob job, QWidget* parent)
     : QDialog(parent),
       bar_(new QProgressBar(this)),
       label_(new QLabel(this)),
@@ -85,13 +91,13 @@ ProgressWindow::ProgressWindow(std::shared_ptr<const ResultTable> table, Selecti
     log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    worker_ = std::jthread([table = std::move(table), range, env = std::move(env),
-                            sink = Sink(this, mailbox_, shared_)](StopToken stop) mutable {
-        DownloadJob(*table, range, sink, env, stop);
-        if (!stop.stop_requested()) {
-            sink.JobFinished();
-        }
-    });
+    worker_ = std::jthread(
+        [job = std::move(job), sink = Sink(this, mailbox_, shared_)](StopToken stop) mutable {
+            job(sink, stop);
+            if (!stop.stop_requested()) {
+                sink.JobFinished();
+            }
+        });
 
     // A precise timer never fires early, and a late tick is not made up: the count never
     // exceeds the real time.

@@ -1,9 +1,11 @@
 // The download window: a progress bar over the novels, the "finished\total" label and the
-// time-stamped log, fed by one worker thread that runs the download job.
+// time-stamped log, fed by one worker thread that runs the download job (or any job that reports
+// as a download does, such as an update of the bookshelf).
 #pragma once
 
 #include <QDialog>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -18,10 +20,17 @@ class QTimer;
 
 namespace vazoz {
 
+// A job run on the window's worker thread; it reports to the sink and ends soon after a stop.
+using ProgressJob = std::function<void(DownloadSink&, StopToken)>;
+
 class ProgressWindow : public QDialog {
     Q_OBJECT
 
   public:
+    // Creating the window starts `job` on its worker and the clock of its "共用时" line. Closing
+    // the window ends the job at once: the worker shows nothing more, is asked to stop, and is
+    // joined when the window is destroyed.
+    explicit ProgressWindow(ProgressJob job, QWidget* parent = nullptr);
     // Creating the window starts the job over `table` (a snapshot the worker keeps alive) and
     // the clock of its "共用时" line. Closing the window ends the job at once: the worker
     // requests, writes and shows nothing more, and is joined when the window is destroyed.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "net/http.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "shelf/bookshelf.h"
+#include "shelf/bookshelf_window.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
@@ -191,9 +194,9 @@ class MainWindowTest : public QObject {
         for (const QAction* entry : shown.window.Menu()->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
-        QCOMPARE(entries,
-                 QStringList({QStringLiteral("简介"), QStringLiteral("下载"), QStringLiteral("-"),
-                              QStringLiteral("设置"), QStringLiteral("关于")}));
+        QCOMPARE(entries, QStringList({QStringLiteral("简介"), QStringLiteral("下载"),
+                                       QStringLiteral("书架"), QStringLiteral("-"),
+                                       QStringLiteral("设置"), QStringLiteral("关于")}));
     }
 
     void startUpStartsTheClockAndMakesTheFolders() {
@@ -263,8 +266,9 @@ class MainWindowTest : public QObject {
         const QList<QAction*> entries = menu->actions();
         QTEST(entries[0]->isEnabled(), "details");
         QTEST(entries[1]->isEnabled(), "download");
-        QVERIFY(entries[3]->isEnabled());
+        QVERIFY(entries[2]->isEnabled());
         QVERIFY(entries[4]->isEnabled());
+        QVERIFY(entries[5]->isEnabled());
         menu->hide();
         // The right button leaves the grid's selection as it was.
         QCOMPARE(shown.window.Table().FirstSelectedRow(), firstRow > 0 ? firstRow : -1);
@@ -275,8 +279,9 @@ class MainWindowTest : public QObject {
         QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("window");
         QTest::newRow("简介") << 0 << "vazoz::DetailsWindow";
-        QTest::newRow("设置") << 3 << "vazoz::SettingsWindow";
-        QTest::newRow("关于") << 4 << "vazoz::AboutWindow";
+        QTest::newRow("书架") << 2 << "vazoz::BookshelfWindow";
+        QTest::newRow("设置") << 4 << "vazoz::SettingsWindow";
+        QTest::newRow("关于") << 5 << "vazoz::AboutWindow";
     }
 
     void menuEntriesOpenTheirWindows() {
@@ -297,6 +302,33 @@ class MainWindowTest : public QObject {
         });
         shown.window.Menu()->actions()[entry]->trigger();
         QTEST(opened, "window");
+    }
+
+    void shelfEntryShowsTheShelfOfTheCacheFolder() {
+        test::StandInHome home;
+        const testsites::NovelInfo& novel = home.Sites().Novels().front();
+        {
+            ShelfOpening opening = OpenDefaultShelf();
+            QVERIFY(opening.shelf);
+            QVERIFY(opening.shelf->Put({novel.title, novel.source, novel.url, novel.author,
+                                        home.Path() / "novel.txt", BookFormat::kGbkText}));
+        }
+        ShownWindow shown;
+        // Outside the grid, with no rows at all: the entry is there all the same.
+        QTest::mouseClick(&shown.window, Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(shown.window.Menu()->isVisible());
+        QVERIFY(shown.window.Menu()->actions()[2]->isEnabled());
+        QStringList titles;
+        test::ModalWatch<BookshelfWindow> watch([&titles](BookshelfWindow& window) {
+            const auto* table = Find<QTableWidget>(window, "高级表格1");
+            for (int row = 0; row < table->rowCount(); ++row) {
+                titles << table->item(row, 0)->text();
+            }
+            window.close();
+        });
+        shown.window.Menu()->actions()[2]->trigger();
+        QVERIFY(watch.Seen());
+        QCOMPARE(titles, QStringList({ToQString(novel.title)}));
     }
 
     void downloadPausesTheRunAndGetsTheSelectedRows() {

@@ -1,9 +1,11 @@
 // The settings window against a settings file in a temporary home folder.
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include "app/settings_window.h"
@@ -48,10 +50,15 @@ void Store(const QByteArray& folder, const QByteArray& choice) {
     }
 }
 
-// The file a save writes into a fresh settings file.
+// The file a save writes into a fresh settings file, the new controls left as they opened.
 QByteArray SavedFile(const QString& folder, const char* choice) {
-    return QByteArray::fromStdString(Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() +
-                                               "\r\n下载显示章节=" + choice + "\r\n"));
+    return QByteArray::fromStdString(
+        Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() + "\r\n下载显示章节=" + choice +
+                  "\r\n重试次数=2\r\n重试等待毫秒=1000\r\n同时下载章节数=1\r\n输出格式=TXT\r\n"));
+}
+
+QString Stored(const Text& key) {
+    return ToQString(ReadSetting(SettingsFile(), DownloaderSection(), key));
 }
 
 }  // namespace
@@ -78,6 +85,10 @@ class SettingsWindowTest : public QObject {
     void closeBoxWritesNothing();
     void browsePutsTheChoiceIntoTheBox_data();
     void browsePutsTheChoiceIntoTheBox();
+    void downloadControlsOpenWithStoredValues_data();
+    void downloadControlsOpenWithStoredValues();
+    void saveWritesTheDownloadControls_data();
+    void saveWritesTheDownloadControls();
 
   private:
     QString Desktop() const {
@@ -106,6 +117,18 @@ void SettingsWindowTest::layout_data() {
                            << "建议无需显示" << QRect(281, 33, 73, 32);
     QTest::newRow("按钮2") << "按钮2"
                            << "保存" << QRect(120, 136, 120, 40);
+    QTest::newRow("标签4") << "标签4"
+                           << "重试次数：" << QRect(0, 184, 116, 26);
+    QTest::newRow("调节器1") << "调节器1" << QString() << QRect(120, 184, 120, 26);
+    QTest::newRow("标签5") << "标签5"
+                           << "重试等待毫秒：" << QRect(0, 214, 116, 26);
+    QTest::newRow("调节器2") << "调节器2" << QString() << QRect(120, 214, 120, 26);
+    QTest::newRow("标签6") << "标签6"
+                           << "同时下载章节数：" << QRect(0, 244, 116, 26);
+    QTest::newRow("调节器3") << "调节器3" << QString() << QRect(120, 244, 120, 26);
+    QTest::newRow("标签7") << "标签7"
+                           << "输出格式：" << QRect(0, 274, 116, 26);
+    QTest::newRow("组合框1") << "组合框1" << QString() << QRect(120, 274, 120, 26);
 }
 
 void SettingsWindowTest::layout() {
@@ -114,7 +137,7 @@ void SettingsWindowTest::layout() {
     QFETCH(QRect, place);
     SettingsWindow window(SettingsFile());
     QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
-    QCOMPARE(window.size(), QSize(361, 237));
+    QCOMPARE(window.size(), QSize(361, 361));
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), place);
@@ -245,6 +268,93 @@ void SettingsWindowTest::browsePutsTheChoiceIntoTheBox() {
     QCOMPARE(Find<QLineEdit>(window, "编辑框1")->text(),
              pick ? QString::fromStdString(picked.string()) : QString());
     QVERIFY(!std::filesystem::exists(FsPath(SettingsFile())));
+}
+
+void SettingsWindowTest::downloadControlsOpenWithStoredValues_data() {
+    // Stored texts, null for an absent key; then what the controls show.
+    QTest::addColumn<QByteArray>("retries");
+    QTest::addColumn<QByteArray>("wait");
+    QTest::addColumn<QByteArray>("parallel");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("shownRetries");
+    QTest::addColumn<int>("shownWait");
+    QTest::addColumn<int>("shownParallel");
+    QTest::addColumn<QString>("shownFormat");
+    QTest::newRow("first start") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
+                                 << 2 << 1000 << 1 << "TXT";
+    QTest::newRow("stored values") << QByteArray("5") << QByteArray("250") << QByteArray("4")
+                                   << QByteArray("EPUB") << 5 << 250 << 4 << "EPUB";
+    QTest::newRow("range ends, format in lower case")
+        << QByteArray("0") << QByteArray("60000") << QByteArray("8") << QByteArray("utf8") << 0
+        << 60000 << 8 << "UTF8";
+    QTest::newRow("out of range") << QByteArray("11") << QByteArray("60001") << QByteArray("0")
+                                  << QByteArray("TXT") << 2 << 1000 << 1 << "TXT";
+    QTest::newRow("not numbers, unknown format")
+        << QByteArray("-1") << QByteArray("1e3") << QByteArray("四") << QByteArray("PDF") << 2
+        << 1000 << 1 << "TXT";
+}
+
+void SettingsWindowTest::downloadControlsOpenWithStoredValues() {
+    QFETCH(QByteArray, retries);
+    QFETCH(QByteArray, wait);
+    QFETCH(QByteArray, parallel);
+    QFETCH(QByteArray, format);
+    const std::pair<const Text& (*)(), QByteArray> stored[] = {{RetriesKey, retries},
+                                                               {RetryWaitKey, wait},
+                                                               {ParallelChaptersKey, parallel},
+                                                               {FormatKey, format}};
+    for (const auto& [key, value] : stored) {
+        if (!value.isNull()) {
+            WriteSetting(SettingsFile(), DownloaderSection(), key(), Utf8ToGbk(value.data()));
+        }
+    }
+
+    SettingsWindow window(SettingsFile());
+    QTEST(Find<QSpinBox>(window, "调节器1")->value(), "shownRetries");
+    QTEST(Find<QSpinBox>(window, "调节器2")->value(), "shownWait");
+    QTEST(Find<QSpinBox>(window, "调节器3")->value(), "shownParallel");
+    auto* formats = Find<QComboBox>(window, "组合框1");
+    QTEST(formats->currentText(), "shownFormat");
+    QStringList items;
+    for (int k = 0; k < formats->count(); ++k) {
+        items << formats->itemText(k);
+    }
+    QCOMPARE(items,
+             QStringList({QStringLiteral("TXT"), QStringLiteral("UTF8"), QStringLiteral("EPUB")}));
+}
+
+void SettingsWindowTest::saveWritesTheDownloadControls_data() {
+    QTest::addColumn<int>("retries");  // typed into the boxes
+    QTest::addColumn<int>("wait");
+    QTest::addColumn<int>("parallel");
+    QTest::addColumn<int>("formatIndex");
+    QTest::addColumn<QString>("savedFormat");
+    QTest::newRow("lowest, UTF8") << 0 << 0 << 1 << 1 << "UTF8";
+    QTest::newRow("highest, EPUB") << 10 << 60000 << 8 << 2 << "EPUB";
+    QTest::newRow("past the ends are held at them, TXT") << 99 << 70000 << 9 << 0 << "TXT";
+}
+
+void SettingsWindowTest::saveWritesTheDownloadControls() {
+    QFETCH(int, retries);
+    QFETCH(int, wait);
+    QFETCH(int, parallel);
+    QFETCH(int, formatIndex);
+    WriteSetting(SettingsFile(), DownloaderSection(), FormatKey(), Gbk("EPUB"));
+
+    SettingsWindow window(SettingsFile());
+    window.show();
+    Find<QSpinBox>(window, "调节器1")->setValue(retries);
+    Find<QSpinBox>(window, "调节器2")->setValue(wait);
+    Find<QSpinBox>(window, "调节器3")->setValue(parallel);
+    Find<QComboBox>(window, "组合框1")->setCurrentIndex(formatIndex);
+    QTest::mouseClick(Find<QPushButton>(window, "按钮2"), Qt::LeftButton);
+
+    QVERIFY(!window.isVisible());
+    QCOMPARE(Stored(RetriesKey()), QString::number(std::min(retries, 10)));
+    QCOMPARE(Stored(RetryWaitKey()), QString::number(std::min(wait, 60000)));
+    QCOMPARE(Stored(ParallelChaptersKey()), QString::number(std::min(parallel, 8)));
+    QTEST(Stored(FormatKey()), "savedFormat");
+    QCOMPARE(Stored(ShowChaptersKey()), QStringLiteral("假"));
 }
 
 QTEST_MAIN(SettingsWindowTest)
