@@ -21,8 +21,8 @@
 #include "shelf/sqlite_connection.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
-#include "tests/gui/stand_in_home.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stand_in_home.h"
 #include "ui/qt_text.h"
 
 using namespace vazoz;
@@ -132,7 +132,7 @@ void BookshelfWindowTest::init() {
     options.novels = 4;
     options.chapters = 3;
     home_ = std::make_unique<test::StandInHome>(options);
-    downloads_ = home_->Path() / "下载";
+    downloads_ = home_->path() / "下载";
     std::filesystem::create_directories(downloads_);
     WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(downloads_));
 }
@@ -140,9 +140,9 @@ void BookshelfWindowTest::init() {
 std::vector<const NovelInfo*> BookshelfWindowTest::Novels() const {
     std::vector<const NovelInfo*> picked;
     for (testsites::Site site : {testsites::Site::A, testsites::Site::B}) {
-        for (const NovelInfo& novel : home_->Sites().Novels()) {
+        for (const NovelInfo& novel : home_->standIn().Novels()) {
             if (novel.site == site && !novel.hardCase && novel.title.find('/') == Text::npos &&
-                home_->Sites().NovelsTitled(novel.title).size() == 1) {
+                home_->standIn().NovelsTitled(novel.title).size() == 1) {
                 picked.push_back(&novel);
                 break;
             }
@@ -164,7 +164,7 @@ ShelfId BookshelfWindowTest::PutOnShelf(const NovelInfo& novel, int written, int
                            .value_or(0);
     std::string bytes;
     for (int k = 0; k < written; ++k) {
-        const testsites::ChapterInfo chapter = home_->Sites().Chapter(novel, k + 1);
+        const testsites::ChapterInfo chapter = home_->standIn().Chapter(novel, k + 1);
         bytes += chapter.record;
         shelf.RecordChapter(
             id, {k, chapter.url, chapter.title, static_cast<std::int64_t>(bytes.size())});
@@ -306,8 +306,8 @@ void BookshelfWindowTest::checkRunsOnAWorkerAndShowsTheNewTotals() {
     PutOnShelf(*novels[0], 1, 1, false, false);
     PutOnShelf(*novels[1], 3, 3, true, false);
     // A slow list page: the click must return long before it arrives.
-    home_->Sites().SetFault(novels[0]->url,
-                            testsites::Fault::Delay(std::chrono::milliseconds(800)));
+    home_->standIn().SetFault(novels[0]->url,
+                              testsites::Fault::Delay(std::chrono::milliseconds(800)));
 
     std::unique_ptr<BookshelfWindow> window = Open();
     QSignalSpy finished(window.get(), &BookshelfWindow::checkFinished);
@@ -323,7 +323,7 @@ void BookshelfWindowTest::checkRunsOnAWorkerAndShowsTheNewTotals() {
     QSKIP("the update job is still a placeholder on this branch");
     QCOMPARE(Table(*window)->item(0, 2)->text(), QStringLiteral("1/3"));
     QCOMPARE(Table(*window)->item(1, 2)->text(), QStringLiteral("3/3"));
-    QCOMPARE(test::ReadBytes(FileOf(*novels[0])), home_->Sites().Chapter(*novels[0], 1).record);
+    QCOMPARE(test::ReadBytes(FileOf(*novels[0])), home_->standIn().Chapter(*novels[0], 1).record);
 }
 
 void BookshelfWindowTest::updateAppendsTheMissingChapters_data() {
@@ -340,8 +340,8 @@ void BookshelfWindowTest::updateAppendsTheMissingChapters() {
     // Each novel was stopped after its first chapter; the site lists three.
     PutOnShelf(*novels[0], 1, 1, false, false);
     PutOnShelf(*novels[1], 1, 1, false, false);
-    const Text whole = home_->Sites().DownloadedFile(*novels[0]);
-    const Text firstOnly = home_->Sites().Chapter(*novels[1], 1).record;
+    const Text whole = home_->standIn().DownloadedFile(*novels[0]);
+    const Text firstOnly = home_->standIn().Chapter(*novels[1], 1).record;
 
     std::unique_ptr<BookshelfWindow> window = Open();
     ClickRow(Table(*window), 0);
@@ -361,7 +361,7 @@ void BookshelfWindowTest::updateAppendsTheMissingChapters() {
     QVERIFY(ended);
     QCOMPARE(test::ReadBytes(FileOf(*novels[0])), whole);
     QCOMPARE(test::ReadBytes(FileOf(*novels[1])),
-             bothGrow ? home_->Sites().DownloadedFile(*novels[1]) : firstOnly);
+             bothGrow ? home_->standIn().DownloadedFile(*novels[1]) : firstOnly);
     // The window read the shelf again when the progress window closed.
     QCOMPARE(Table(*window)->item(0, 2)->text(), QStringLiteral("3/3"));
     QCOMPARE(Table(*window)->item(0, 3)->text(), QStringLiteral("完成"));

@@ -306,12 +306,12 @@ class MainWindowTest : public QObject {
 
     void shelfEntryShowsTheShelfOfTheCacheFolder() {
         test::StandInHome home;
-        const testsites::NovelInfo& novel = home.Sites().Novels().front();
+        const testsites::NovelInfo& novel = home.standIn().Novels().front();
         {
             ShelfOpening opening = OpenDefaultShelf();
             QVERIFY(opening.shelf);
             QVERIFY(opening.shelf->Put({novel.title, novel.source, novel.url, novel.author,
-                                        home.Path() / "novel.txt", BookFormat::kGbkText}));
+                                        home.path() / "novel.txt", BookFormat::kGbkText}));
         }
         ShownWindow shown;
         // Outside the grid, with no rows at all: the entry is there all the same.
