@@ -316,6 +316,17 @@ int StandIn::MostRequestsAtOnce() const {
     return impl_->mostAnswering;
 }
 
+std::string StandIn::AnswerWithoutNetwork(std::string_view address) const {
+    std::string record;
+    {
+        std::lock_guard lock(impl_->mutex);
+        record = impl_->updateRecordUtf8;
+    }
+    const std::string target = TargetOf(address);
+    const std::string path = target.substr(0, target.find('?'));
+    return Route(PageContext{impl_->catalogue, impl_->base}, {path, {}, {}}, record).body;
+}
+
 void StandIn::WriteSiteSettings(const Text& iniFile) const {
     const Text section = "sites";
     for (const char* key : {"ranking", "biquge", "lewen_search", "site_search"}) {

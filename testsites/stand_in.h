@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -219,6 +220,11 @@ class StandIn {
     int AcceptedConnections() const;
     // The most requests that were being answered at one time since the last ClearRequests.
     int MostRequestsAtOnce() const;
+
+    // --- Costs ---------------------------------------------------------------------------
+    // The body the server would answer for `address` (a page without a query), made by the
+    // same code but sent nowhere: what the server spends on a page, without the network.
+    std::string AnswerWithoutNetwork(std::string_view address) const;
 
     // --- Settings ------------------------------------------------------------------------
     // Writes the [sites] section of `iniFile` (a GBK path) so that every host points at this
