@@ -64,8 +64,7 @@ testsites::StandIn& DistantSites() {
     return sites;
 }
 
-const testsites::NovelInfo& NovelOf(testsites::StandIn& sites, testsites::Site site,
-                                    int chapters) {
+const testsites::NovelInfo& NovelOf(testsites::StandIn& sites, testsites::Site site, int chapters) {
     for (const testsites::NovelInfo& novel : sites.Novels()) {
         if (novel.site == site && novel.chapterCount == chapters) {
             return novel;
@@ -111,8 +110,8 @@ void DownloadWithJob(benchmark::State& state, testsites::Site site) {
 }
 
 void DistantDownload(benchmark::State& state, int parallel) {
-    RunJob(state, DistantSites(),
-           NovelOf(DistantSites(), testsites::Site::B, kLatencyChapters), parallel);
+    RunJob(state, DistantSites(), NovelOf(DistantSites(), testsites::Site::B, kLatencyChapters),
+           parallel);
 }
 
 std::vector<std::string> PageUrls(const testsites::StandIn& sites,
