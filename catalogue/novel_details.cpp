@@ -33,6 +33,13 @@ constexpr int kSynopsisReplacements = 20;
 constexpr std::string_view kIndent = "&nbsp;&nbsp;&nbsp;&nbsp;";
 constexpr std::string_view kBreak = "<br />";
 
+Bytes FetchCover(std::string_view url, const StopToken& stop) {
+    HttpOptions options;
+    options.stop = stop;
+    options.bodyLimit = kCoverBodyLimit;
+    return HttpRequestBytes(url, options);
+}
+
 struct FetchedBook {
     Bytes cover;
     bool coverNotFound = false;
@@ -42,7 +49,7 @@ struct FetchedBook {
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
     const Text page = Utf8ToGbk(SimpleFetch(url, stop));
     FetchedBook book;
-    book.cover = HttpRequestBytes(TextBetween(page, kSiteACoverStart, kSiteACoverEnd), stop);
+    book.cover = FetchCover(TextBetween(page, kSiteACoverStart, kSiteACoverEnd), stop);
     book.synopsis = TextBetween(page, kSiteASynopsisStart, kSiteASynopsisEnd);
     return book;
 }
@@ -52,7 +59,7 @@ FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop)
     const Text page = SimpleFetch(bookPage, stop);
     const Text coverUrl = TextBetween(page, kSiteBCoverStart, kSiteBCoverEnd);
     FetchedBook book;
-    book.cover = HttpRequestBytes(coverUrl, stop);
+    book.cover = FetchCover(coverUrl, stop);
     // The site answers a missing cover with its not-found page, which only a text fetch shows.
     book.coverNotFound = Find(SimpleFetch(coverUrl, stop), Gbk(kSiteBNotFound)) != -1;
     Text synopsis = TextBetween(page, kSiteBSynopsisStart, kSiteBSynopsisEnd);
