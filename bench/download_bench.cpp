@@ -1,14 +1,24 @@
-// A whole novel of 1,000 chapters downloaded from the loopback stand-in, beside the physical
-// limit of a sequential download: plain libcurl requests of the same pages, one easy handle per
-// request as the request engine uses, the body only collected. After the table, the time of
-// each site's download as a multiple of its baseline's (fastest and median repetition), and the
-// peak memory of the process.
+// Two runs of a whole novel's download from the stand-in.
+//
+// Loopback: 1,000 chapters with no latency, beside the physical limit of a sequential download
+// over a kept connection: plain libcurl requests of the same pages on ONE reused easy handle,
+// the body only collected. Both hit the same in-process stand-in, whose own time per page is
+// measured alone (StandInAlone: the pages generated and served, nothing sent) so that the part
+// of the time that is ours can be told apart.
+//
+// Latency: 300 chapters from a stand-in 20 ms of round trip away, with 1, 4 and 8 chapters in
+// flight, each beside its physical limit: one round trip per page over kept connections, split
+// over N connections (and for N = 1 also two round trips per page, a new connection each).
+//
+// After the table, the ratios (fastest and median repetition) and the peak memory of the
+// process.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -28,6 +38,10 @@ namespace {
 
 constexpr int kChapters = 1000;
 constexpr int kRepetitions = 9;
+constexpr int kLatencyChapters = 300;
+constexpr std::chrono::milliseconds kRoundTrip{20};
+constexpr int kLatencyRepetitions = 3;
+constexpr int kParallelRuns[] = {1, 4, 8};
 
 testsites::StandIn& Sites() {
     static testsites::StandIn sites([] {
@@ -39,9 +53,20 @@ testsites::StandIn& Sites() {
     return sites;
 }
 
-const testsites::NovelInfo& NovelOf(testsites::Site site) {
-    for (const testsites::NovelInfo& novel : Sites().Novels()) {
-        if (novel.site == site && novel.chapterCount == kChapters) {
+testsites::StandIn& DistantSites() {
+    static testsites::StandIn sites([] {
+        testsites::StandInOptions options;
+        options.novels = 2;
+        options.chapters = kLatencyChapters;
+        options.rtt = kRoundTrip;
+        return options;
+    }());
+    return sites;
+}
+
+const testsites::NovelInfo& NovelOf(testsites::StandIn& sites, testsites::Site site, int chapters) {
+    for (const testsites::NovelInfo& novel : sites.Novels()) {
+        if (novel.site == site && novel.chapterCount == chapters) {
             return novel;
         }
     }
@@ -57,8 +82,8 @@ class NullSink : public DownloadSink {
     int StopTimerAndElapsedSeconds() override { return 0; }
 };
 
-void DownloadWithJob(benchmark::State& state, testsites::Site site) {
-    const testsites::NovelInfo& novel = NovelOf(site);
+void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites::NovelInfo& novel,
+            int parallel) {
     const test::ScratchFolder folder;
     MemoryResultTable table;
     table.AppendGridRow();
@@ -67,16 +92,35 @@ void DownloadWithJob(benchmark::State& state, testsites::Site site) {
     table.SetHiddenText(0, kUrlColumn, novel.url);
     table.SetHiddenText(0, kSourceColumn, novel.source);
     DownloadEnvironment env;
-    env.sites.biquge = Sites().Host();
+    env.sites.biquge = sites.Host();
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
+    env.parallelOverride = parallel;
     NullSink sink;
     for (auto _ : state) {
         if (DownloadJob(table, {1, 1}, sink, env) != 1) {
             state.SkipWithError("the download failed");
         }
     }
-    state.SetItemsProcessed(state.iterations() * (kChapters + 1));
+    state.SetItemsProcessed(state.iterations() * (novel.chapterCount + 1));
+}
+
+void DownloadWithJob(benchmark::State& state, testsites::Site site) {
+    RunJob(state, Sites(), NovelOf(Sites(), site, kChapters), 1);
+}
+
+void DistantDownload(benchmark::State& state, int parallel) {
+    RunJob(state, DistantSites(), NovelOf(DistantSites(), testsites::Site::B, kLatencyChapters),
+           parallel);
+}
+
+std::vector<std::string> PageUrls(const testsites::StandIn& sites,
+                                  const testsites::NovelInfo& novel) {
+    std::vector<std::string> urls{novel.url};
+    for (const testsites::ChapterInfo& chapter : sites.Chapters(novel)) {
+        urls.push_back(chapter.url.starts_with("http://") ? chapter.url : "http://" + chapter.url);
+    }
+    return urls;
 }
 
 std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* body) {
@@ -84,19 +128,16 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* b
     return size * count;
 }
 
-// The same requests, in the same order, with nothing done to the bodies.
+// The same requests, in the same order, over one kept connection, with nothing done to the
+// bodies.
 void DownloadWithCurl(benchmark::State& state, testsites::Site site) {
-    const testsites::NovelInfo& novel = NovelOf(site);
-    std::vector<std::string> urls{novel.url};
-    for (const testsites::ChapterInfo& chapter : Sites().Chapters(novel)) {
-        urls.push_back(chapter.url.starts_with("http://") ? chapter.url : "http://" + chapter.url);
-    }
+    const std::vector<std::string> urls = PageUrls(Sites(), NovelOf(Sites(), site, kChapters));
     std::size_t bytes = 0;
     for (auto _ : state) {
+        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(),
+                                                                 curl_easy_cleanup);
         for (const std::string& url : urls) {
             std::string body;
-            std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(),
-                                                                     curl_easy_cleanup);
             curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
             curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, CollectBody);
             curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
@@ -109,6 +150,20 @@ void DownloadWithCurl(benchmark::State& state, testsites::Site site) {
     state.SetItemsProcessed(state.iterations() * (kChapters + 1));
     state.counters["bytes_per_novel"] =
         static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
+// The stand-in's own share of a loopback page: the same pages made and answered by the server
+// code, with nothing sent over a socket, so its cost can be subtracted from both runs above.
+void StandInAlone(benchmark::State& state, testsites::Site site) {
+    const std::vector<std::string> urls = PageUrls(Sites(), NovelOf(Sites(), site, kChapters));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& url : urls) {
+            bytes += Sites().AnswerWithoutNetwork(url).size();
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetItemsProcessed(state.iterations() * (kChapters + 1));
 }
 
 double Median(std::vector<double> values) {
@@ -130,16 +185,46 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
-        out << "\nDownload time over plain curl requests of the same pages:\n";
+        out << "\nLoopback, " << kChapters
+            << " chapters: download time over plain curl requests of the same pages on one kept "
+               "connection:\n";
         for (const char* site : {"SiteA", "SiteB"}) {
             const std::vector<double>& ours = times_[std::string("Novel") + site + "/vazoz"];
             const std::vector<double>& curl = times_[std::string("Novel") + site + "/curl"];
+            const std::vector<double>& alone = times_[std::string("Novel") + site + "/stand-in"];
             if (!ours.empty() && !curl.empty()) {
                 out << "  " << site << "  fastest " << std::fixed << std::setprecision(2)
                     << *std::min_element(ours.begin(), ours.end()) /
                            *std::min_element(curl.begin(), curl.end())
-                    << "x, median " << Median(ours) / Median(curl) << "x\n";
+                    << "x, median " << Median(ours) / Median(curl) << "x";
+                if (!alone.empty()) {
+                    out << "; the stand-in alone takes " << std::setprecision(0)
+                        << 100.0 * Median(alone) / Median(curl) << "% of the curl time";
+                }
+                out << "\n";
             }
+        }
+        const double rtt = static_cast<double>(kRoundTrip.count());
+        out << "\nRound trip " << kRoundTrip.count() << " ms, " << kLatencyChapters
+            << " chapters (同时下载章节数 N), median time and its limit:\n"
+            << "  N   time ms   limit ms (1 round trip a page / N)   ratio   limit ms (2 round "
+               "trips a page)   ratio\n";
+        for (int parallel : kParallelRuns) {
+            const std::vector<double>& ours = times_["Distant/N=" + std::to_string(parallel)];
+            if (ours.empty()) {
+                continue;
+            }
+            const double time = Median(ours);
+            const double kept = kLatencyChapters * rtt / parallel;
+            out << "  " << parallel << std::fixed << std::setprecision(0) << std::setw(10) << time
+                << std::setw(17) << kept << std::setw(28) << std::setprecision(2) << time / kept
+                << "x";
+            if (parallel == 1) {
+                const double fresh = 2.0 * kLatencyChapters * rtt;
+                out << std::setw(20) << std::setprecision(0) << fresh << std::setw(25)
+                    << std::setprecision(2) << time / fresh << "x";
+            }
+            out << "\n";
         }
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
@@ -168,6 +253,17 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(kRepetitions);
+        benchmark::RegisterBenchmark((novel + "/stand-in").c_str(), StandInAlone, site)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRepetitions);
+    }
+    for (int parallel : kParallelRuns) {
+        benchmark::RegisterBenchmark(("Distant/N=" + std::to_string(parallel)).c_str(),
+                                     DistantDownload, parallel)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kLatencyRepetitions);
     }
     // Repetitions of the download and of its baseline alternate, so that a change in the load
     // of the machine or the stand-in meets both alike.

@@ -22,6 +22,13 @@ constexpr int kBookIdBytes = 6;
 // The synopsis cleaning stops after this many replacements of each kind.
 constexpr int kSynopsisReplacements = 20;
 
+Bytes FetchCover(std::string_view url, const StopToken& stop) {
+    HttpOptions options;
+    options.stop = stop;
+    options.bodyLimit = kCoverBodyLimit;
+    return HttpRequestBytes(url, options);
+}
+
 struct FetchedBook {
     Bytes cover;
     bool coverNotFound = false;
@@ -31,7 +38,7 @@ struct FetchedBook {
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
     const Text page = Utf8ToGbk(SimpleFetch(url, stop));
     FetchedBook book;
-    book.cover = HttpRequestBytes(TextBetween(page, m::kSiteACoverStart, m::kSiteACoverEnd), stop);
+    book.cover = FetchCover(TextBetween(page, m::kSiteACoverStart, m::kSiteACoverEnd), stop);
     book.synopsis = TextBetween(page, m::kSiteASynopsisStart, m::kSiteASynopsisEnd);
     return book;
 }
@@ -41,7 +48,7 @@ FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop)
     const Text page = SimpleFetch(bookPage, stop);
     const Text coverUrl = TextBetween(page, m::kSiteBCoverStart, m::kSiteBCoverEnd);
     FetchedBook book;
-    book.cover = HttpRequestBytes(coverUrl, stop);
+    book.cover = FetchCover(coverUrl, stop);
     // The site answers a missing cover with its not-found page, which only a text fetch shows.
     book.coverNotFound = Find(SimpleFetch(coverUrl, stop), Gbk(m::kSiteBNotFound)) != -1;
     Text synopsis = TextBetween(page, m::kSiteBSynopsisStart, m::kSiteBSynopsisEnd);

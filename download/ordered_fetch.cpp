@@ -6,11 +6,31 @@
 #include <thread>
 
 namespace vazoz {
+namespace {
+
+// One fetcher has nothing to overlap, so its pages are fetched on the calling thread: handing
+// each page to a worker and back costs two thread wake-ups a page, which over a loopback link
+// was a sixth of the download's time.
+void FetchOneAfterAnother(int count, PageFetcher& fetcher, const FetchPage& fetch,
+                          const TakePage& take, const StopToken& stop) {
+    for (int page = 0; page < count && !stop.stop_requested(); ++page) {
+        PageAttempts attempts = fetch(fetcher, page, stop);
+        if (stop.stop_requested() || !take(page, attempts)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 void FetchInOrder(int count, std::vector<PageFetcher>& fetchers, const FetchPage& fetch,
                   const TakePage& take, const StopToken& stop) {
     const int workers = static_cast<int>(fetchers.size());
     if (count <= 0 || workers == 0) {
+        return;
+    }
+    if (workers == 1) {
+        FetchOneAfterAnother(count, fetchers.front(), fetch, take, stop);
         return;
     }
     StopSource run;  // ends the workers: a stop of the caller's, or the end of the run

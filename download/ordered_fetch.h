@@ -10,7 +10,8 @@
 
 namespace vazoz {
 
-// Fetches page `index` on `fetcher`, on a worker thread.
+// Fetches page `index` on `fetcher`, on a worker thread (the calling one when there is one
+// fetcher).
 using FetchPage = std::function<PageAttempts(PageFetcher& fetcher, int index, StopToken stop)>;
 // Takes page `index` on the calling thread; false ends the run (nothing after it is handed on).
 using TakePage = std::function<bool(int index, PageAttempts& page)>;

@@ -151,6 +151,7 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
         TransferRequest request{*requestUrl, options.proxy, !options.noRedirect, options.stop};
         request.deadline = connection.deadline;
         request.keptMulti = connection.keptMulti;
+        request.bodyLimit = options.bodyLimit;
         outcome = PerformTransfer(easy, request);
     }
 

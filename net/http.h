@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "net/request_limits.h"
 #include "net/stop.h"
 #include "text/text.h"
 
@@ -27,6 +28,8 @@ struct HttpOptions {
     std::optional<Text> proxy;  // proxy mode when given (even empty): host:port
     Text responseHeaders;       // out: raw header block of the final response
     StopToken stop;             // a stop request abandons the transfer
+    // A body beyond this is refused while it streams, and the call gives no body at all.
+    std::size_t bodyLimit = kPageBodyLimit;
 };
 
 Bytes HttpRequestBytes(std::string_view url, HttpOptions& options);

@@ -38,7 +38,7 @@ enum class PageForm {
 
 class PageFetcher {
   public:
-    // `deadline` bounds each whole request; zero leaves only the connect and low-speed limits.
+    // `deadline` bounds each whole request; zero: the engine's kRequestDeadline.
     explicit PageFetcher(std::chrono::milliseconds deadline = std::chrono::milliseconds(0));
 
     // One GET that sends exactly what HttpRequestBytes(url, stop) sends.

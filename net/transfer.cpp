@@ -1,5 +1,6 @@
 #include "net/transfer.h"
 
+#include <algorithm>
 #include <optional>
 #include <stop_token>
 
@@ -9,9 +10,6 @@
 namespace vazoz {
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 60;
-constexpr long kLowSpeedBytesPerSecond = 1;
-constexpr long kLowSpeedSeconds = 60;
 // A redirect loop must end; the count is generous for any real site.
 constexpr long kMaxRedirects = 30;
 // With the stop callback waking the poll, this only bounds how long a poll may sleep.
@@ -20,22 +18,53 @@ constexpr int kPollMilliseconds = 1000;
 struct Sink {
     TransferOutcome* outcome;
     const StopToken* stop;
+    CURL* easy;
+    std::size_t bodyLimit;
 };
 
+// A body without a length grows by doubling up to this; past it, room up to the body limit is
+// taken at once. Only the pages written to count as memory, and no earlier part is copied
+// again and left behind in the heap, so a body's memory stays near its size.
+constexpr std::size_t kDoublingBytes = 256 * 1024;
+
+// The room the body will need: its announced length when it has one (so it is never copied
+// while it grows), else twice what it has, or the whole limit once it is large.
+std::size_t RoomFor(const Sink& sink, std::size_t needed) {
+    const std::string& body = sink.outcome->body.raw;
+    curl_off_t announced = -1;
+    if (body.empty() &&
+        curl_easy_getinfo(sink.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && static_cast<std::size_t>(announced) <= sink.bodyLimit) {
+        return std::max(needed, static_cast<std::size_t>(announced));
+    }
+    const std::size_t doubled = std::max(needed, 2 * body.capacity());
+    return doubled <= kDoublingBytes ? doubled : sink.bodyLimit;
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* userdata) {
-    auto& outcome = *static_cast<Sink*>(userdata)->outcome;
+    const Sink& sink = *static_cast<Sink*>(userdata);
+    std::string& body = sink.outcome->body.raw;
     const std::size_t n = size * count;
-    if (outcome.body.raw.size() + n > kMaxBodyBytes) {
-        outcome.tooLarge = true;
+    if (n > sink.bodyLimit - body.size()) {
+        sink.outcome->tooLarge = true;
         return 0;  // anything but n makes libcurl end the transfer
     }
-    outcome.body.raw.append(data, n);
+    if (body.size() + n > body.capacity()) {
+        body.reserve(RoomFor(sink, body.size() + n));
+    }
+    body.append(data, n);
     return n;
 }
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* userdata) {
+    const Sink& sink = *static_cast<Sink*>(userdata);
     const std::size_t n = size * count;
-    static_cast<Sink*>(userdata)->outcome->headers.AddLine(std::string_view(data, n));
+    HeaderBlock& headers = sink.outcome->headers;
+    headers.AddLine(std::string_view(data, n));
+    if (headers.length() > kHeaderBlockLimit) {
+        sink.outcome->tooLarge = true;
+        return 0;
+    }
     return n;
 }
 
@@ -58,11 +87,15 @@ bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(kConnectTimeout.count()));
     set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(kLowSpeedTime.count()));
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.deadline.count()));
+    const std::chrono::milliseconds deadline =
+        request.deadline.count() > 0 ? request.deadline : kRequestDeadline;
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(deadline.count()));
+    // A body announced as too large is refused before any of it is read.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
     if (request.proxy) {
         // The text is always an HTTP proxy's host:port; a scheme written into it makes the
         // address invalid instead of selecting another kind of proxy.
@@ -130,15 +163,20 @@ CURLcode Run(CURL* easy, CURLM* keptMulti, const StopToken& stop, bool& stopped)
 
 TransferOutcome PerformTransfer(CURL* easy, const TransferRequest& request) {
     TransferOutcome outcome;
-    Sink sink{&outcome, &request.stop};
+    Sink sink{&outcome, &request.stop, easy, request.bodyLimit};
     if (!ApplyOptions(easy, request, sink)) {
         return outcome;
     }
     outcome.result = Run(easy, request.keptMulti, request.stop, outcome.stopped);
+    if (outcome.result == CURLE_FILESIZE_EXCEEDED) {
+        outcome.tooLarge = true;
+    }
     outcome.succeeded = outcome.result == CURLE_OK && !outcome.stopped;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
     if (outcome.stopped || outcome.tooLarge) {
         outcome.body = Bytes();
+    } else if (outcome.body.raw.capacity() > 2 * outcome.body.raw.size()) {
+        outcome.body.raw.shrink_to_fit();  // the room taken for a large body it did not fill
     }
     return outcome;
 }

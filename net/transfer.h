@@ -9,23 +9,21 @@
 #include <string>
 
 #include "net/header_block.h"
+#include "net/request_limits.h"
 #include "net/stop.h"
 #include "text/text.h"
 
 namespace vazoz {
-
-// A body beyond this size is not kept: the transfer ends and gives no body at all, so that a
-// server sending without end cannot exhaust memory.
-inline constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 struct TransferRequest {
     std::string url;                   // already made safe (SafeRequestUrl)
     std::optional<std::string> proxy;  // host:port of an HTTP proxy; absent: a direct connection
     bool followRedirects = true;
     StopToken stop;
-    // The whole transfer, connection included, must end within this; zero: no overall limit
-    // beyond the connect and low-speed ones.
+    // The whole transfer, connection included, must end within this; zero: kRequestDeadline.
     std::chrono::milliseconds deadline{0};
+    // A body beyond this many bytes is refused: the transfer ends and gives no body at all.
+    std::size_t bodyLimit = kPageBodyLimit;
     // A multi handle the caller keeps between transfers: its connection cache keeps the
     // connections alive for the next transfer. Null: one made for this transfer alone.
     CURLM* keptMulti = nullptr;
@@ -34,7 +32,7 @@ struct TransferRequest {
 struct TransferOutcome {
     bool succeeded = false;               // the whole response arrived
     bool stopped = false;                 // a stop request ended it
-    bool tooLarge = false;                // the body passed kMaxBodyBytes
+    bool tooLarge = false;                // the body or the header block passed its limit
     Bytes body;                           // as far as it arrived; empty when stopped or too large
     HeaderBlock headers;                  // of the final response
     CURLcode result = CURLE_FAILED_INIT;  // libcurl's word on the transfer
@@ -44,8 +42,7 @@ struct TransferOutcome {
 // Sets the shared options on `easy` (the caller has set those of its own request: method,
 // header lines, cookies) and runs the transfer to its end, its failure or a stop request.
 // Requests go over HTTP/1.1 with verified certificates, only to http and https (redirects
-// included), never through a proxy of the environment; a connection gets 60 s to be made, and a
-// transfer slower than 1 byte/s for 60 s ends.
+// included), never through a proxy of the environment, under the limits of request_limits.h.
 TransferOutcome PerformTransfer(CURL* easy, const TransferRequest& request);
 
 }  // namespace vazoz

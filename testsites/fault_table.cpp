@@ -58,6 +58,24 @@ Fault Fault::BrokenChunks() {
     return fault;
 }
 
+Fault Fault::Drip(std::chrono::milliseconds interval) {
+    Fault fault;
+    fault.drip = interval;
+    return fault;
+}
+
+Fault Fault::HugeHeader(std::size_t bytes) {
+    Fault fault;
+    fault.headerBytes = bytes;
+    return fault;
+}
+
+Fault Fault::Chunked() const {
+    Fault fault = *this;
+    fault.chunked = true;
+    return fault;
+}
+
 Fault Fault::FirstRequests(int count) const {
     Fault fault = *this;
     fault.firstRequests = count;

@@ -16,6 +16,8 @@ namespace vazoz::testsites {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// One line of a huge header block; many of them make up the size asked for.
+constexpr std::size_t kHeaderLineBytes = 1000;
 constexpr int kServerThreads = 24;
 // A kept connection serves any number of requests, as a real site's would for one download.
 constexpr std::size_t kRequestsPerConnection = 1'000'000;
@@ -150,11 +152,17 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {
         response.set_header("Retry-After", std::to_string(fault->retryAfterSeconds));
     }
+    for (std::size_t sent = 0, line = 0; fault && sent < fault->headerBytes; ++line) {
+        const std::string name = "X-Padding-" + std::to_string(line);
+        response.set_header(name, std::string(kHeaderLineBytes, 'p'));
+        sent += name.size() + kHeaderLineBytes + 4;
+    }
 
     const auto stall = fault ? fault->stall : std::chrono::milliseconds(0);
+    const auto drip = fault ? fault->drip : std::chrono::milliseconds(0);
     const bool cutShort = fault && fault->cutShort;
     const bool chunked = fault && fault->chunked;
-    if (stall.count() == 0 && body.IsWhole() && !cutShort && !chunked) {
+    if (stall.count() == 0 && drip.count() == 0 && body.IsWhole() && !cutShort && !chunked) {
         response.set_content(body.Head(), reply.contentType.c_str());
         return;
     }
@@ -167,9 +175,14 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     };
     auto progress = std::make_shared<Progress>(Progress{std::move(body), 0, stall.count() == 0});
     progress->half = progress->body.Size() / 2;
-    auto send = [this, progress, stall, cutShort](std::size_t offset, httplib::DataSink& sink) {
+    auto send = [this, progress, stall, drip, cutShort](std::size_t offset,
+                                                        httplib::DataSink& sink) {
         if (cutShort && offset >= progress->half) {
             return false;
+        }
+        if (drip.count() > 0) {
+            const std::string byte = progress->body.Slice(offset, 1);
+            return Wait(drip) && sink.write(byte.data(), byte.size());
         }
         if (!progress->stalled && offset >= progress->half) {
             progress->stalled = true;
@@ -314,6 +327,17 @@ int StandIn::AcceptedConnections() const {
 int StandIn::MostRequestsAtOnce() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->mostAnswering;
+}
+
+std::string StandIn::AnswerWithoutNetwork(std::string_view address) const {
+    std::string record;
+    {
+        std::lock_guard lock(impl_->mutex);
+        record = impl_->updateRecordUtf8;
+    }
+    const std::string target = TargetOf(address);
+    const std::string path = target.substr(0, target.find('?'));
+    return Route(PageContext{impl_->catalogue, impl_->base}, {path, {}, {}}, record).body;
 }
 
 void StandIn::WriteSiteSettings(const Text& iniFile) const {

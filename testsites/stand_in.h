@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -123,6 +124,10 @@ struct Fault {
     int retryAfterSeconds = -1;      // with status: sent as "Retry-After" when 0 or more
     bool cutShort = false;           // half the body goes out, then the connection closes
     bool chunked = false;  // the body goes out in chunks (cut short: without its last chunk)
+    // The body goes out one byte at a time, this long after the one before: slow enough to
+    // last for ever, fast enough never to count as a silent server.
+    std::chrono::milliseconds drip{0};
+    std::size_t headerBytes = 0;  // header lines of about this many bytes in all come first
     // The fault holds for the first this-many requests of its address, then the address answers
     // normally again; 0: for every request.
     int firstRequests = 0;
@@ -138,11 +143,18 @@ struct Fault {
     static Fault ShortBody();
     // A chunked body that breaks off before its last chunk.
     static Fault BrokenChunks();
+    // The page, one byte every `interval`.
+    static Fault Drip(std::chrono::milliseconds interval);
+    // The page after a header block of about `bytes`.
+    static Fault HugeHeader(std::size_t bytes);
 
     // The same fault, for the first `count` requests only.
     Fault FirstRequests(int count) const;
     // The same fault, its status sent with "Retry-After: <seconds>".
     Fault WithRetryAfter(int seconds) const;
+    // The same fault, its body sent in chunks with no Content-Length (an oversized page then
+    // streams without announcing its size).
+    Fault Chunked() const;
 };
 
 struct LoggedRequest {
@@ -219,6 +231,11 @@ class StandIn {
     int AcceptedConnections() const;
     // The most requests that were being answered at one time since the last ClearRequests.
     int MostRequestsAtOnce() const;
+
+    // --- Costs ---------------------------------------------------------------------------
+    // The body the server would answer for `address` (a page without a query), made by the
+    // same code but sent nowhere: what the server spends on a page, without the network.
+    std::string AnswerWithoutNetwork(std::string_view address) const;
 
     // --- Settings ------------------------------------------------------------------------
     // Writes the [sites] section of `iniFile` (a GBK path) so that every host points at this

@@ -57,6 +57,40 @@ TEST(DownloadRetries, AChapterThatFailsTwiceThenArrivesLeavesTheFileWhole) {
     }
 }
 
+struct HostileChapterCase {
+    const char* name;
+    Fault fault;
+    const char* reason;
+};
+
+class HostileChapter : public testing::TestWithParam<HostileChapterCase> {};
+
+// A chapter page that drips or never ends its body is a failed request, and the retry mends it.
+TEST_P(HostileChapter, IsCutOffAndRetried) {
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = OrdinaryNovel(sites, Site::B);
+    const testsites::ChapterInfo chapter = sites.Chapter(novel, 2);
+    sites.SetFault(test::PathOf(chapter.url), GetParam().fault.FirstRequests(1));
+    fixture.AddNovel(novel);
+    fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
+    DownloadEnvironment env = fixture.Environment();
+    env.requestDeadline = 1s;
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, env), 1);
+    EXPECT_EQ(fixture.FileBytes(novel.title), sites.DownloadedFile(novel));
+    EXPECT_NE(Find(sink.Log(), RetryLine(chapter.title, GetParam().reason)), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileChapter,
+                         testing::Values(HostileChapterCase{"Drip", Fault::Drip(100ms), "超时"},
+                                         HostileChapterCase{"EndlessBody",
+                                                            Fault::Oversized(200 << 20).Chunked(),
+                                                            "连接失败"}),
+                         [](const testing::TestParamInfo<HostileChapterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(DownloadRetries, HonoursRetryAfterOverTheRetryWait) {
     DownloadFixture fixture;
     auto& sites = fixture.Sites();
