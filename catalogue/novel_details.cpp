@@ -2,36 +2,17 @@
 
 #include <array>
 
+#include "catalogue/details_page.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
 #include "net/simple_fetch.h"
-#include "text/text_between.h"
 
 namespace vazoz {
 namespace {
 
-constexpr std::string_view kHostStart = "http://";
-constexpr std::string_view kHostEnd = "/";
-
-constexpr std::string_view kSiteACoverStart = "<meta property=\"og:image\" content=\"";
-constexpr std::string_view kSiteACoverEnd = "\"";
-constexpr std::string_view kSiteASynopsisStart = "<meta property=\"og:description\" content=\"";
-constexpr std::string_view kSiteASynopsisEnd = "\"/>";
-
-constexpr std::string_view kSiteBCoverStart = "<div class=\"pic\">\r\n\t\t\t\t\t\t<img src=\"";
-constexpr std::string_view kSiteBCoverEnd = "\" alt=";
-constexpr std::string_view kSiteBSynopsisStart = "<div class=\"intro\" style=\"text-indent:2em;\">";
-constexpr std::string_view kSiteBSynopsisEnd = "</div> ";
-// Site B answers a missing address with an ordinary page holding this sentence.
-constexpr std::string_view kSiteBNotFound = "对不起，你访问的页面可能不存在，你可以点击返回首页";
-
 // Site B book pages are named by the last six bytes of the novel's address.
 constexpr int kBookIdBytes = 6;
-// The synopsis cleaning stops after this many replacements of each kind.
-constexpr int kSynopsisReplacements = 20;
-constexpr std::string_view kIndent = "&nbsp;&nbsp;&nbsp;&nbsp;";
-constexpr std::string_view kBreak = "<br />";
 
 struct FetchedBook {
     Bytes cover;
@@ -40,24 +21,21 @@ struct FetchedBook {
 };
 
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
-    const Text page = Utf8ToGbk(SimpleFetch(url, stop));
+    const BookPage page = SiteABookPage(Utf8ToGbk(SimpleFetch(url, stop)));
     FetchedBook book;
-    book.cover = HttpRequestBytes(TextBetween(page, kSiteACoverStart, kSiteACoverEnd), stop);
-    book.synopsis = TextBetween(page, kSiteASynopsisStart, kSiteASynopsisEnd);
+    book.cover = HttpRequestBytes(page.coverUrl, stop);
+    book.synopsis = page.synopsis;
     return book;
 }
 
 FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop) {
     const Text bookPage = "http://" + host + "/book/" + Right(url, kBookIdBytes) + "/index.html";
-    const Text page = SimpleFetch(bookPage, stop);
-    const Text coverUrl = TextBetween(page, kSiteBCoverStart, kSiteBCoverEnd);
+    const BookPage page = SiteBBookPage(SimpleFetch(bookPage, stop));
     FetchedBook book;
-    book.cover = HttpRequestBytes(coverUrl, stop);
+    book.cover = HttpRequestBytes(page.coverUrl, stop);
     // The site answers a missing cover with its not-found page, which only a text fetch shows.
-    book.coverNotFound = Find(SimpleFetch(coverUrl, stop), Gbk(kSiteBNotFound)) != -1;
-    Text synopsis = TextBetween(page, kSiteBSynopsisStart, kSiteBSynopsisEnd);
-    synopsis = Replace(synopsis, kIndent, {}, 1, kSynopsisReplacements);
-    book.synopsis = Replace(synopsis, kBreak, "\r\n", 1, kSynopsisReplacements);
+    book.coverNotFound = IsSiteBNotFoundPage(SimpleFetch(page.coverUrl, stop));
+    book.synopsis = page.synopsis;
     return book;
 }
 
@@ -68,7 +46,7 @@ bool StartsWith(const Bytes& bytes, std::string_view magic) {
 }  // namespace
 
 NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop) {
-    const Text host = TextBetween(row.url, kHostStart, kHostEnd);
+    const Text host = NovelHost(row.url);
     FetchedBook book;
     if (row.source == SiteAName()) {
         book = FetchSiteA(row.url, stop);
