@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "net/encoding.h"
@@ -104,10 +105,13 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
         {"settings folder", {}, "downloads", 0, "》下载完成"},
         {"folder option", {"--folder", "{home}/chosen"}, "chosen", 0, "》下载完成"},
         {"missing folder", {"--folder", "{home}/none"}, nullptr, 1, "无法写入文件："},
+        // A folder path that names a file: the same failure line, for the path under it.
+        {"folder is a file", {"--folder", "{home}/plain"}, nullptr, 1, "无法写入文件："},
     };
     for (const auto& c : cases) {
         DownloadFixture fixture;
         std::filesystem::create_directory(fixture.Home() / "chosen");
+        std::ofstream(fixture.Home() / "plain") << "not a folder";
         const NovelInfo& novel = fixture.Sites().Novels().front();
         std::vector<std::string> args = Arguments(novel, novel.title);
         for (std::string arg : c.extra) {
@@ -119,6 +123,13 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
         const test::ChildExit run = Child(args).Wait();
         EXPECT_EQ(run.status, c.exitStatus) << c.name;
         EXPECT_NE(run.out.find(c.lastLine), std::string::npos) << c.name << ": " << run.out;
+        if (c.folderUnderHome == nullptr) {
+            const std::string folder = args.back();
+            EXPECT_NE(run.out.find("无法写入文件：" + folder + "/" + U(novel.title) + ".txt（"),
+                      std::string::npos)
+                << c.name << ": " << run.out;
+            EXPECT_TRUE(fixture.RequestPaths().empty()) << c.name << ": nothing fetched";
+        }
         if (c.folderUnderHome != nullptr) {
             EXPECT_EQ(
                 test::ReadBytes(fixture.Home() / c.folderUnderHome / FsPath(novel.title + ".txt")),
