@@ -2,25 +2,17 @@
 
 #include <array>
 
-#include "catalogue/page_markers.h"
+#include "catalogue/details_page.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
 #include "net/simple_fetch.h"
-#include "text/text_between.h"
 
 namespace vazoz {
 namespace {
 
-constexpr std::string_view kHostStart = "http://";
-constexpr std::string_view kHostEnd = "/";
-
-namespace m = page_markers::details;
-
 // Site B book pages are named by the last six bytes of the novel's address.
 constexpr int kBookIdBytes = 6;
-// The synopsis cleaning stops after this many replacements of each kind.
-constexpr int kSynopsisReplacements = 20;
 
 Bytes FetchCover(std::string_view url, const StopToken& stop) {
     HttpOptions options;
@@ -36,24 +28,21 @@ struct FetchedBook {
 };
 
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
-    const Text page = Utf8ToGbk(SimpleFetch(url, stop));
+    const BookPage page = SiteABookPage(Utf8ToGbk(SimpleFetch(url, stop)));
     FetchedBook book;
-    book.cover = FetchCover(TextBetween(page, m::kSiteACoverStart, m::kSiteACoverEnd), stop);
-    book.synopsis = TextBetween(page, m::kSiteASynopsisStart, m::kSiteASynopsisEnd);
+    book.cover = FetchCover(page.coverUrl, stop);
+    book.synopsis = page.synopsis;
     return book;
 }
 
 FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop) {
     const Text bookPage = "http://" + host + "/book/" + Right(url, kBookIdBytes) + "/index.html";
-    const Text page = SimpleFetch(bookPage, stop);
-    const Text coverUrl = TextBetween(page, m::kSiteBCoverStart, m::kSiteBCoverEnd);
+    const BookPage page = SiteBBookPage(SimpleFetch(bookPage, stop));
     FetchedBook book;
-    book.cover = FetchCover(coverUrl, stop);
+    book.cover = FetchCover(page.coverUrl, stop);
     // The site answers a missing cover with its not-found page, which only a text fetch shows.
-    book.coverNotFound = Find(SimpleFetch(coverUrl, stop), Gbk(m::kSiteBNotFound)) != -1;
-    Text synopsis = TextBetween(page, m::kSiteBSynopsisStart, m::kSiteBSynopsisEnd);
-    synopsis = Replace(synopsis, m::kIndent, {}, 1, kSynopsisReplacements);
-    book.synopsis = Replace(synopsis, m::kBreak, "\r\n", 1, kSynopsisReplacements);
+    book.coverNotFound = IsSiteBNotFoundPage(SimpleFetch(page.coverUrl, stop));
+    book.synopsis = page.synopsis;
     return book;
 }
 
@@ -64,7 +53,7 @@ bool StartsWith(const Bytes& bytes, std::string_view magic) {
 }  // namespace
 
 NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop) {
-    const Text host = TextBetween(row.url, kHostStart, kHostEnd);
+    const Text host = NovelHost(row.url);
     FetchedBook book;
     if (row.source == SiteAName()) {
         book = FetchSiteA(row.url, stop);

@@ -2,30 +2,18 @@
 
 #include <cstddef>
 
-#include "catalogue/page_markers.h"
+#include "catalogue/search_page.h"
 #include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
 #include "net/simple_fetch.h"
-#include "text/extract_all.h"
-#include "text/text_between.h"
 
 namespace vazoz {
 namespace {
 
-namespace m = page_markers::search;
-
 Text SearchQuery(std::string_view word, std::string_view sessionId) {
     return "/cse/search?q=" + UrlEncode(word) + "&click=1&s=" + Text(sessionId) + "&nsid=";
-}
-
-Text TitleAttribute(std::string_view word) {
-    return "title=\"" + Text(word) + "\"";
-}
-
-Text Author(std::string_view source, std::string_view start, std::string_view end) {
-    return Replace(TextBetween(source, start, end), m::kAuthorFiller);
 }
 
 // Appends grid row k with its index, title and author; the caller adds the rest.
@@ -44,44 +32,30 @@ void SetHidden(ResultTable& table, int k, const Text& url, const Text& source) {
 
 // Site A contributes at most one row: the first block that carries the exact title.
 void AddSiteARow(const Text& pageA, std::string_view word, ResultTable& table, int& k) {
-    const Text block = TextBetween(pageA, TitleAttribute(word), m::kSiteABlockEnd);
+    const SearchHit hit = SiteAHit(pageA, word);
     ++k;
-    AppendRow(table, k, word, Author(block, m::kSiteAAuthorStart, m::kSiteAAuthorEnd));
-    table.SetCellText(k, kLatestChapterColumn,
-                      TextBetween(block, m::kSiteALatestStart, m::kSiteALatestEnd));
-    SetHidden(table, k, TextBetween(pageA, m::kLinkStart, m::kLinkEndBeforeWord + Text(word)),
-              SiteAName());
+    AppendRow(table, k, word, hit.author);
+    table.SetCellText(k, kLatestChapterColumn, hit.latestChapter);
+    SetHidden(table, k, hit.url, SiteAName());
 }
 
 // The latest chapter as the novel's own page names it; empty when the page or label is missing.
-Text LatestChapterOfNovelPage(const Text& url, const StopToken& stop) {
+Text LatestChapterOfNovel(const Text& url, const StopToken& stop) {
     if (url.empty()) {
         return Text();
     }
-    const Text page = SimpleFetch(url, stop);
-    return RemoveSpan(TextBetween(page, Gbk(m::kLatestChapterLabel), m::kLatestChapterEnd), "<",
-                      ">");
+    return LatestChapterOfNovelPage(SimpleFetch(url, stop));
 }
 
 void AddSiteBRows(const Text& pageB, std::string_view word, ResultTable& table, int& k,
                   const StopToken& stop) {
-    const Text& separator = Gbk(m::kPieceSeparator);
-    TextArray pieces, links;
-    const int n = ExtractAll(pageB, TitleAttribute(word), m::kSiteBPieceEnd, pieces, {}, separator);
-    if (n == 0) {
-        return;
-    }
-    ExtractAll(pageB, m::kLinkStart, m::kLinkEndBeforeWord + Text(word) + "\"", links);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
+    for (const SearchHit& hit : SiteBHits(pageB, word)) {
         ++k;
-        AppendRow(table, k, word, Author(pieces[i], m::kSiteBAuthorStart, separator));
-        // A page with fewer links than hits leaves the rows past the last link without one.
-        const Text url =
-            i < links.size() ? Replace(links[i], m::kOldSiteBName, m::kNewSiteBName) : Text();
-        SetHidden(table, k, url, SiteBName());
+        AppendRow(table, k, word, hit.author);
+        SetHidden(table, k, hit.url, SiteBName());
         // The URL just written is used as it is, rather than read back from the table, whose
         // writes may reach the window later.
-        table.SetCellText(k, kLatestChapterColumn, LatestChapterOfNovelPage(url, stop));
+        table.SetCellText(k, kLatestChapterColumn, LatestChapterOfNovel(hit.url, stop));
     }
 }
 

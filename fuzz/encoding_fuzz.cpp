@@ -18,9 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const vazoz::Text text = vazoz::ToText(bytes);
 
-    // UTF-8 to GBK: the table path and the stream path give the same bytes.
+    // UTF-8 to GBK: the table path and the stream path give the same bytes, except that a
+    // stream read as UTF-8 skips a byte order mark at its start.
     const vazoz::Text gbk = vazoz::Utf8ToGbk(text);
-    VAZOZ_FUZZ_CHECK(vazoz::ToText(vazoz::ConvertCharset(vazoz::Bytes{text})) == gbk);
+    const std::string_view mark = "\xEF\xBB\xBF";
+    const vazoz::Text streamed = vazoz::ToText(vazoz::ConvertCharset(vazoz::Bytes{text}));
+    VAZOZ_FUZZ_CHECK(streamed == (std::string_view(text).starts_with(mark)
+                                      ? vazoz::Utf8ToGbk(std::string_view(text).substr(mark.size()))
+                                      : gbk));
     VAZOZ_FUZZ_CHECK(gbk.find('\0') == vazoz::Text::npos);
 
     // GBK to UTF-8 and back: every character GBK writes comes back as itself, unless it is one

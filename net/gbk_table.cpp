@@ -98,6 +98,10 @@ void AppendGbk(std::string& out, const Table& table, char32_t c) {
 
 }  // namespace
 
+bool IsCutOffUtf8Sequence(std::string_view bytes) {
+    return !bytes.empty() && IsCutOffSequence(bytes);
+}
+
 std::size_t Utf8SequenceLength(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char c = p[0];

@@ -17,6 +17,10 @@ std::string Utf8ToGbkByTable(std::string_view utf8);
 // drop the tag characters U+E0000 to U+E007F without a trace).
 std::string Utf32ToGbkByTable(std::u32string_view chars);
 
+// Whether `bytes`, the end of a UTF-8 input, is a character cut off there: the start of a
+// well-formed sequence that more bytes would complete. Anything else is bad byte by byte.
+bool IsCutOffUtf8Sequence(std::string_view bytes);
+
 // The length of the well-formed UTF-8 sequence at the start of `bytes` (1 to 4), or 0.
 std::size_t Utf8SequenceLength(std::string_view bytes);
 

@@ -187,10 +187,16 @@ std::optional<std::u32string> Decode(std::string_view bytes, const char* charset
     }
     static constexpr char32_t kReplacement[] = {kReplacementChar};
     const std::size_t unit = BadUnitBytes(charset);
+    const bool utf8 = IsUtf8(charset);
     return Pump<char32_t>(
-        cd, bytes, [unit](const char*, std::size_t left, bool incomplete) -> BadInput<char32_t> {
+        cd, bytes,
+        [unit, utf8](const char* at, std::size_t left, bool incomplete) -> BadInput<char32_t> {
             // One bad unit at a time; a sequence cut off at the end is one replacement in all.
-            return {std::u32string_view(kReplacement, 1), incomplete ? left : unit};
+            // glibc calls any UTF-8 tail incomplete that starts with a lead byte, even one no
+            // later byte could complete; the table's rule decides, so both paths agree.
+            const bool cutOff =
+                incomplete && (!utf8 || IsCutOffUtf8Sequence(std::string_view(at, left)));
+            return {std::u32string_view(kReplacement, 1), cutOff ? left : unit};
         });
 }
 

@@ -8,8 +8,9 @@ VAZOZ_BUILD_PACKAGES=(
     libsqlite3-dev
     libzip-dev epubcheck
 )
-# Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.
-VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime;
+# libxml2 checks that the EPUB documents parse.
+VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev libxml2-dev)
 
 install_packages() {
     local missing=()

@@ -2,10 +2,17 @@
 // starts at a line "[name]"; inside it "key=value" lines, key and value without the blanks
 // around them; a line without "=" is a key without a value. Section and key names match without
 // regard to the case of ASCII letters; the first matching section and the first matching key
-// win. A value enclosed in a pair of double or single quotes comes back without them.
+// win. A line holds its names without the blanks around them, so the names asked for are
+// trimmed the same way, and a name written with a blank at its end is found again. A value enclosed
+// in a pair of double or single quotes comes back without them.
 //
 // A write changes one line (or adds one or two) and keeps every other byte of the file. Added
 // lines end like the file's own lines: CRLF, or LF in a file whose first line ends in a bare LF.
+// A file that starts with the UTF-8 byte order mark holds UTF-8 text, as the profile functions
+// take it: names are looked up and values written in UTF-8, values come back in GBK, and the mark
+// stays. Any other file is read as GBK bytes, whatever it holds: a name that is not there in
+// those bytes reads as missing. A zero byte ends a value, as it ends the value's C string.
+//
 // A line break in a section, key or value cannot be stored without changing the file's
 // structure, so such a write is refused and writes nothing.
 #include "settings/ini_file.h"
@@ -14,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/encoding.h"
 #include "settings/paths.h"
 #include "settings/whole_file.h"
 
@@ -22,6 +30,27 @@ namespace {
 
 // What the Windows functions copy out: a buffer of 10,240 bytes, one kept for the terminator.
 constexpr std::size_t kValueLimit = 10239;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The file's lines without its byte order mark, and how its names and values are spelt.
+struct Content {
+    std::string_view lines;
+    bool utf8 = false;
+    std::string_view mark;
+};
+
+Content ContentOf(std::string_view data) {
+    if (data.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        return {data.substr(kUtf8Mark.size()), true, kUtf8Mark};
+    }
+    return {data, false, {}};
+}
+
+// A name or value in the spelling of the file's text.
+std::string InFileText(const Content& content, std::string_view gbk) {
+    return content.utf8 ? GbkToUtf8(gbk) : std::string(gbk);
+}
 
 struct Line {
     std::string_view body;  // without its line end
@@ -196,16 +225,19 @@ bool HasLineBreak(std::string_view s) {
 }  // namespace
 
 Text ReadSetting(const Text& file, const Text& section, const Text& key) {
-    const std::optional<std::string> content = ReadWholeFile(FsPath(file));
-    if (!content) {
+    const std::optional<std::string> data = ReadWholeFile(FsPath(file));
+    if (!data) {
         return {};
     }
-    const std::vector<Line> lines = SplitLines(*content);
-    const Place place = Locate(lines, section, key);
+    const Content content = ContentOf(*data);
+    const std::vector<Line> lines = SplitLines(content.lines);
+    const Place place = Locate(lines, InFileText(content, TrimBlanks(section)),
+                               InFileText(content, TrimBlanks(key)));
     if (!place.key) {
         return {};
     }
-    return ToText(CutToLimit(ValueOf(lines[*place.key].body)));
+    const Text value = ToText(ValueOf(lines[*place.key].body));
+    return ToText(CutToLimit(content.utf8 ? Utf8ToGbk(value) : value));
 }
 
 void WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
@@ -217,7 +249,11 @@ void WriteSetting(const Text& file, const Text& section, const Text& key, const 
     if (!old) {
         return;
     }
-    ReplaceFileAtomically(path, WithSetting(*old, section, key, value));
+    const Content content = ContentOf(*old);
+    ReplaceFileAtomically(
+        path, std::string(content.mark) +
+                  WithSetting(content.lines, InFileText(content, TrimBlanks(section)),
+                              InFileText(content, TrimBlanks(key)), InFileText(content, value)));
 }
 
 }  // namespace vazoz

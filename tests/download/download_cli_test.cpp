@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "net/encoding.h"
@@ -112,10 +113,13 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
          1,
          "下载未完成：已保存 1/",
          true},
+        // A folder path that names a file: the same failure line, for the path under it.
+        {"folder is a file", {"--folder", "{home}/plain"}, nullptr, 1, "无法写入文件："},
     };
     for (const auto& c : cases) {
         DownloadFixture fixture;
         std::filesystem::create_directory(fixture.Home() / "chosen");
+        std::ofstream(fixture.Home() / "plain") << "not a folder";
         const NovelInfo& novel = fixture.Sites().Novels().front();
         if (c.failingChapter) {
             fixture.Sites().SetFault(test::PathOf(fixture.Sites().Chapter(novel, 2).url),
@@ -131,6 +135,15 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
         const test::ChildExit run = Child(args).Wait();
         EXPECT_EQ(run.status, c.exitStatus) << c.name;
         EXPECT_NE(run.out.find(c.lastLine), std::string::npos) << c.name << ": " << run.out;
+        if (std::string_view(c.lastLine) == "无法写入文件：") {
+            const std::string folder = args.back();
+            EXPECT_NE(run.out.find("无法写入文件：" + folder + "/" + U(novel.title) + ".txt（"),
+                      std::string::npos)
+                << c.name << ": " << run.out;
+            // The list comes first, so that a list that fails leaves an earlier file alone;
+            // no chapter is fetched for a file that cannot be written.
+            EXPECT_EQ(fixture.RequestPaths().size(), 1u) << c.name << ": only the list fetched";
+        }
         if (c.folderUnderHome != nullptr) {
             EXPECT_EQ(
                 test::ReadBytes(fixture.Home() / c.folderUnderHome / FsPath(novel.title + ".txt")),

@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"", "x=1; ; y=2", "x=1; ; y=2", "x=1;;y=2"}, MergeCase{"", "", "", ""},
         // Full-width spaces go too; a second empty entry is a duplicate.
         MergeCase{"s=\xA1\xA1v", "c=d e; ; ;", "c=de; ; s=v", "c=de;;;"},
-        MergeCase{"old=deleted; k=1", "", "k=1", ""}, MergeCase{"a=1;b=2", "b=", "b=; a=1", "b="}));
+        MergeCase{"old=deleted; k=1", "", "k=1", ""}, MergeCase{"a=1;b=2", "b=", "b=; a=1", "b="},
+        // Three empty entries at the end: the joined jar ends in an empty entry, which the
+        // deduplication keeps once, so the jar ends in its separator.
+        MergeCase{"", "x=1;;;", "x=1; ", "x=1;;;"}));
 
 TEST(CookieName, IsTheTrimmedTextBeforeTheFirstEquals) {
     EXPECT_EQ(CookieName(" sid =a=b"), "sid");

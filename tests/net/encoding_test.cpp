@@ -83,6 +83,11 @@ TEST_P(Utf8ToGbkBadInput, ReplacesAndGoesOn) {
     EXPECT_EQ(Utf8ToGbk(GetParam().input), GetParam().expected);
 }
 
+// The way through UTF-16 (iconv) replaces the same bytes as the table does.
+TEST_P(Utf8ToGbkBadInput, ThroughUtf16GivesTheSame) {
+    EXPECT_EQ(WideToMultiByte(MultiByteToWide(GetParam().input)), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToGbkBadInput,
     testing::Values(BadInputCase{"MissingInGbk",
@@ -95,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a??b"},
                     BadInputCase{"LoneContinuation", "\x80x", "?x"},
                     BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
+                    // A byte that starts no UTF-8 sequence, then a continuation, at the end: two
+                    // bad bytes, not one cut-off character (found by the encoding fuzzer).
+                    BadInputCase{"NoLeadThenContinuationAtTheEnd", "<a\xE8\xF9\xA1", "<a???"},
                     BadInputCase{"OverlongSlash",
                                  "\xC0\xAF"
                                  "z",

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,7 @@ using test::Listing;
 using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
+using namespace std::string_literals;
 
 class IniFileTest : public ::testing::Test {
   protected:
@@ -43,6 +45,8 @@ TEST_F(IniFileTest, FirstSaveWritesTheSectionAndBothKeysInOrder) {
     EXPECT_EQ(Read(DownloaderSection(), FolderKey()), downloads);
     EXPECT_EQ(Read(DownloaderSection(), ShowChaptersKey()), Gbk("真"));
 }
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
 struct ReadCase {
     const char* name;
@@ -86,7 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"missing_key", "[s]\r\nj=v\r\n", "s", "k", ""},
         ReadCase{"key_of_the_next_section", "[s]\r\n[t]\r\nk=v\r\n", "s", "k", ""},
         ReadCase{"key_before_any_section", "k=v\r\n[s]\r\n", "s", "k", ""},
-        ReadCase{"bracket_line_without_close_is_no_section", "[s\r\nk=v\r\n", "s", "k", ""}),
+        ReadCase{"bracket_line_without_close_is_no_section", "[s\r\nk=v\r\n", "s", "k", ""},
+        ReadCase{"names_asked_with_blanks", "[s]\r\nk=v\r\n", " s\t", "k ", "v"},
+        // A file saved as UTF-8 with its mark is read as UTF-8; without the mark its bytes are
+        // taken as GBK, where the GBK names are not found.
+        ReadCase{"utf8_mark_file", kUtf8Mark + std::string("[下载器]\r\n储存目录=/下载/\r\n"),
+                 Gbk("下载器"), Gbk("储存目录"), Gbk("/下载/")},
+        ReadCase{"utf8_mark_before_a_plain_file", kUtf8Mark + std::string("[s]\r\nk=v\r\n"), "s",
+                 "k", "v"},
+        ReadCase{"utf8_file_without_mark", "[下载器]\r\n储存目录=/下载/\r\n", Gbk("下载器"),
+                 Gbk("储存目录"), ""},
+        ReadCase{"zero_bytes_in_other_lines", "[s]\r\na\0=1\r\nk=v\0\r\n"s, "s", "k", "v"},
+        ReadCase{"cr_only_line_ends_make_one_line", "[s]\rk=v\r", "s", "k", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingFileReadsEmptyAndReadingCreatesNothing) {
@@ -134,7 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"lone_lf_in_value_refused", "[s]\r\nk=1\r\n", "s", "k", "a\nb", "[s]\r\nk=1\r\n"},
         WriteCase{"lone_cr_in_key_refused", "[s]\r\nk=1\r\n", "s", "k\r", "v", "[s]\r\nk=1\r\n"},
         WriteCase{"line_break_in_section_refused", "[s]\r\nk=1\r\n", "s\n", "k", "v",
-                  "[s]\r\nk=1\r\n"}),
+                  "[s]\r\nk=1\r\n"},
+        WriteCase{"names_with_blanks_are_trimmed", "[s]\r\nk=1\r\n", " s ", "k\t", "2",
+                  "[s]\r\nk=2\r\n"},
+        WriteCase{"utf8_mark_file_gets_utf8", kUtf8Mark + "[下载器]\r\n", Gbk("下载器"),
+                  Gbk("储存目录"), Gbk("/下载/"), kUtf8Mark + "[下载器]\r\n储存目录=/下载/\r\n"},
+        WriteCase{"utf8_file_without_mark_gets_a_gbk_section", "[下载器]\r\n", Gbk("下载器"), "k",
+                  "v", "[下载器]\r\n" + Gbk("[下载器]\r\nk=v\r\n")},
+        WriteCase{"zero_bytes_kept", "[t]\r\na=\0\0\r\n"s, "s", "k", "v",
+                  "[t]\r\na=\0\0\r\n[s]\r\nk=v\r\n"s},
+        WriteCase{"no_line_end_at_all", "just text", "s", "k", "v", "just text\r\n[s]\r\nk=v\r\n"},
+        WriteCase{"cr_only_line_ends_keep_the_line", "[s]\rk=1\r", "s", "k", "2",
+                  "[s]\rk=1\r\r\nk=2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, RefusedWriteCreatesNoFile) {
@@ -166,6 +192,32 @@ TEST_F(IniFileTest, LongValuesAreCutAtTheBufferWithoutSplittingACharacter) {
         Write("s", "k", c.stored);
         EXPECT_EQ(Read("s", "k"), c.expected) << "stored " << c.stored.size() << " bytes";
     }
+}
+
+// Ten-megabyte lines: a line without "=" before the section, a value of ten megabytes, and a
+// file that is one line without a line end. Reading gives the value cut at the buffer; writing
+// keeps the long lines byte for byte; both stay linear.
+TEST_F(IniFileTest, TenMegabyteLinesReadCutAndAreKeptOnWrite) {
+    const std::size_t size = 10 * 1024 * 1024;
+    const Text wide = Gbk("字");
+    Text longValue;
+    longValue.reserve(size);
+    while (longValue.size() < size) {
+        longValue += wide;
+    }
+    const std::string noise(size, 'x');
+    const std::string before = noise + "\r\n[s]\r\nk=" + longValue + "\r\n";
+    WriteBytes(file_, before);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read("s", "k"), longValue.substr(0, 10238));
+    Write("s", "j", "v");
+    EXPECT_EQ(ReadBytes(file_), before + "j=v\r\n");
+    WriteBytes(file_, noise);
+    Write("s", "k", "v");
+    EXPECT_EQ(ReadBytes(file_), noise + "\r\n[s]\r\nk=v\r\n");
+    EXPECT_EQ(Read("s", "k"), "v");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 TEST_F(IniFileTest, ReplacingKeepsPermissionsAndSymbolicLinks) {

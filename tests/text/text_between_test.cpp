@@ -71,6 +71,10 @@ TEST(RemoveSpan, Cases) {
         {"a<B>c", "<b", ">", "ac"},  // markers match regardless of case
         {"plain", "<", ">", ""},     // no start marker: the empty text, not t
         {"a<bc", "<", ">", "a"},     // no end marker: the rest goes
+        // An empty end marker is found at once (at 1), so the whole text follows the part
+        // before the start marker.
+        {"a<b>c", "<", "", "aa<b>c"},
+        {"a<b>c", "", ">", "c"},  // an empty start marker is found at 1 as well
         {kAh + "<" + kNovel + ">" + kAh, "<", ">", kAh + kAh},
     };
     for (const auto& c : cases) {
