@@ -96,6 +96,8 @@ void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites:
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
     env.parallelOverride = parallel;
+    // Each chapter is also committed on a shelf, as in every download.
+    env.shelfFile = folder.path() / "bookshelf.sqlite";
     NullSink sink;
     for (auto _ : state) {
         if (DownloadJob(table, {1, 1}, sink, env) != 1) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "download/book_format.h"
 #include "download/time_text.h"
 #include "settings/site_settings.h"
 
@@ -20,6 +22,10 @@ struct DownloadEnvironment {
     std::optional<int> retriesOverride;
     std::optional<int> retryWaitMsOverride;
     std::optional<int> parallelOverride;
+    // When given, used instead of the setting 输出格式.
+    std::optional<BookFormat> formatOverride;
+    // The bookshelf every download is put on; empty: the one in the cache folder.
+    std::filesystem::path shelfFile;
     // How long one page request may take in all; zero: the request engine's own limits.
     std::chrono::milliseconds requestDeadline{0};
 };

@@ -132,6 +132,7 @@ Catalogue::Catalogue(const StandInOptions& options)
         novel.firstChapterPage = (novel.id % 9 + 1) * 1000 + 1;
         for (int n = 1; n <= novel.chapterCount; ++n) {
             novel.chapterTitles.push_back("第" + ChineseNumber(n) + "章 " + ChapterPhrase(own));
+            novel.listed.push_back(n);
         }
         Add(std::move(novel));
     };
@@ -161,6 +162,23 @@ void Catalogue::Add(NovelData novel) {
         byCover_.emplace(novel.coverPath, novel.index);
     }
     novels_.push_back(std::move(novel));
+}
+
+void Catalogue::AddChapters(int index, int count) {
+    NovelData& novel = novels_[static_cast<std::size_t>(index)];
+    for (int i = 0; i < count; ++i) {
+        const int number = ++novel.chapterCount;
+        SeededRandom own(seed_, {static_cast<std::uint64_t>(index),
+                                 static_cast<std::uint64_t>(number), 0x6e6577ull});
+        novel.chapterTitles.push_back("第" + ChineseNumber(number) + "章 " + ChapterPhrase(own));
+        novel.listed.push_back(number);
+    }
+}
+
+void Catalogue::ListChapters(int index, std::vector<int> numbers) {
+    NovelData& novel = novels_[static_cast<std::size_t>(index)];
+    std::erase_if(numbers, [&](int n) { return n < 1 || n > novel.chapterCount; });
+    novel.listed = std::move(numbers);
 }
 
 const NovelData& Catalogue::Of(HardCase hardCase) const {

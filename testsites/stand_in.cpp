@@ -146,7 +146,10 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     const std::string word = request.get_param_value("q");
     const std::string id = request.get_param_value("s");
     const std::string path = request.target.substr(0, request.target.find('?'));
-    Reply reply = Route(context, {path, word, id}, record);
+    Reply reply = [&] {
+        std::shared_lock pages(catalogueMutex);
+        return Route(context, {path, word, id}, record);
+    }();
     Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));
     response.status = reply.status;
     if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "testsites/catalogue.h"
@@ -27,6 +28,13 @@ struct StandIn::Impl {
     std::string host;  // "127.0.0.1:PORT"
     std::string base;  // "http://127.0.0.1:PORT"
     std::vector<NovelInfo> novels;
+    // The catalogue's chapter lists change while pages are served (a novel gains chapters):
+    // pages are built under a shared lock, the changes made under an exclusive one.
+    mutable std::shared_mutex catalogueMutex;
+
+    // Brings the manifest of novel `index` in step with its catalogue entry; under the
+    // exclusive lock.
+    void RefreshNovel(int index);
 
     mutable std::mutex mutex;  // guards everything below it
     UpdateInfo update;

@@ -320,7 +320,6 @@ void BookshelfWindowTest::checkRunsOnAWorkerAndShowsTheNewTotals() {
     QVERIFY(finished.wait(20000));
     QVERIFY(check->isEnabled());
 
-    QSKIP("the update job is still a placeholder on this branch");
     QCOMPARE(Table(*window)->item(0, 2)->text(), QStringLiteral("1/3"));
     QCOMPARE(Table(*window)->item(1, 2)->text(), QStringLiteral("3/3"));
     QCOMPARE(test::ReadBytes(FileOf(*novels[0])), home_->standIn().Chapter(*novels[0], 1).record);
@@ -345,7 +344,6 @@ void BookshelfWindowTest::updateAppendsTheMissingChapters() {
 
     std::unique_ptr<BookshelfWindow> window = Open();
     ClickRow(Table(*window), 0);
-    QSKIP("the update job is still a placeholder on this branch");
     bool ended = false;
     test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& progress) {
         // The job's last line ends the wait; the window closes whatever came, so that a job
