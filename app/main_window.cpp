@@ -28,6 +28,7 @@
 #include "settings/version.h"
 #include "shelf/bookshelf.h"
 #include "shelf/bookshelf_window.h"
+#include "shelf/download_job.h"
 #include "ui/outer_geometry.h"
 #include "ui/placed_widget.h"
 #include "ui/qt_result_table.h"
@@ -279,7 +280,8 @@ void MainWindow::ShowDetails() {
 void MainWindow::StartDownload() {
     PauseRanking();
     // The job reads a copy: a row the paused run had in hand may still reach the grid.
-    ProgressWindow window(SnapshotOf(*table_), selection_, JobEnvironment(), this);
+    ProgressWindow window(DownloadProgressJob(SnapshotOf(*table_), selection_, JobEnvironment()),
+                          this);
     window.exec();
 }
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "base/memory_result_table.h"
-#include "download/download_job.h"
 #include "settings/paths.h"
+#include "shelf/download_job.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 

@@ -12,9 +12,9 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "download/download_job.h"
 #include "download/download_tuning.h"
 #include "settings/paths.h"
+#include "shelf/download_job.h"
 
 namespace vazoz::cli {
 namespace {

@@ -1,6 +1,9 @@
 // Where a download job reports to: the progress window, or the terminal.
 #pragma once
 
+#include <functional>
+
+#include "net/stop.h"
 #include "text/text.h"
 
 namespace vazoz {
@@ -19,5 +22,9 @@ class DownloadSink {
     // Chapters done / total of the novel in progress (the terminal shows it; optional).
     virtual void ChapterProgress(int /*done*/, int /*total*/) {}
 };
+
+// A job that reports as a download does (a download, an update of the bookshelf), run on a
+// worker: it reports to the sink and ends soon after a stop.
+using ProgressJob = std::function<void(DownloadSink&, StopToken)>;
 
 }  // namespace vazoz

@@ -61,13 +61,6 @@ class ProgressWindow::Sink : public DownloadSink {
     std::shared_ptr<Shared> shared_;
 };
 
-ProgressWindow::ProgressWindow(std::shared_ptr<const ResultTable> table, SelectionRange range,
-                               DownloadEnvironment env, QWidget* parent)
-    : ProgressWindow(
-          [table = std::move(table), range, env = std::move(env)](
-              DownloadSink& sink, StopToken stop) { DownloadJob(*table, range, sink, env, stop); },
-          parent) {}
-
 ProgressWindow::ProgressWindow(ProgressJob job, QWidget* parent)
     : QDialog(parent),
       bar_(new QProgressBar(this)),

@@ -9,8 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "base/result_table.h"
-#include "download/download_job.h"
+#include "download/download_sink.h"
 #include "ui/ui_mailbox.h"
 
 class QLabel;
@@ -20,9 +19,6 @@ class QTimer;
 
 namespace vazoz {
 
-// A job run on the window's worker thread; it reports to the sink and ends soon after a stop.
-using ProgressJob = std::function<void(DownloadSink&, StopToken)>;
-
 class ProgressWindow : public QDialog {
     Q_OBJECT
 
@@ -31,11 +27,6 @@ class ProgressWindow : public QDialog {
     // the window ends the job at once: the worker shows nothing more, is asked to stop, and is
     // joined when the window is destroyed.
     explicit ProgressWindow(ProgressJob job, QWidget* parent = nullptr);
-    // Creating the window starts the job over `table` (a snapshot the worker keeps alive) and
-    // the clock of its "共用时" line. Closing the window ends the job at once: the worker
-    // requests, writes and shows nothing more, and is joined when the window is destroyed.
-    ProgressWindow(std::shared_ptr<const ResultTable> table, SelectionRange range,
-                   DownloadEnvironment env, QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
     // Whole seconds counted by 时钟1 since creation; a tick taken late is not made up.

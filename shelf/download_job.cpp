@@ -1,7 +1,6 @@
-// The download job is the shelf's: every novel it downloads is put on the bookshelf, so that an
-// update can continue it. Its interface stays in download/download_job.h, where the download
-// window and the terminal find it.
-#include "download/download_job.h"
+// The download job sits above the bookshelf: every novel it downloads is put on the shelf, so
+// that an update can continue it.
+#include "shelf/download_job.h"
 
 #include "download/book_destination.h"
 #include "download/safe_file_name.h"
@@ -135,6 +134,14 @@ int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& wi
     const int seconds = sink.StopTimerAndElapsedSeconds();
     sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
     return written;
+}
+
+ProgressJob DownloadProgressJob(std::shared_ptr<const ResultTable> table, SelectionRange range,
+                                DownloadEnvironment env) {
+    return [table = std::move(table), range, env = std::move(env)](DownloadSink& sink,
+                                                                   StopToken stop) {
+        DownloadJob(*table, range, sink, env, std::move(stop));
+    };
 }
 
 }  // namespace vazoz

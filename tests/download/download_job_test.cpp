@@ -1,4 +1,4 @@
-#include "download/download_job.h"
+#include "shelf/download_job.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <future>
 #include <thread>
 
-#include "download/download_job.h"
 #include "download/download_tuning.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
+#include "shelf/download_job.h"
 #include "tests/download/download_fixture.h"
 
 namespace vazoz {

@@ -10,6 +10,7 @@
 #include "download/progress_window.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "shelf/download_job.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
@@ -119,7 +120,8 @@ std::unique_ptr<ProgressWindow> ProgressWindowTest::Start(
     env.settingsFile = SettingsFile();
     env.now = [] { return kClock; };
     const int rows = static_cast<int>(novels.size());
-    auto window = std::make_unique<ProgressWindow>(table, SelectionRange{1, rows}, env);
+    auto window =
+        std::make_unique<ProgressWindow>(DownloadProgressJob(table, SelectionRange{1, rows}, env));
     window->show();
     return window;
 }

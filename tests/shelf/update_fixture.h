@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "download/download_job.h"
 #include "shelf/bookshelf.h"
+#include "shelf/download_job.h"
 #include "shelf/update_job.h"
 #include "tests/download/download_fixture.h"
 

@@ -1,5 +1,7 @@
-// Downloading the selected novels, one text file per novel.
+// Downloading the selected novels, one book per novel, each put on the bookshelf.
 #pragma once
+
+#include <memory>
 
 #include "base/result_table.h"
 #include "download/download_environment.h"
@@ -17,5 +19,10 @@ namespace vazoz {
 // Returns the number of novels whose file was written completely.
 int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& sink,
                 const DownloadEnvironment& env, StopToken stop = {});
+
+// The same download as the job of a download window; the worker keeps `table` (a snapshot)
+// alive for as long as it runs.
+ProgressJob DownloadProgressJob(std::shared_ptr<const ResultTable> table, SelectionRange range,
+                                DownloadEnvironment env);
 
 }  // namespace vazoz
