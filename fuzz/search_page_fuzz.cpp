@@ -3,7 +3,7 @@
 // has no tag left at its start.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "catalogue/search_markers.h"
+#include "catalogue/page_markers.h"
 #include "catalogue/search_page.h"
 #include "fuzz/fuzz_check.h"
 #include "text/extract_all.h"
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const vazoz::Text word = vazoz::ToText(in.ConsumeRandomLengthString(24));
     const vazoz::Text page = vazoz::ToText(in.ConsumeRemainingBytesAsString());
-    namespace m = vazoz::search_markers;
+    namespace m = vazoz::page_markers::search;
 
     const vazoz::SearchHit a = vazoz::SiteAHit(page, word);
     VAZOZ_FUZZ_CHECK(page.find(a.url) != vazoz::Text::npos);
