@@ -41,6 +41,7 @@ const std::string kCaseDiffersWord = "网游之BOSS猎人";
 constexpr int kManyNbspParagraphs = 103;     // past the 100 runs the cleaning replaces
 constexpr int kLongSynopsisParagraphs = 23;  // past the 20 breaks the details window replaces
 constexpr int kMaxOrdinaryNovels = 1000;     // keeps site B's ids within their digit classes
+constexpr int kMaxAddedChapters = 100000;    // one growth, as the sizes of a catalogue
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -150,6 +151,23 @@ Catalogue::Catalogue(const StandInOptions& options)
         std::swap(rankingOrder_[static_cast<std::size_t>(i)],
                   rankingOrder_[static_cast<std::size_t>(shuffle.Between(0, i))]);
     }
+}
+
+bool Catalogue::AddChapters(int novelIndex, int count) {
+    if (novelIndex < 0 || novelIndex >= static_cast<int>(novels_.size()) || count < 1 ||
+        count > kMaxAddedChapters) {
+        return false;
+    }
+    NovelData& novel = novels_[static_cast<std::size_t>(novelIndex)];
+    for (int i = 0; i < count; ++i) {
+        const int n = ++novel.chapterCount;
+        // Seeded by the chapter's number alone, so a novel grown twice by one chapter ends as
+        // one grown once by two.
+        SeededRandom own(seed_, {static_cast<std::uint64_t>(novel.index),
+                                 static_cast<std::uint64_t>(n), 0x67726f77ull});
+        novel.chapterTitles.push_back("第" + ChineseNumber(n) + "章 " + ChapterPhrase(own));
+    }
+    return true;
 }
 
 void Catalogue::Add(NovelData novel) {

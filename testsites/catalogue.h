@@ -60,6 +60,11 @@ class Catalogue {
     // The novels of ranking page `page` (1-based), in row order; empty past the last page.
     std::vector<const NovelData*> RankingPage(int page) const;
 
+    // Appends `count` chapters to the end of the novel's list, as a site does while the novel
+    // is being written; their titles and texts are the same every time for one seed. false
+    // (nothing changes) for an index outside the catalogue or a count below 1.
+    bool AddChapters(int novelIndex, int count);
+
     const NovelData* ByPath(std::string_view path) const;
     const NovelData* ByBookPage(std::string_view path) const;
     const NovelData* ByCover(std::string_view path) const;

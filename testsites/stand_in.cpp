@@ -144,7 +144,10 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     const std::string word = request.get_param_value("q");
     const std::string id = request.get_param_value("s");
     const std::string path = request.target.substr(0, request.target.find('?'));
-    Reply reply = Route(context, {path, word, id}, record);
+    Reply reply = [&] {
+        const std::shared_lock lock(catalogueMutex);
+        return Route(context, {path, word, id}, record);
+    }();
     Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));
     response.status = reply.status;
     if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {
@@ -210,6 +213,11 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
     auto serve = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.Serve(request, response);
     };
+    // Before the catch-all handlers, which would take it for a page of the sites.
+    impl.server.Post("/control/grow",
+                     [&impl](const httplib::Request& request, httplib::Response& response) {
+                         impl.Control(request, response);
+                     });
     impl.server.Get(".*", serve);
     impl.server.Post(".*", serve);
     impl.port =

@@ -199,6 +199,12 @@ class StandIn {
     std::vector<ExpectedRow> RankingRows() const;
     int RankingPageCount() const;
 
+    // --- Novels being written ---------------------------------------------------------------
+    // Adds `count` chapters at the end of the novel's list (Catalogue::AddChapters): its pages,
+    // Novels() and Chapters() show them from now on. Also reachable from another process on
+    // this machine: POST /control/grow?novel=<index>&chapters=<count>. false when nothing grew.
+    bool AddChapters(const NovelInfo& novel, int count);
+
     // --- The update page -----------------------------------------------------------------
     void SetUpdate(const UpdateInfo& update);
     // The first paragraph verbatim (GBK), for records of odd shape.

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "testsites/catalogue.h"
@@ -20,6 +21,9 @@ struct StandIn::Impl {
     // Sleeps up to `duration`; false when the server is stopping meanwhile.
     bool Wait(std::chrono::milliseconds duration);
     void BuildManifest();
+    bool AddChapters(int novelIndex, int count);
+    // The control requests of the demo (growing a novel); answered only to this machine.
+    void Control(const httplib::Request& request, httplib::Response& response);
 
     StandInOptions options;
     Catalogue catalogue;
@@ -27,6 +31,8 @@ struct StandIn::Impl {
     std::string host;  // "127.0.0.1:PORT"
     std::string base;  // "http://127.0.0.1:PORT"
     std::vector<NovelInfo> novels;
+    // Held shared while a page is made from the catalogue, alone while a novel grows.
+    std::shared_mutex catalogueMutex;
 
     mutable std::mutex mutex;  // guards everything below it
     UpdateInfo update;

@@ -52,6 +52,7 @@ std::vector<const NovelInfo*> StandIn::NovelsTitled(std::string_view title) cons
 }
 
 ChapterInfo StandIn::Chapter(const NovelInfo& novel, int number) const {
+    const std::shared_lock lock(impl_->catalogueMutex);
     const NovelData& data = impl_->catalogue.Novels()[static_cast<std::size_t>(novel.index)];
     ChapterInfo chapter;
     if (number < 1 || number > data.chapterCount) {
