@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,10 @@ struct DownloadEnvironment {
     std::optional<int> retriesOverride;
     std::optional<int> retryWaitMsOverride;
     std::optional<int> parallelOverride;
+    // When given, used instead of the setting 输出格式.
+    std::optional<BookFormat> formatOverride;
+    // The bookshelf every download is put on; empty: the one in the cache folder.
+    std::filesystem::path shelfFile;
     // How long one page request may take in all; zero: the request engine's own limits.
     std::chrono::milliseconds requestDeadline{0};
 };

@@ -58,15 +58,13 @@ void FetchInOrder(int count, std::vector<PageFetcher>& fetchers, const FetchPage
                 attempts = std::move(held->second);
                 arrived.erase(held);
             }
-            const bool goOn = take(page, attempts);
-            {
-                std::lock_guard lock(mutex);
-                taken = page + 1;
-                changed.notify_all();
-            }
-            if (!goOn) {
+            // A page that ends the run frees no worker: nothing after it may be requested.
+            if (!take(page, attempts)) {
                 break;
             }
+            std::lock_guard lock(mutex);
+            taken = page + 1;
+            changed.notify_all();
         }
         run.request_stop();
     }  // the workers are joined here, before what they share goes away

@@ -156,4 +156,8 @@ const Text& ParallelChaptersKey() {
     return Gbk("同时下载章节数");
 }
 
+const Text& FormatKey() {
+    return Gbk("输出格式");
+}
+
 }  // namespace vazoz

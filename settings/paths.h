@@ -24,5 +24,6 @@ const Text& ShowChaptersKey();      // 下载显示章节
 const Text& RetriesKey();           // 重试次数
 const Text& RetryWaitKey();         // 重试等待毫秒
 const Text& ParallelChaptersKey();  // 同时下载章节数
+const Text& FormatKey();            // 输出格式
 
 }  // namespace vazoz

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -122,7 +123,8 @@ std::optional<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
                         "?1, ?2, ?3, ?4, ?5, ?6) "
                         "ON CONFLICT (source, url) DO UPDATE SET title = excluded.title, "
                         "author = excluded.author, file = excluded.file, format = excluded.format, "
-                        "committed_size = 0, listed_count = 0, complete = 0, updated = NULL "
+                        "committed_size = 0, committed_tail = x'', listed_count = 0, complete = 0, "
+                        "updated = NULL "
                         "RETURNING id");
     BindShelfText(put, 1, novel.source);
     BindShelfText(put, 2, novel.url);
@@ -155,15 +157,19 @@ std::optional<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
     return id;
 }
 
-bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter) {
+bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter,
+                              std::string_view fileTail) {
     Succeed();
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         return Fail();
     }
-    SqliteStatement size(db_, "UPDATE novel SET committed_size = ?2 WHERE id = ?1");
+    SqliteStatement size(db_,
+                         "UPDATE novel SET committed_size = ?2, committed_tail = ?3 WHERE id = ?1");
     size.BindInteger(1, novel);
     size.BindInteger(2, chapter.fileSize);
+    size.BindBlob(
+        3, fileTail.substr(fileTail.size() - std::min(fileTail.size(), kCommittedTailBytes)));
     if (!size.Run()) {
         return Fail();
     }
@@ -182,6 +188,22 @@ bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter) {
         return Fail();
     }
     return true;
+}
+
+Text Bookshelf::CommittedTail(ShelfId novel) {
+    Succeed();
+    SqliteStatement query(db_, "SELECT committed_tail FROM novel WHERE id = ?1");
+    query.BindInteger(1, novel);
+    switch (query.Step()) {
+        case StepResult::kRow:
+            return Text(query.Bytes(0));
+        case StepResult::kDone:
+            return {};
+        case StepResult::kFailed:
+            break;
+    }
+    Fail();
+    return {};
 }
 
 bool Bookshelf::SetNumber(std::string_view sql, ShelfId novel, std::int64_t value) {

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "download/book_format.h"
@@ -22,6 +24,9 @@
 namespace vazoz {
 
 using ShelfId = std::int64_t;
+
+// How many of a text file's last bytes the shelf keeps at each commit.
+inline constexpr std::size_t kCommittedTailBytes = 64;
 
 struct ShelfNovel {
     Text title;   // GBK, as everything below except the file
@@ -88,9 +93,13 @@ class Bookshelf {
     std::optional<ShelfId> Put(const ShelfNovel& novel);
 
     // Commits one written chapter together with the file's new size (replacing a row at the
-    // same position). false when the shelf failed or the novel is no longer on it (Problem()
-    // is then empty).
-    bool RecordChapter(ShelfId novel, const ShelfChapter& chapter);
+    // same position) and the file's last bytes at that size (`fileTail`, at most
+    // kCommittedTailBytes of them). false when the shelf failed or the novel is no longer on it
+    // (Problem() is then empty).
+    bool RecordChapter(ShelfId novel, const ShelfChapter& chapter, std::string_view fileTail = {});
+    // The `fileTail` of the last recorded chapter; empty when none was given (or the novel is
+    // not on the shelf).
+    Text CommittedTail(ShelfId novel);
 
     bool SetListedCount(ShelfId novel, int listedCount);
     bool SetComplete(ShelfId novel, bool complete);

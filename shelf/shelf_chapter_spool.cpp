@@ -66,4 +66,15 @@ void ShelfChapterSpool::Clear() {
     }
 }
 
+void ShelfChapterSpool::DropFrom(int position) {
+    shelf_.Succeed();
+    SqliteStatement drop(shelf_.db_,
+                         "DELETE FROM spooled_chapter WHERE novel = ?1 AND position >= ?2");
+    drop.BindInteger(1, novel_);
+    drop.BindInteger(2, position);
+    if (!drop.Run()) {
+        shelf_.Fail();
+    }
+}
+
 }  // namespace vazoz

@@ -18,6 +18,10 @@ class ShelfChapterSpool final : public ChapterSpool {
     bool Get(int position, SpooledChapter& chapter) const override;
     void Clear() override;
 
+    // Drops the chapters from `position` on: kept by a download that stopped before their
+    // rows on the shelf were committed, they would otherwise come into the book twice.
+    void DropFrom(int position);
+
   private:
     Bookshelf& shelf_;
     ShelfId novel_;

@@ -45,8 +45,16 @@ bool CreateVersion1(SqliteConnection& db) {
         " PRIMARY KEY (novel, position)) WITHOUT ROWID;");
 }
 
+// committed_tail holds the last bytes of the file at committed_size, as they were when the last
+// chapter was committed: an update compares them with the file to find one that was edited or
+// replaced since, which its size alone does not show.
+bool AddCommittedTail(SqliteConnection& db) {
+    return db.Execute("ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x''");
+}
+
 using Migration = bool (*)(SqliteConnection&);
-constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {CreateVersion1};
+constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {CreateVersion1,
+                                                                    AddCommittedTail};
 
 }  // namespace
 

@@ -23,7 +23,7 @@ const std::vector<Floor>& Floors() {
         {"base", {"text", "net", "settings"}},
         {"catalogue", {"text", "net", "settings", "base"}},
         {"download", {"text", "net", "settings", "base"}},
-        {"shelf", {"text", "net", "settings", "base", "download"}},
+        {"shelf", {"text", "net", "settings", "base", "catalogue", "download"}},
         {"ui", {"text", "net", "settings", "base", "catalogue", "download", "shelf"}},
         {"app", {"text", "net", "settings", "base", "catalogue", "download", "shelf", "ui"}},
         {"cli", {"text", "net", "settings", "base", "catalogue", "download", "shelf"}},

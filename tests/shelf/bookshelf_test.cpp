@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/encoding.h"
+#include "shelf/shelf_schema.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
 #include "tests/shelf/shelf_test_files.h"
@@ -37,7 +38,7 @@ TEST_F(BookshelfTest, ANewFileGetsTheSchemaInWriteAheadMode) {
     SqliteConnection db(file_);
     SqliteStatement version(db, "PRAGMA user_version");
     ASSERT_EQ(version.Step(), StepResult::kRow);
-    EXPECT_EQ(version.Integer(0), 1);
+    EXPECT_EQ(version.Integer(0), kShelfSchemaVersion);
     SqliteStatement mode(db, "PRAGMA journal_mode");
     ASSERT_EQ(mode.Step(), StepResult::kRow);
     EXPECT_EQ(mode.Bytes(0), "wal");

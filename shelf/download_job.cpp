@@ -1,0 +1,140 @@
+// The download job is the shelf's: every novel it downloads is put on the bookshelf, so that an
+// update can continue it. Its interface stays in download/download_job.h, where the download
+// window and the terminal find it.
+#include "download/download_job.h"
+
+#include "download/book_destination.h"
+#include "download/safe_file_name.h"
+#include "download/stop_guarded_sink.h"
+#include "net/encoding.h"
+#include "settings/paths.h"
+#include "shelf/novel_writing.h"
+#include "shelf/shelf_chapter_spool.h"
+
+namespace vazoz {
+namespace {
+
+// False for a row of the selection that a refill of the table has taken away since.
+bool TableHolds(const ResultTable& table, int row) {
+    return row >= 1 && row < table.GridRowCount() && row - 1 < table.HiddenItemCount();
+}
+
+Text CountLabel(int finished, int total) {
+    return IntToText(finished) + "\\" + IntToText(total);
+}
+
+struct NovelEnd {
+    bool written = false;  // the book holds every chapter of the list
+    bool stopped = false;
+    Text logLine;  // the novel's closing line
+};
+
+// The chapter list first, then the book (so a list that does not arrive leaves an earlier
+// file alone), then its chapters and the closing line of one novel.
+NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shelf,
+                       DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
+                       const StopToken& stop) {
+    const SiteRules* rules = SiteRulesFor(novel.source);
+    const ListFetch list =
+        FetchChapterList(rules, novel.url, network.fetchers.front(), env, network.tuning, stop);
+    if (list.end == ListFetch::End::kStopped) {
+        return {false, true, {}};
+    }
+    if (list.end == ListFetch::End::kFailed) {
+        return {false, false,
+                NovelLine(env, novel.title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))};
+    }
+    const Text extension(BookFormatExtension(format));
+    const Text name = SafeFileName(novel.title, extension);
+    const Text path = DownloadFolder(env) + "/" + name;
+    const BookInfo info = ReadBookInfo(novel, format, stop);
+    if (stop.stop_requested()) {
+        return {false, true, {}};
+    }
+
+    ShelvedBook book{nullptr, 0, 0, novel.title};
+    std::optional<ShelfChapterSpool> spool;
+    if (Bookshelf* shelved = shelf.Use(sink)) {
+        const std::optional<ShelfId> id =
+            shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format});
+        if (id) {
+            book.novel = *id;
+            if (format == BookFormat::kEpub) {
+                spool.emplace(*shelved, *id);
+            }
+        }
+        shelf.Use(sink);
+    }
+    book.writer = MakeBookWriter(format, FsPath(path), info, spool ? &*spool : nullptr);
+    if (!book.writer->BeginNew()) {
+        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
+    std::vector<int> positions(list.chapters.urls.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = static_cast<int>(i);
+    }
+    const BookEnd end =
+        WriteBook(rules, list.chapters, positions, book, shelf, sink, env, network, stop);
+    switch (end.kind) {
+        case BookEnd::Kind::kStopped:
+            return {false, true, {}};
+        case BookEnd::Kind::kIncomplete:
+        case BookEnd::Kind::kFileFailed:
+            return {false, false, end.logLine};
+        case BookEnd::Kind::kWhole:
+            break;
+    }
+    // The usual line; it names the file only when the title could not be the file's name.
+    Text line = Stamp(env) + Gbk("《") + novel.title + Gbk("》下载完成");
+    if (name != novel.title + extension) {
+        line += Gbk("，保存为：") + path;
+    }
+    return {true, false, line + "\r\n"};
+}
+
+}  // namespace
+
+int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& windowSink,
+                const DownloadEnvironment& env, StopToken stop) {
+    StopGuardedSink sink(windowSink, stop);
+    JobNetwork network = MakeJobNetwork(env);
+    JobShelf shelf(env);
+    const ChosenFormat format = ChooseBookFormat(env);
+    const int total = range.lastRow - range.firstRow + 1;
+    sink.SetProgressMaximum(total);
+    sink.SetLabel(CountLabel(0, total));
+    if (!format.invalidSetting.empty()) {
+        sink.AppendLog(Stamp(env) + Gbk("输出格式无效：") + format.invalidSetting +
+                       Gbk("，按 TXT 保存\r\n"));
+    }
+
+    int finished = 0;
+    int written = 0;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        if (stop.stop_requested()) {
+            return written;
+        }
+        if (TableHolds(table, row)) {
+            const ResultRow novel = ReadRow(table, row);
+            sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel.title + Gbk("》\r\n"));
+            const NovelEnd end =
+                DownloadNovel(novel, format.format, shelf, sink, env, network, stop);
+            if (end.stopped) {
+                return written;
+            }
+            written += end.written ? 1 : 0;
+            sink.AppendLog(end.logLine);
+        }
+        ++finished;
+        sink.SetLabel(CountLabel(finished, total));
+        sink.SetProgress(finished);
+    }
+    if (stop.stop_requested()) {
+        return written;
+    }
+    const int seconds = sink.StopTimerAndElapsedSeconds();
+    sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
+    return written;
+}
+
+}  // namespace vazoz

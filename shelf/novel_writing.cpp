@@ -1,0 +1,192 @@
+#include "shelf/novel_writing.h"
+
+#include <chrono>
+
+#include "catalogue/novel_details.h"
+#include "download/cover_picture.h"
+#include "download/file_error_reason.h"
+#include "download/stop_guarded_sink.h"
+#include "net/encoding.h"
+#include "settings/paths.h"
+#include "shelf/file_tail.h"
+#include "shelf/test_hook.h"
+
+namespace vazoz {
+namespace {
+
+ShelfOpening OpenJobShelf(const DownloadEnvironment& env) {
+    if (env.shelfFile.empty()) {
+        return OpenDefaultShelf();
+    }
+    return Bookshelf::Open(env.shelfFile);
+}
+
+std::chrono::sys_seconds Now() {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+// A search row's author reads "作者：<name>" (site B's with a carriage return after it); a
+// book names the bare author.
+Text BareAuthor(Text author) {
+    const Text& label = Gbk("作者：");
+    if (author.starts_with(label)) {
+        author.erase(0, label.size());
+    }
+    while (!author.empty() && (author.back() == '\r' || author.back() == '\n')) {
+        author.pop_back();
+    }
+    return author;
+}
+
+}  // namespace
+
+BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop) {
+    BookInfo info{novel.title, BareAuthor(novel.author), novel.url, {}};
+    if (format != BookFormat::kEpub) {
+        return info;
+    }
+    NovelDetails details = FetchNovelDetails(novel, stop);
+    if (!details.author.empty()) {
+        info.author = BareAuthor(details.author);
+    }
+    if (!details.coverMissing && CoverPictureOf(details.cover.raw) &&
+        details.cover != PlaceholderCover()) {
+        info.cover = std::move(details.cover);
+    }
+    return info;
+}
+
+JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
+    JobNetwork network{ReadDownloadTuning(env), {}};
+    network.fetchers.reserve(static_cast<std::size_t>(network.tuning.parallel));
+    for (int i = 0; i < network.tuning.parallel; ++i) {
+        network.fetchers.emplace_back(network.tuning.requestDeadline);
+    }
+    return network;
+}
+
+JobShelf::JobShelf(const DownloadEnvironment& env) {
+    ShelfOpening opening = OpenJobShelf(env);
+    shelf_ = std::move(opening.shelf);
+    problem_ = std::move(opening.problem);
+}
+
+Bookshelf* JobShelf::Use(DownloadSink& sink) {
+    if (!problem_.empty()) {
+        Report(sink, problem_);
+        problem_.clear();
+    }
+    if (shelf_ && !shelf_->Problem().empty()) {
+        Report(sink, shelf_->Problem());
+        shelf_.reset();
+    }
+    return shelf_ ? &*shelf_ : nullptr;
+}
+
+void JobShelf::Report(DownloadSink& sink, const Text& problem) {
+    if (!reported_) {
+        sink.AppendLog(problem + "\r\n");
+        reported_ = true;
+    }
+}
+
+Text Stamp(const DownloadEnvironment& env) {
+    return "[" + TimeText(env.now(), 1, 0) + "]";
+}
+
+Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what) {
+    return Stamp(env) + Gbk("《") + title + Gbk("》") + Text(what) + "\r\n";
+}
+
+Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path, int error) {
+    return Stamp(env) + Gbk("无法写入文件：") + FromFsPath(path) + Gbk("（") +
+           FileErrorReason(error) + Gbk("）\r\n");
+}
+
+BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
+                  const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
+                  DownloadSink& windowSink, const DownloadEnvironment& env, JobNetwork& network,
+                  const StopToken& stop) {
+    StopGuardedSink sink(windowSink, stop);
+    BookWriter& writer = *book.writer;
+    if (Bookshelf* shelved = shelf.Use(sink)) {
+        shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size()));
+        if (!positions.empty()) {
+            shelved->SetComplete(book.novel, false);
+        }
+    }
+    ChapterList wanted;
+    for (const int position : positions) {
+        wanted.urls.push_back(list.urls[static_cast<std::size_t>(position)]);
+        wanted.titles.push_back(list.titles[static_cast<std::size_t>(position)]);
+    }
+    ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
+    if (rules != nullptr && !wanted.urls.empty()) {
+        const bool showChapters = ShowChapters(env);
+        const PauseAfterWriteHook hook;
+        // Every complete chapter passes here, in book order: written, committed, reported.
+        auto keep = [&](int index, const Text& title, const Text& cleanText) {
+            if (!writer.AddChapter(title, cleanText)) {
+                return false;
+            }
+            hook.AfterWrite(book.nextRecord);
+            if (Bookshelf* shelved = shelf.Use(sink)) {
+                const std::int64_t size = static_cast<std::int64_t>(writer.TextSize().value_or(0));
+                const Text tail = writer.TextSize()
+                                      ? FileTailAt(writer.Path(), writer.TextSize().value_or(0),
+                                                   kCommittedTailBytes)
+                                            .value_or(Text())
+                                      : Text();
+                shelved->RecordChapter(
+                    book.novel,
+                    {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
+                    tail);
+            }
+            ++book.nextRecord;
+            if (showChapters) {
+                sink.AppendLog(Gbk("章节：") + title + Gbk(" 下载完成\r\n"));
+            }
+            return true;
+        };
+        chapters = DownloadChapters(*rules, wanted, network.fetchers, sink, env, network.tuning,
+                                    keep, stop);
+    }
+    BookEnd end;
+    end.added = chapters.kept;
+    switch (chapters.kind) {
+        case ChaptersEnd::Kind::kStopped:
+            writer.Abort();  // a text file keeps its complete records, an EPUB its spool
+            end.kind = BookEnd::Kind::kStopped;
+            return end;
+        case ChaptersEnd::Kind::kKeepFailed:
+            writer.Abort();
+            end.kind = BookEnd::Kind::kFileFailed;
+            end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
+            return end;
+        case ChaptersEnd::Kind::kFailed:
+        case ChaptersEnd::Kind::kDone:
+            break;
+    }
+    if (!writer.Finish()) {
+        end.kind = BookEnd::Kind::kFileFailed;
+        end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
+        return end;
+    }
+    const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;
+    if (Bookshelf* shelved = shelf.Use(sink)) {
+        if (shelved->SetComplete(book.novel, whole)) {
+            shelved->SetUpdated(book.novel, Now());
+        }
+        shelf.Use(sink);
+    }
+    if (!whole) {
+        end.kind = BookEnd::Kind::kIncomplete;
+        const int written = book.nextRecord;
+        end.logLine = NovelLine(env, book.title,
+                                Gbk("下载未完成：已保存 ") + IntToText(written) + "/" +
+                                    IntToText(static_cast<int>(list.urls.size())) + Gbk(" 章"));
+    }
+    return end;
+}
+
+}  // namespace vazoz

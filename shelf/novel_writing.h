@@ -1,0 +1,88 @@
+// What a download and an update of a novel share: the connections a job keeps from novel to
+// novel, the shelf it records on, the log's novel lines, and the loop that fetches chapters,
+// writes each into the book and then commits it on the shelf.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "base/result_table.h"
+#include "download/book_writer.h"
+#include "download/download_chapters.h"
+#include "download/download_environment.h"
+#include "download/download_sink.h"
+#include "download/download_tuning.h"
+#include "net/page_fetcher.h"
+#include "net/stop.h"
+#include "shelf/bookshelf.h"
+
+namespace vazoz {
+
+// How hard a job tries, and one fetcher per parallel chapter, whose connections stay open from
+// novel to novel.
+struct JobNetwork {
+    DownloadTuning tuning;
+    std::vector<PageFetcher> fetchers;
+};
+
+JobNetwork MakeJobNetwork(const DownloadEnvironment& env);
+
+// The shelf of a job. A shelf that cannot be opened, or fails later, is reported once in the
+// log and the job goes on without it.
+class JobShelf {
+  public:
+    // Opens the environment's shelf file, or the one in the cache folder.
+    explicit JobShelf(const DownloadEnvironment& env);
+
+    // null when there is no shelf (any more); reports a problem of the last call first.
+    Bookshelf* Use(DownloadSink& sink);
+
+  private:
+    void Report(DownloadSink& sink, const Text& problem);
+
+    std::optional<Bookshelf> shelf_;
+    Text problem_;  // of the opening, reported at the first Use
+    bool reported_ = false;
+};
+
+// "[stamp]"
+Text Stamp(const DownloadEnvironment& env);
+// "[stamp]《title》" + what + "\r\n"; `what` is GBK.
+Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what);
+// "[stamp]无法写入文件：<path>（<reason>）\r\n"
+Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path, int error);
+
+// What the book says of the novel. For an EPUB the novel's details are read first, as the
+// details window reads them: the author, and the cover when it is a real picture (never the
+// built-in no-cover one).
+BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop);
+
+// The novel's book, and its entry on the shelf when it has one.
+struct ShelvedBook {
+    std::unique_ptr<BookWriter> writer;
+    ShelfId novel = 0;   // meaningful only with a shelf
+    int nextRecord = 0;  // the shelf position of the next chapter written
+    Text title;          // for the log
+};
+
+struct BookEnd {
+    enum class Kind { kWhole, kIncomplete, kStopped, kFileFailed };
+
+    Kind kind = Kind::kWhole;
+    int added = 0;  // chapters written by this run
+    Text logLine;   // kIncomplete and kFileFailed: the novel's closing line
+};
+
+// Fetches the chapters of `list` at `positions` (in that order, the order of the book) and
+// hands each to the book; once it is written there it is committed on the shelf with the
+// file's size and last bytes. Then the book is finished (or, after a stop or a failed write,
+// abandoned as BookWriter::Abort says) and its entry marked whole or not and updated now.
+BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
+                  const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
+                  DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
+                  const StopToken& stop);
+
+}  // namespace vazoz
