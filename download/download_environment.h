@@ -18,7 +18,6 @@ struct DownloadEnvironment {
     Text settingsFile;                         // where the folder and chapter-lines keys live
     std::function<DateTime()> now = LocalNow;  // the clock of the log's time stamps
     Text folderOverride;                       // when not empty, used instead of the setting
-    std::optional<BookFormat> formatOverride;  // when given, used instead of the setting 输出格式
     // When given, used instead of the settings 重试次数, 重试等待毫秒 and 同时下载章节数.
     std::optional<int> retriesOverride;
     std::optional<int> retryWaitMsOverride;
