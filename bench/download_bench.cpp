@@ -70,6 +70,8 @@ void DownloadWithJob(benchmark::State& state, testsites::Site site) {
     env.sites.biquge = Sites().Host();
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
+    // Each chapter is also committed on a shelf, as in every download.
+    env.shelfFile = folder.path() / "bookshelf.sqlite";
     NullSink sink;
     for (auto _ : state) {
         if (DownloadJob(table, {1, 1}, sink, env) != 1) {

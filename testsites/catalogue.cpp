@@ -41,7 +41,6 @@ const std::string kCaseDiffersWord = "网游之BOSS猎人";
 constexpr int kManyNbspParagraphs = 103;     // past the 100 runs the cleaning replaces
 constexpr int kLongSynopsisParagraphs = 23;  // past the 20 breaks the details window replaces
 constexpr int kMaxOrdinaryNovels = 1000;     // keeps site B's ids within their digit classes
-constexpr int kMaxAddedChapters = 100000;    // one growth, as the sizes of a catalogue
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -133,6 +132,7 @@ Catalogue::Catalogue(const StandInOptions& options)
         novel.firstChapterPage = (novel.id % 9 + 1) * 1000 + 1;
         for (int n = 1; n <= novel.chapterCount; ++n) {
             novel.chapterTitles.push_back("第" + ChineseNumber(n) + "章 " + ChapterPhrase(own));
+            novel.listed.push_back(n);
         }
         Add(std::move(novel));
     };
@@ -153,23 +153,6 @@ Catalogue::Catalogue(const StandInOptions& options)
     }
 }
 
-bool Catalogue::AddChapters(int novelIndex, int count) {
-    if (novelIndex < 0 || novelIndex >= static_cast<int>(novels_.size()) || count < 1 ||
-        count > kMaxAddedChapters) {
-        return false;
-    }
-    NovelData& novel = novels_[static_cast<std::size_t>(novelIndex)];
-    for (int i = 0; i < count; ++i) {
-        const int n = ++novel.chapterCount;
-        // Seeded by the chapter's number alone, so a novel grown twice by one chapter ends as
-        // one grown once by two.
-        SeededRandom own(seed_, {static_cast<std::uint64_t>(novel.index),
-                                 static_cast<std::uint64_t>(n), 0x67726f77ull});
-        novel.chapterTitles.push_back("第" + ChineseNumber(n) + "章 " + ChapterPhrase(own));
-    }
-    return true;
-}
-
 void Catalogue::Add(NovelData novel) {
     byPath_.emplace(novel.path, novel.index);
     if (novel.site == Site::B) {
@@ -179,6 +162,23 @@ void Catalogue::Add(NovelData novel) {
         byCover_.emplace(novel.coverPath, novel.index);
     }
     novels_.push_back(std::move(novel));
+}
+
+void Catalogue::AddChapters(int index, int count) {
+    NovelData& novel = novels_[static_cast<std::size_t>(index)];
+    for (int i = 0; i < count; ++i) {
+        const int number = ++novel.chapterCount;
+        SeededRandom own(seed_, {static_cast<std::uint64_t>(index),
+                                 static_cast<std::uint64_t>(number), 0x6e6577ull});
+        novel.chapterTitles.push_back("第" + ChineseNumber(number) + "章 " + ChapterPhrase(own));
+        novel.listed.push_back(number);
+    }
+}
+
+void Catalogue::ListChapters(int index, std::vector<int> numbers) {
+    NovelData& novel = novels_[static_cast<std::size_t>(index)];
+    std::erase_if(numbers, [&](int n) { return n < 1 || n > novel.chapterCount; });
+    novel.listed = std::move(numbers);
 }
 
 const NovelData& Catalogue::Of(HardCase hardCase) const {

@@ -34,7 +34,10 @@ struct NovelData {
     std::string coverPath;
     int chapterCount = 0;
     int firstChapterPage = 0;  // the page number of chapter 1; chapter n is first + n - 1
-    std::vector<std::string> chapterTitles;
+    std::vector<std::string> chapterTitles;  // of chapters 1..chapterCount
+    // The chapter numbers the chapter list shows, in its order: 1..chapterCount until the
+    // novel's list is changed (ListChapters).
+    std::vector<int> listed;
 
     std::string ChapterPath(int number) const;  // site A: from the root; site B: path + link
     std::string ChapterLink(int number) const;  // as the chapter list writes it
@@ -60,10 +63,12 @@ class Catalogue {
     // The novels of ranking page `page` (1-based), in row order; empty past the last page.
     std::vector<const NovelData*> RankingPage(int page) const;
 
-    // Appends `count` chapters to the end of the novel's list, as a site does while the novel
-    // is being written; their titles and texts are the same every time for one seed. false
-    // (nothing changes) for an index outside the catalogue or a count below 1.
-    bool AddChapters(int novelIndex, int count);
+    // The novel of `index` gains `count` new chapters at the end of its list, as a novel being
+    // written gains them day by day: the same titles and texts every time for one seed.
+    void AddChapters(int index, int count);
+    // The novel's list shows `numbers` (chapters 1..chapterCount, any order, any subset), as a
+    // site that renumbered or removed chapters shows them.
+    void ListChapters(int index, std::vector<int> numbers);
 
     const NovelData* ByPath(std::string_view path) const;
     const NovelData* ByBookPage(std::string_view path) const;

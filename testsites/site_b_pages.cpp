@@ -37,7 +37,7 @@ std::string SiteBNovelPage(const PageContext& context, const NovelData& novel) {
     html += "<p><a href=\"" + context.base + novel.bookPagePath +
             "\">返回书页</a></p>\r\n</div>\r\n<div class=\"chapterlist_box\">\r\n" +
             kSiteBListStart;
-    for (int n = 1; n <= novel.chapterCount; ++n) {
+    for (const int n : novel.listed) {
         html += "\n<li><a href=\"" + novel.ChapterLink(n) + "\" target=\"_blank\">" +
                 novel.chapterTitles[static_cast<std::size_t>(n - 1)] + "</a></li>\r";
     }

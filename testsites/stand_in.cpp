@@ -145,7 +145,7 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     const std::string id = request.get_param_value("s");
     const std::string path = request.target.substr(0, request.target.find('?'));
     Reply reply = [&] {
-        const std::shared_lock lock(catalogueMutex);
+        std::shared_lock pages(catalogueMutex);
         return Route(context, {path, word, id}, record);
     }();
     Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));

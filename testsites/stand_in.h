@@ -192,18 +192,21 @@ class StandIn {
     // Every chapter record in list order: the whole file the download must write.
     Text DownloadedFile(const NovelInfo& novel) const;
 
+    // The novel gains `count` new chapters at the end of its list (its NovelInfo follows).
+    // Another process on this machine asks for the same with
+    // POST /control/grow?novel=<index>&chapters=<count>.
+    void AddChapters(const NovelInfo& novel, int count);
+    // The novel's list shows the chapters of these numbers (1-based, as first listed or added),
+    // in this order: a site that renumbered or removed chapters. Chapter(novel, n) is then the
+    // n-th chapter of this list.
+    void ListChapters(const NovelInfo& novel, std::vector<int> numbers);
+
     // The rows a search for `word` (GBK, as typed) must leave in the table; empty when the
     // search must show "未找到此小说".
     std::vector<ExpectedRow> SearchRows(std::string_view word) const;
     // The rows of a whole ranking run, over every page.
     std::vector<ExpectedRow> RankingRows() const;
     int RankingPageCount() const;
-
-    // --- Novels being written ---------------------------------------------------------------
-    // Adds `count` chapters at the end of the novel's list (Catalogue::AddChapters): its pages,
-    // Novels() and Chapters() show them from now on. Also reachable from another process on
-    // this machine: POST /control/grow?novel=<index>&chapters=<count>. false when nothing grew.
-    bool AddChapters(const NovelInfo& novel, int count);
 
     // --- The update page -----------------------------------------------------------------
     void SetUpdate(const UpdateInfo& update);

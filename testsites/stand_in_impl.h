@@ -18,12 +18,11 @@ struct StandIn::Impl {
     explicit Impl(StandInOptions options);
 
     void Serve(const httplib::Request& request, httplib::Response& response);
+    // The control requests of the demo (growing a novel); answered only to this machine.
+    void Control(const httplib::Request& request, httplib::Response& response);
     // Sleeps up to `duration`; false when the server is stopping meanwhile.
     bool Wait(std::chrono::milliseconds duration);
     void BuildManifest();
-    bool AddChapters(int novelIndex, int count);
-    // The control requests of the demo (growing a novel); answered only to this machine.
-    void Control(const httplib::Request& request, httplib::Response& response);
 
     StandInOptions options;
     Catalogue catalogue;
@@ -31,8 +30,13 @@ struct StandIn::Impl {
     std::string host;  // "127.0.0.1:PORT"
     std::string base;  // "http://127.0.0.1:PORT"
     std::vector<NovelInfo> novels;
-    // Held shared while a page is made from the catalogue, alone while a novel grows.
-    std::shared_mutex catalogueMutex;
+    // The catalogue's chapter lists change while pages are served (a novel gains chapters):
+    // pages are built under a shared lock, the changes made under an exclusive one.
+    mutable std::shared_mutex catalogueMutex;
+
+    // Brings the manifest of novel `index` in step with its catalogue entry; under the
+    // exclusive lock.
+    void RefreshNovel(int index);
 
     mutable std::mutex mutex;  // guards everything below it
     UpdateInfo update;

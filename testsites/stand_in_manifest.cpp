@@ -52,19 +52,20 @@ std::vector<const NovelInfo*> StandIn::NovelsTitled(std::string_view title) cons
 }
 
 ChapterInfo StandIn::Chapter(const NovelInfo& novel, int number) const {
-    const std::shared_lock lock(impl_->catalogueMutex);
+    std::shared_lock lock(impl_->catalogueMutex);
     const NovelData& data = impl_->catalogue.Novels()[static_cast<std::size_t>(novel.index)];
     ChapterInfo chapter;
-    if (number < 1 || number > data.chapterCount) {
+    if (number < 1 || number > static_cast<int>(data.listed.size())) {
         return chapter;
     }
-    const std::string& title = data.chapterTitles[static_cast<std::size_t>(number - 1)];
+    const int shown = data.listed[static_cast<std::size_t>(number - 1)];
+    const std::string& title = data.chapterTitles[static_cast<std::size_t>(shown - 1)];
     chapter.number = number;
     chapter.title = Utf8ToGbk(title);
     // Site A's list links are made absolute with the bare host; site B's follow the novel URL.
-    chapter.url = data.site == Site::A ? impl_->host + data.ChapterPath(number)
-                                       : impl_->base + data.ChapterPath(number);
-    const Paragraph text = ChapterText(data.site, impl_->catalogue.ChapterParagraphs(data, number));
+    chapter.url = data.site == Site::A ? impl_->host + data.ChapterPath(shown)
+                                       : impl_->base + data.ChapterPath(shown);
+    const Paragraph text = ChapterText(data.site, impl_->catalogue.ChapterParagraphs(data, shown));
     chapter.record = Utf8ToGbk(title + "\r\n\r\n" + text.clean + "\r\n");
     return chapter;
 }
@@ -83,6 +84,28 @@ Text StandIn::DownloadedFile(const NovelInfo& novel) const {
         file += Chapter(novel, n).record;
     }
     return file;
+}
+
+void StandIn::AddChapters(const NovelInfo& novel, int count) {
+    std::unique_lock lock(impl_->catalogueMutex);
+    impl_->catalogue.AddChapters(novel.index, count);
+    impl_->RefreshNovel(novel.index);
+}
+
+void StandIn::ListChapters(const NovelInfo& novel, std::vector<int> numbers) {
+    std::unique_lock lock(impl_->catalogueMutex);
+    impl_->catalogue.ListChapters(novel.index, std::move(numbers));
+    impl_->RefreshNovel(novel.index);
+}
+
+void StandIn::Impl::RefreshNovel(int index) {
+    const NovelData& data = catalogue.Novels()[static_cast<std::size_t>(index)];
+    NovelInfo& novel = novels[static_cast<std::size_t>(index)];
+    novel.chapterCount = static_cast<int>(data.listed.size());
+    novel.latestChapter =
+        data.listed.empty()
+            ? Text()
+            : Utf8ToGbk(data.chapterTitles[static_cast<std::size_t>(data.listed.back() - 1)]);
 }
 
 std::vector<ExpectedRow> StandIn::SearchRows(std::string_view word) const {

@@ -170,7 +170,7 @@ class GrownNovel : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(home_.Download(novel_).status, 0);
-        ASSERT_TRUE(home_.Sites().AddChapters(novel_, 3));
+        home_.Sites().AddChapters(novel_, 3);
         home_.Sites().ClearRequests();
     }
 

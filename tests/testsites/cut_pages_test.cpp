@@ -318,8 +318,7 @@ TEST_P(ChaptersCut, OfAGrownNovelFollowTheOldOnesInItsList) {
         [](const NovelInfo& n) { return !n.hardCase && n.site == GetParam().second; });
     const std::vector<ChapterInfo> before = sites.Chapters(novel);
 
-    EXPECT_FALSE(sites.AddChapters(novel, 0));
-    ASSERT_TRUE(sites.AddChapters(novel, 3));
+    sites.AddChapters(novel, 3);
     const std::vector<ChapterInfo> cut = CutChapters(novel, sites);
     ASSERT_EQ(cut.size(), 8u);
     EXPECT_EQ(cut, sites.Chapters(novel));
@@ -328,8 +327,8 @@ TEST_P(ChaptersCut, OfAGrownNovelFollowTheOldOnesInItsList) {
     EXPECT_EQ(novel.latestChapter, cut.back().title);
 
     const NovelInfo& same = grownInSteps.Novels()[static_cast<std::size_t>(novel.index)];
-    ASSERT_TRUE(grownInSteps.AddChapters(same, 1));
-    ASSERT_TRUE(grownInSteps.AddChapters(same, 2));
+    grownInSteps.AddChapters(same, 1);
+    grownInSteps.AddChapters(same, 2);
     EXPECT_EQ(grownInSteps.DownloadedFile(same), sites.DownloadedFile(novel));
 }
 
