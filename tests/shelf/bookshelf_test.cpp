@@ -44,6 +44,44 @@ TEST_F(BookshelfTest, ANewFileGetsTheSchemaInWriteAheadMode) {
     EXPECT_EQ(mode.Bytes(0), "wal");
 }
 
+// A shelf of the first version, as its program left it: one novel with one chapter.
+TEST_F(BookshelfTest, AFirstVersionShelfIsMigratedAndKeepsItsNovels) {
+    {
+        SqliteConnection db(file_);
+        ASSERT_TRUE(db.Execute(
+            "CREATE TABLE novel (id INTEGER PRIMARY KEY, shelved INTEGER NOT NULL, source NOT "
+            "NULL, url NOT NULL, title NOT NULL, author NOT NULL, file BLOB NOT NULL, format TEXT "
+            "NOT NULL, committed_size INTEGER NOT NULL DEFAULT 0, listed_count INTEGER NOT NULL "
+            "DEFAULT 0, complete INTEGER NOT NULL DEFAULT 0, updated INTEGER, UNIQUE (source, "
+            "url));"
+            "CREATE INDEX novel_by_title ON novel (title);"
+            "CREATE UNIQUE INDEX novel_by_shelved ON novel (shelved);"
+            "CREATE TABLE chapter (novel INTEGER NOT NULL, position INTEGER NOT NULL, url NOT "
+            "NULL, title NOT NULL, file_size INTEGER NOT NULL, PRIMARY KEY (novel, position)) "
+            "WITHOUT ROWID;"
+            "CREATE TABLE spooled_chapter (novel INTEGER NOT NULL, position INTEGER NOT NULL, "
+            "title NOT NULL, body NOT NULL, PRIMARY KEY (novel, position)) WITHOUT ROWID;"
+            "INSERT INTO novel VALUES (7, 1, 'src', 'http://a/1/', 'old', '', x'2f74', 'TXT', 10, "
+            "1, 1, NULL);"
+            "INSERT INTO chapter VALUES (7, 0, 'http://a/1/1.html', 'one', 10);"
+            "PRAGMA user_version = 1"));
+    }
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const std::optional<ShelfEntry> entry = shelf->Entry(7);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->novel.title, "old");
+    EXPECT_EQ(entry->chaptersWritten, 1);
+    EXPECT_EQ(entry->committedSize, 10);
+    EXPECT_EQ(shelf->CommittedTail(7), "");  // unknown: the first version kept none
+
+    const std::string tail = std::string(100, 'a') + "last bytes";
+    ASSERT_TRUE(shelf->RecordChapter(7, SampleChapter(1, 110), tail));
+    EXPECT_EQ(shelf->CommittedTail(7), tail.substr(tail.size() - kCommittedTailBytes));
+    ASSERT_TRUE(shelf->Put(entry->novel));
+    EXPECT_EQ(shelf->CommittedTail(7), "");
+}
+
 TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
     ShelfNovel novel = SampleNovel("1", Gbk("乐文"));
     novel.format = BookFormat::kEpub;
