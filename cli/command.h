@@ -20,11 +20,16 @@ struct CliCommand {
     std::string_view details;   // the rest of the command's usage text
     // `args` are the arguments after the command name; "--help" has been handled already.
     int (*run)(const CliCommand& self, std::span<const std::string> args);
+    // The options shared with other commands, printed after `details`, one text per option.
+    std::span<const std::string_view> options = {};
 };
 
 extern const CliCommand kSearchCommand;
 extern const CliCommand kRankCommand;
 extern const CliCommand kDetailsCommand;
 extern const CliCommand kDownloadCommand;
+extern const CliCommand kGetCommand;
+extern const CliCommand kShelfCommand;
+extern const CliCommand kUpdateCommand;
 
 }  // namespace vazoz::cli

@@ -3,12 +3,11 @@
 
 #include "base/memory_result_table.h"
 #include "catalogue/search.h"
-#include "catalogue/search_word.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/search_title.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "net/encoding.h"
 
 namespace vazoz::cli {
 namespace {
@@ -17,23 +16,15 @@ int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) 
     if (args.size() != 1) {
         return WrongCall(self, "需要一个书名 / expected one TITLE");
     }
-    const std::optional<Text> word = ArgumentToGbk(args[0]);
-    if (!word) {
-        return WrongCall(self,
-                         "书名含有 GBK 无法表示的字符 / TITLE holds characters that GBK "
-                         "cannot represent");
+    const SearchTitle title = ReadSearchTitle(args[0]);
+    if (!title.word) {
+        return WrongCall(self, title.problem);
     }
-    if (word->empty()) {
-        return WrongCall(self, "书名为空 / TITLE is empty");
-    }
-    if (!SearchWordFits(*word)) {
-        return WrongCall(self, GbkToUtf8(SearchWordTooLongMessage()) + " / TITLE is longer than " +
-                                   std::to_string(kMaxSearchWordCharacters) + " characters");
-    }
+    const Text& word = *title.word;
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
     MemoryResultTable table;
-    const SearchOutcome outcome = RunSearch(*word, table, LoadSiteSettings(), {}, stop.get_token());
+    const SearchOutcome outcome = RunSearch(word, table, LoadSiteSettings(), {}, stop.get_token());
     if (watcher.Interrupted()) {
         return kExitInterrupted;
     }

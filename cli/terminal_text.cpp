@@ -19,23 +19,38 @@ std::string ToTerminal(std::string_view gbk) {
     return GbkToUtf8(Replace(gbk, "\r\n", "\n"));
 }
 
-void PrintRow(std::ostream& out, const ResultRow& row) {
-    const std::array fields = {&row.index,         &row.title, &row.author,
-                               &row.latestChapter, &row.url,   &row.source};
+std::string TerminalField(std::string_view gbk) {
+    return OneLineField(GbkToUtf8(gbk));
+}
+
+std::string OneLineField(std::string_view utf8) {
+    std::string field;
+    // Cut texts may end in the carriage return of a line break; it is dropped, and other
+    // line breaks and tabs become spaces.
+    for (char c : utf8) {
+        if (c != '\r') {
+            field += c == '\t' || c == '\n' ? ' ' : c;
+        }
+    }
+    return field;
+}
+
+void PrintFields(std::ostream& out, std::span<const std::string> fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             line += '\t';
         }
-        // Cut texts may end in the carriage return of a line break; it is dropped, and other
-        // line breaks and tabs become spaces.
-        for (char c : GbkToUtf8(*fields[i])) {
-            if (c != '\r') {
-                line += c == '\t' || c == '\n' ? ' ' : c;
-            }
-        }
+        line += fields[i];
     }
     out << line << '\n' << std::flush;
+}
+
+void PrintRow(std::ostream& out, const ResultRow& row) {
+    const std::array fields = {TerminalField(row.index),  TerminalField(row.title),
+                               TerminalField(row.author), TerminalField(row.latestChapter),
+                               TerminalField(row.url),    TerminalField(row.source)};
+    PrintFields(out, fields);
 }
 
 }  // namespace vazoz::cli

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "base/result_table.h"
@@ -15,6 +17,15 @@ std::optional<Text> ArgumentToGbk(std::string_view utf8);
 
 // The GBK text as UTF-8, with "\r\n" line breaks as "\n".
 std::string ToTerminal(std::string_view gbk);
+
+// The GBK text as one field of a tab-separated line, in UTF-8: a carriage return is dropped,
+// a tab or a line feed becomes a space.
+std::string TerminalField(std::string_view gbk);
+// The same for a UTF-8 text (a file's path).
+std::string OneLineField(std::string_view utf8);
+
+// The fields (UTF-8, already made fields) on one line, separated by tabs.
+void PrintFields(std::ostream& out, std::span<const std::string> fields);
 
 // One result row on one line: index, title, author, latest chapter, URL, source, separated by
 // tabs. Inside a field a carriage return is dropped and a tab or line feed becomes a space, so

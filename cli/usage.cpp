@@ -21,6 +21,12 @@ void PrintCommandUsage(std::ostream& out, const CliCommand& command) {
     out << "用法 / Usage: vazoz-cli " << command.synopsis << "\n"
         << "  " << command.summary << "\n\n"
         << command.details;
+    if (!command.options.empty()) {
+        out << "\n选项 / Options:\n";
+        for (std::string_view option : command.options) {
+            out << option;
+        }
+    }
 }
 
 int WrongCall(const CliCommand& command, std::string_view problem) {

@@ -2,12 +2,15 @@
 //
 //   vazoz-sites [--port N] [--seed N] [--novels N --chapters N --ranking-pages N]
 //               [--update-version V] [--delay MS] [--rtt MS] [--write-ini FILE]
+//               [--write-novels FILE]
 //
 // Serves on 127.0.0.1 only, prints its base address, and with --write-ini points every host
 // of that settings file at itself. --delay makes every answer wait as a distant site's would,
 // so that the demo shows the ranking list growing page by page. --rtt makes the server behave as
-// one a round trip of MS away: a new connection costs two round trips, a kept one one. Runs
-// until SIGINT or SIGTERM.
+// one a round trip of MS away: a new connection costs two round trips, a kept one one.
+// --write-novels writes one line per novel (index, source, title, URL, chapters; tab-separated,
+// UTF-8), so that a script can name a novel in POST /control/grow?novel=<index>&chapters=<K>.
+// Runs until SIGINT or SIGTERM.
 #include <signal.h>
 
 #include <charconv>
@@ -15,9 +18,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <string_view>
 
+#include "net/encoding.h"
 #include "settings/paths.h"
 #include "testsites/stand_in.h"
 
@@ -26,6 +31,7 @@ namespace {
 struct Arguments {
     vazoz::testsites::StandInOptions options;
     std::optional<std::string> iniFile;
+    std::optional<std::string> novelsFile;
     int delayMs = 0;
 };
 
@@ -36,6 +42,17 @@ std::optional<long long> NumberOf(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+bool WriteNovels(const vazoz::testsites::StandIn& sites, const std::string& file) {
+    std::ofstream out(file, std::ios::binary);
+    for (const vazoz::testsites::NovelInfo& novel : sites.Novels()) {
+        out << novel.index << '\t' << vazoz::GbkToUtf8(novel.source) << '\t'
+            << vazoz::GbkToUtf8(novel.title) << '\t' << vazoz::GbkToUtf8(novel.url) << '\t'
+            << novel.chapterCount << '\n';
+    }
+    out.close();
+    return static_cast<bool>(out);
 }
 
 std::optional<Arguments> Parse(int argc, char** argv) {
@@ -52,6 +69,10 @@ std::optional<Arguments> Parse(int argc, char** argv) {
         }
         if (name == "--write-ini") {
             arguments.iniFile = std::string(value);
+            continue;
+        }
+        if (name == "--write-novels") {
+            arguments.novelsFile = std::string(value);
             continue;
         }
         const auto number = NumberOf(value);
@@ -88,7 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vazoz-sites [--port N] [--seed N] [--novels N --chapters N "
                      "--ranking-pages N] [--update-version V] [--delay MS] [--rtt MS] "
-                     "[--write-ini FILE]\n");
+                     "[--write-ini FILE] [--write-novels FILE]\n");
         return 2;
     }
     // Blocked before the server's threads start, so that only sigwait below receives them.
@@ -106,6 +127,10 @@ int main(int argc, char** argv) {
         }
         if (arguments->iniFile) {
             sites.WriteSiteSettings(vazoz::FromFsPath(*arguments->iniFile));
+        }
+        if (arguments->novelsFile && !WriteNovels(sites, *arguments->novelsFile)) {
+            std::fprintf(stderr, "vazoz-sites: cannot write %s\n", arguments->novelsFile->c_str());
+            return 1;
         }
         std::printf("%s\n", sites.BaseUrl().c_str());
         std::fflush(stdout);

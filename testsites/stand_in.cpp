@@ -226,6 +226,11 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
     auto serve = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.Serve(request, response);
     };
+    // Before the catch-all handlers, which would take it for a page of the sites.
+    impl.server.Post("/control/grow",
+                     [&impl](const httplib::Request& request, httplib::Response& response) {
+                         impl.Control(request, response);
+                     });
     impl.server.Get(".*", serve);
     impl.server.Post(".*", serve);
     impl.port =

@@ -18,6 +18,8 @@ struct StandIn::Impl {
     explicit Impl(StandInOptions options);
 
     void Serve(const httplib::Request& request, httplib::Response& response);
+    // The control requests of the demo (growing a novel); answered only to this machine.
+    void Control(const httplib::Request& request, httplib::Response& response);
     // Sleeps up to `duration`; false when the server is stopping meanwhile.
     bool Wait(std::chrono::milliseconds duration);
     void BuildManifest();

@@ -261,8 +261,9 @@ Text Clean(Text text, Site site) {
     return text;
 }
 
-std::vector<ChapterInfo> CutChapters(const NovelInfo& novel) {
-    const Text host = SharedStandIn().Host();
+std::vector<ChapterInfo> CutChapters(const NovelInfo& novel,
+                                     const StandIn& sites = SharedStandIn()) {
+    const Text host = sites.Host();
     const bool siteA = novel.site == Site::A;
     const Text page = siteA ? HttpRequestText(novel.url) : ToText(HttpRequestBytes(novel.url));
     TextArray links, titles;
@@ -305,6 +306,31 @@ TEST_P(ChaptersCut, GiveTheRecordsTheDownloadWrites) {
 INSTANTIATE_TEST_SUITE_P(BothSites, ChaptersCut,
                          testing::Values(std::pair{"SiteA", Site::A}, std::pair{"SiteB", Site::B}),
                          [](const auto& info) { return std::string(info.param.first); });
+
+TEST_P(ChaptersCut, OfAGrownNovelFollowTheOldOnesInItsList) {
+    StandInOptions small;
+    small.novels = 4;
+    small.chapters = 5;
+    StandIn sites(small);
+    StandIn grownInSteps(small);
+    const NovelInfo& novel = *std::find_if(
+        sites.Novels().begin(), sites.Novels().end(),
+        [](const NovelInfo& n) { return !n.hardCase && n.site == GetParam().second; });
+    const std::vector<ChapterInfo> before = sites.Chapters(novel);
+
+    sites.AddChapters(novel, 3);
+    const std::vector<ChapterInfo> cut = CutChapters(novel, sites);
+    ASSERT_EQ(cut.size(), 8u);
+    EXPECT_EQ(cut, sites.Chapters(novel));
+    EXPECT_EQ(std::vector(cut.begin(), cut.begin() + 5), before);
+    EXPECT_EQ(novel.chapterCount, 8);
+    EXPECT_EQ(novel.latestChapter, cut.back().title);
+
+    const NovelInfo& same = grownInSteps.Novels()[static_cast<std::size_t>(novel.index)];
+    grownInSteps.AddChapters(same, 1);
+    grownInSteps.AddChapters(same, 2);
+    EXPECT_EQ(grownInSteps.DownloadedFile(same), sites.DownloadedFile(novel));
+}
 
 TEST(ChapterTexts, HoldTheTrickyCasesAfterCleaning) {
     StandIn& sites = SharedStandIn();

@@ -1,0 +1,95 @@
+#include "cli/download_flags.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/terminal_text.h"
+#include "download/download_tuning.h"
+#include "settings/paths.h"
+
+namespace vazoz::cli {
+namespace {
+
+// A whole number within [lowest, highest].
+std::optional<int> NumberWithin(std::string_view text, int lowest, int highest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Text> AbsoluteFolder(std::string_view utf8) {
+    if (utf8.empty()) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::string(utf8), error);
+    if (error) {
+        return std::nullopt;
+    }
+    return ArgumentToGbk(absolute.lexically_normal().string());
+}
+
+}  // namespace
+
+DownloadFlagsReading ReadDownloadFlags(const CallArguments& call) {
+    DownloadFlags flags;
+    const struct {
+        std::string_view flag;
+        int lowest;
+        int highest;
+        std::optional<int>& into;
+        std::string_view problem;
+    } numbers[] = {
+        {kRetriesFlag, 0, DownloadTuning::kMaxRetries, flags.retries,
+         "--retries 须为 0–10 的整数 / --retries takes a whole number from 0 to 10"},
+        {kRetryWaitFlag, 0, 600'000, flags.retryWaitMs,
+         "--retry-wait 须为 0–600000 的整数 / --retry-wait takes a whole number from 0 to 600000"},
+        {kJobsFlag, 1, DownloadTuning::kMaxParallel, flags.jobs,
+         "--jobs 须为 1–8 的整数 / --jobs takes a whole number from 1 to 8"},
+    };
+    for (const auto& number : numbers) {
+        const auto given = call.values.find(number.flag);
+        if (given == call.values.end()) {
+            continue;
+        }
+        number.into = NumberWithin(given->second, number.lowest, number.highest);
+        if (!number.into) {
+            return {std::nullopt, std::string(number.problem)};
+        }
+    }
+    if (const auto given = call.values.find(kFormatFlag); given != call.values.end()) {
+        flags.format = BookFormatFromName(given->second);
+        if (!flags.format) {
+            return {std::nullopt, "未知的格式 / unknown format: " + std::string(given->second) +
+                                      " (gbk, utf8, epub)"};
+        }
+    }
+    if (const auto given = call.values.find(kFolderFlag); given != call.values.end()) {
+        std::optional<Text> folder = AbsoluteFolder(given->second);
+        if (!folder) {
+            return {std::nullopt,
+                    "文件夹为空或无法以 GBK 表示 / DIR is empty or not writable in GBK"};
+        }
+        flags.folder = std::move(*folder);
+    }
+    return {std::move(flags), {}};
+}
+
+DownloadEnvironment TerminalEnvironment(const DownloadFlags& flags) {
+    DownloadEnvironment env;
+    env.sites = LoadSiteSettings();
+    env.settingsFile = SettingsFile();
+    env.folderOverride = flags.folder;
+    env.formatOverride = flags.format;
+    env.retriesOverride = flags.retries;
+    env.retryWaitMsOverride = flags.retryWaitMs;
+    env.parallelOverride = flags.jobs;
+    return env;
+}
+
+}  // namespace vazoz::cli

@@ -1,0 +1,22 @@
+// The shelf as the terminal commands reach it: this user's shelf file, and novels named by
+// their titles.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "shelf/bookshelf.h"
+
+namespace vazoz::cli {
+
+// Opens the shelf of the cache folder; when it cannot be read, says why on standard error.
+std::optional<Bookshelf> OpenShelf();
+
+// Every shelf entry of each title (one per source and URL), in the order of `titles` and
+// each once. A title that names no entry is reported ("书架上没有：<title>" on standard
+// error); after every title was looked at, that gives nullopt.
+std::optional<std::vector<ShelfEntry>> EntriesTitled(Bookshelf& shelf,
+                                                     std::span<const Text> titles);
+
+}  // namespace vazoz::cli
