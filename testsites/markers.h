@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "text/text.h"
+
 namespace vazoz::testsites::markers {
 
-inline std::string Spaces(int n) {
-    return std::string(static_cast<std::size_t>(n), ' ');
-}
+// The stand-in writes its pages with the same run builder the program's markers use.
+using vazoz::BlankText;
 
 // --- The ranking site ------------------------------------------------------------------------
 inline const std::string kPageCountStart = "class=\"last\">";
@@ -21,18 +22,19 @@ inline const std::string kRankingBlockStart = "</a></h2> <span";
 inline const std::string kRankingBlockEnd = "/a></li></div>";
 
 // --- The search services (both sites use the same result layout) -----------------------------
-inline const std::string kSiteABlockEnd =
-    "\r\n" + Spaces(52) + "</p>\r\n" + Spaces(80) + "</div>\r\n" + Spaces(4) + "</div>\r\n</div>";
+inline const std::string kSiteABlockEnd = "\r\n" + BlankText(52) + "</p>\r\n" + BlankText(80) +
+                                          "</div>\r\n" + BlankText(4) + "</div>\r\n</div>";
 inline const std::string kSiteAAuthorStart = "info-tag-title preBold\">";
 inline const std::string kSiteAAuthorEnd =
-    "\r\n" + Spaces(68) + "</span>\r\n" + Spaces(52) + "</p>";
-inline const std::string kAuthorFiller = "</span>\r\n" + Spaces(60) + "<span>\r\n" + Spaces(76);
+    "\r\n" + BlankText(68) + "</span>\r\n" + BlankText(52) + "</p>";
+inline const std::string kAuthorFiller =
+    "</span>\r\n" + BlankText(60) + "<span>\r\n" + BlankText(76);
 inline const std::string kSiteALatestStart =
     "class=\"result-game-item-info-tag-item\" target=\"_blank\">";
 inline const std::string kLinkEnd = "</a>";
 inline const std::string kLinkStart = "<a cpos=\"title\" href=\"";
 inline const std::string kLinkEndBeforeWord = "\" title=\"";
-inline const std::string kSiteBPieceEnd = "\r\n" + Spaces(68) + "</span>\r";
+inline const std::string kSiteBPieceEnd = "\r\n" + BlankText(68) + "</span>\r";
 inline const std::string kPieceSeparator = "|分割|";
 inline const std::string kSiteBAuthorStart =
     "<span class=\"result-game-item-info-tag-title preBold\">";
@@ -54,10 +56,10 @@ inline const std::string kHostEnd = "/";
 
 // --- Chapter lists and chapter texts ---------------------------------------------------------
 inline const std::string kSiteAListStart =
-    "</div>\r\n" + Spaces(8) + "<div class=\"box_con\">\r\n" + Spaces(12) +
-    "<div id=\"list\">\r\n" + Spaces(16) + "<dl>\r\n" + Spaces(20);
+    "</div>\r\n" + BlankText(8) + "<div class=\"box_con\">\r\n" + BlankText(12) +
+    "<div id=\"list\">\r\n" + BlankText(16) + "<dl>\r\n" + BlankText(20);
 inline const std::string kSiteAListEnd =
-    Spaces(1) + "</dl>\r\n" + Spaces(12) + "</div>\r\n" + Spaces(8) + "</div>\r";
+    BlankText(1) + "</dl>\r\n" + BlankText(12) + "</div>\r\n" + BlankText(8) + "</div>\r";
 inline const std::string kSiteAChapterLinkStart = "href=\"/";
 inline const std::string kSiteAChapterTitleStart = "\">";
 inline const std::string kSiteAChapterTitleEnd = "</a></dd>";

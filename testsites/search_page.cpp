@@ -8,7 +8,7 @@
 namespace vazoz::testsites {
 namespace {
 
-using markers::Spaces;
+using markers::BlankText;
 
 std::string ResultItem(const PageContext& context, const NovelData& novel) {
     using namespace markers;
@@ -20,26 +20,27 @@ std::string ResultItem(const PageContext& context, const NovelData& novel) {
     for (const std::string& sentence : novel.synopsis) {
         description += sentence;
     }
-    return "<div class=\"result-item result-game-item\">\r\n" + Spaces(4) +
-           "<div class=\"result-game-item-pic\">\r\n" + Spaces(8) + "<a cpos=\"img\" href=\"" +
-           link + "\" class=\"result-game-item-pic-link\" target=\"_blank\">\r\n" + Spaces(12) +
+    return "<div class=\"result-item result-game-item\">\r\n" + BlankText(4) +
+           "<div class=\"result-game-item-pic\">\r\n" + BlankText(8) + "<a cpos=\"img\" href=\"" +
+           link + "\" class=\"result-game-item-pic-link\" target=\"_blank\">\r\n" + BlankText(12) +
            "<img src=\"" + context.base + novel.coverPath + "\" alt=\"" + novel.title +
-           "\" class=\"result-game-item-pic-link-img\">\r\n" + Spaces(8) + "</a>\r\n" + Spaces(4) +
-           "</div>\r\n" + Spaces(4) + "<div class=\"result-game-item-detail\">\r\n" + Spaces(8) +
-           "<h3 class=\"result-item-title result-game-item-title\">\r\n" + Spaces(12) + kLinkStart +
-           link + kLinkEndBeforeWord + novel.title +
-           "\" class=\"result-game-item-title-link\" target=\"_blank\">\r\n" + Spaces(16) +
-           "<span>" + novel.title + "</span>\r\n" + Spaces(12) + "</a>\r\n" + Spaces(8) +
-           "</h3>\r\n" + Spaces(8) + "<p class=\"result-game-item-desc\">" + description +
-           "</p>\r\n" + Spaces(8) + "<div class=\"result-game-item-info\">\r\n" + Spaces(12) +
-           "<p class=\"result-game-item-info-tag\">\r\n" + Spaces(16) + kSiteBAuthorStart +
-           kAuthorLabel + kAuthorFiller + novel.author + kSiteAAuthorEnd + "\r\n" + Spaces(12) +
-           "<p class=\"result-game-item-info-tag\">\r\n" + Spaces(16) +
-           "<span class=\"result-game-item-info-tag-title\">类型：</span>\r\n" + Spaces(16) +
-           "<span>" + novel.category + "</span>\r\n" + Spaces(12) + "</p>\r\n" + Spaces(12) +
-           "<p class=\"result-game-item-info-tag\">\r\n" + Spaces(16) +
+           "\" class=\"result-game-item-pic-link-img\">\r\n" + BlankText(8) + "</a>\r\n" +
+           BlankText(4) + "</div>\r\n" + BlankText(4) +
+           "<div class=\"result-game-item-detail\">\r\n" + BlankText(8) +
+           "<h3 class=\"result-item-title result-game-item-title\">\r\n" + BlankText(12) +
+           kLinkStart + link + kLinkEndBeforeWord + novel.title +
+           "\" class=\"result-game-item-title-link\" target=\"_blank\">\r\n" + BlankText(16) +
+           "<span>" + novel.title + "</span>\r\n" + BlankText(12) + "</a>\r\n" + BlankText(8) +
+           "</h3>\r\n" + BlankText(8) + "<p class=\"result-game-item-desc\">" + description +
+           "</p>\r\n" + BlankText(8) + "<div class=\"result-game-item-info\">\r\n" + BlankText(12) +
+           "<p class=\"result-game-item-info-tag\">\r\n" + BlankText(16) + kSiteBAuthorStart +
+           kAuthorLabel + kAuthorFiller + novel.author + kSiteAAuthorEnd + "\r\n" + BlankText(12) +
+           "<p class=\"result-game-item-info-tag\">\r\n" + BlankText(16) +
+           "<span class=\"result-game-item-info-tag-title\">类型：</span>\r\n" + BlankText(16) +
+           "<span>" + novel.category + "</span>\r\n" + BlankText(12) + "</p>\r\n" + BlankText(12) +
+           "<p class=\"result-game-item-info-tag\">\r\n" + BlankText(16) +
            "<span class=\"result-game-item-info-tag-title\">" + kLatestChapterLabel +
-           "</span>\r\n" + Spaces(16) + "<a cpos=\"newchapter\" href=\"" + latestLink + "\" " +
+           "</span>\r\n" + BlankText(16) + "<a cpos=\"newchapter\" href=\"" + latestLink + "\" " +
            kSiteALatestStart + latestTitle + kLinkEnd + kSiteABlockEnd + "\r\n";
 }
 

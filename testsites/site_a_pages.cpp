@@ -51,7 +51,7 @@ std::string SiteABookPage(const PageContext& context, const NovelData& novel) {
             "\" width=\"120\" height=\"150\" /></div>\r\n</div>\r\n<div class=\"dahengfu\">" +
             kSiteAListStart + "<dt>《" + novel.title + "》正文</dt>\r\n";
     for (const int n : novel.listed) {
-        html += Spaces(20) + "<dd><a href=\"" + novel.ChapterLink(n) + "\">" +
+        html += BlankText(20) + "<dd><a href=\"" + novel.ChapterLink(n) + "\">" +
                 novel.chapterTitles[static_cast<std::size_t>(n - 1)] + "</a></dd>\r\n";
     }
     html += kSiteAListEnd + "\n" + SiteFooter();

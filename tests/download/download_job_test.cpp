@@ -65,9 +65,9 @@ std::vector<ServedNovel> ServedNovels() {
         "site_a",
         Site::A,
         "/worked/a/",
-        siteAHead + "<div>" + markers::kSiteAListStart + "<dt>正文</dt>\r\n" + markers::Spaces(20) +
-            "<dd><a href=\"/12_345/6789.html\">第一章 开端</a></dd>\r\n" + markers::kSiteAListEnd +
-            "\n</body></html>",
+        siteAHead + "<div>" + markers::kSiteAListStart + "<dt>正文</dt>\r\n" +
+            markers::BlankText(20) + "<dd><a href=\"/12_345/6789.html\">第一章 开端</a></dd>\r\n" +
+            markers::kSiteAListEnd + "\n</body></html>",
         {{"/12_345/6789.html",
           siteAHead + markers::kSiteATextStart + indent + "他来了。<br />\r\n" + "<br />\r\n" +
               indent + "她走了。readx();" + markers::kSiteATextEnd + "\n</body></html>"}},
