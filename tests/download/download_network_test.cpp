@@ -61,6 +61,9 @@ struct HostileChapterCase {
     const char* name;
     Fault fault;
     const char* reason;
+    // Short for a drip, which only the deadline cuts off; long for an endless body, so that
+    // the size limit cuts it off however slow the build.
+    std::chrono::milliseconds deadline;
 };
 
 class HostileChapter : public testing::TestWithParam<HostileChapterCase> {};
@@ -75,18 +78,18 @@ TEST_P(HostileChapter, IsCutOffAndRetried) {
     fixture.AddNovel(novel);
     fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
     DownloadEnvironment env = fixture.Environment();
-    env.requestDeadline = 1s;
+    env.requestDeadline = GetParam().deadline;
     RecordingSink sink;
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, env), 1);
     EXPECT_EQ(fixture.FileBytes(novel.title), sites.DownloadedFile(novel));
-    EXPECT_NE(Find(sink.Log(), RetryLine(chapter.title, GetParam().reason)), -1);
+    EXPECT_NE(Find(sink.Log(), RetryLine(chapter.title, GetParam().reason)), -1) << sink.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileChapter,
-                         testing::Values(HostileChapterCase{"Drip", Fault::Drip(100ms), "超时"},
+                         testing::Values(HostileChapterCase{"Drip", Fault::Drip(100ms), "超时", 1s},
                                          HostileChapterCase{"EndlessBody",
                                                             Fault::Oversized(200 << 20).Chunked(),
-                                                            "连接失败"}),
+                                                            "连接失败", 60s}),
                          [](const testing::TestParamInfo<HostileChapterCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -13,6 +13,7 @@
 #include "download/epub_book_writer.h"
 #include "download/memory_chapter_spool.h"
 #include "tests/download/book_samples.h"
+#include "tests/support/build_kind.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vazoz::test {
@@ -69,11 +70,9 @@ TEST(EpubProcess, FiveThousandChaptersPeakUnderOneHundredMegabytes) {
     ASSERT_GT(child, 0);
     const ChildEnd end = Reap(child);
     EXPECT_EQ(end.status, 0);
-    // AddressSanitizer keeps freed memory in quarantine and adds its shadow: the process's
-    // peak then says nothing about the writer's own.
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(end.peakKilobytes, 100 * 1024) << end.peakKilobytes << " KB";
-#endif
+    if (test::kPeakMemoryIsMeaningful) {
+        EXPECT_LT(end.peakKilobytes, 100 * 1024) << end.peakKilobytes << " KB";
+    }
     RecordProperty("peak_kilobytes", std::to_string(end.peakKilobytes));
     const EpubReader book(target);
     ASSERT_TRUE(book.IsOpen());

@@ -10,6 +10,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
+#include "tests/support/build_kind.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vazoz {
@@ -217,7 +218,8 @@ TEST_F(IniFileTest, TenMegabyteLinesReadCutAndAreKeptOnWrite) {
     Write("s", "k", "v");
     EXPECT_EQ(ReadBytes(file_), noise + "\r\n[s]\r\nk=v\r\n");
     EXPECT_EQ(Read("s", "k"), "v");
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              5.0 * test::kSlowness);
 }
 
 TEST_F(IniFileTest, ReplacingKeepsPermissionsAndSymbolicLinks) {

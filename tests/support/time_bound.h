@@ -5,10 +5,12 @@
 #include <chrono>
 #include <utility>
 
+#include "tests/support/build_kind.h"
+
 namespace vazoz::test {
 
-// Far above what a linear pass over a megabyte takes, even under the sanitizers.
-inline constexpr double kMegabyteSeconds = 1.0;
+// Far above what a linear pass over a megabyte takes, in this kind of build.
+inline constexpr double kMegabyteSeconds = 1.0 * kSlowness;
 
 template <typename Call>
 double SecondsOf(Call&& call) {

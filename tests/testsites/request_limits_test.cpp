@@ -8,6 +8,7 @@
 #include "net/http.h"
 #include "net/page_fetcher.h"
 #include "net/request_limits.h"
+#include "tests/support/build_kind.h"
 #include "tests/support/peak_memory.h"
 #include "testsites/stand_in.h"
 
@@ -71,8 +72,10 @@ TEST_P(BodyLimit, RefusesOnlyABodyPastTheLimitWithoutHoldingIt) {
         EXPECT_TRUE(body.empty());
         EXPECT_LT(took, 10s);
     }
-    EXPECT_LT(grown, static_cast<std::int64_t>(std::min(c.bytes, c.limit)) + kMemoryBesidesBody)
-        << "peak memory grew by " << grown / static_cast<std::int64_t>(kMiB) << " MB";
+    if (test::kPeakMemoryIsMeaningful) {
+        EXPECT_LT(grown, static_cast<std::int64_t>(std::min(c.bytes, c.limit)) + kMemoryBesidesBody)
+            << "peak memory grew by " << grown / static_cast<std::int64_t>(kMiB) << " MB";
+    }
     std::cout << c.name << ": the peak memory grew by " << grown / 1024 << " KB\n";
 }
 
