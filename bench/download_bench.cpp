@@ -10,11 +10,15 @@
 // flight, each beside its physical limit: one round trip per page over kept connections, split
 // over N connections (and for N = 1 also two round trips per page, a new connection each).
 //
+// EPUB: a book of 5,000 chapters of about 9 KB of GBK text each, built by the EPUB writer with
+// its chapters waiting on a shelf (as a download keeps them) or in memory, timed with the
+// peak memory it takes beside the budget of 100 MB.
+//
 // After the table, the ratios (fastest and median repetition) and the peak memory of the
 // process.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,8 +32,15 @@
 #include <vector>
 
 #include "base/memory_result_table.h"
+#include "bench/gbk_page.h"
+#include "download/book_writer.h"
+#include "download/memory_chapter_spool.h"
+#include "net/encoding.h"
 #include "settings/paths.h"
+#include "shelf/bookshelf.h"
 #include "shelf/download_job.h"
+#include "shelf/shelf_chapter_spool.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
@@ -42,6 +53,14 @@ constexpr int kLatencyChapters = 300;
 constexpr std::chrono::milliseconds kRoundTrip{20};
 constexpr int kLatencyRepetitions = 3;
 constexpr int kParallelRuns[] = {1, 4, 8};
+constexpr int kBookChapters = 5000;
+constexpr std::size_t kChapterBytes = 9 * 1024;
+// Each chapter is its own entry of the archive, compressed alone, so a few distinct texts
+// taken in turn cost the writer what 5,000 would, without holding 45 MB of them beforehand.
+constexpr int kDistinctTexts = 64;
+constexpr int kBookRepetitions = 3;
+constexpr double kMegabyte = 1024.0 * 1024.0;
+constexpr double kBookMemoryBudgetMb = 100.0;
 
 testsites::StandIn& Sites() {
     static testsites::StandIn sites([] {
@@ -116,6 +135,84 @@ void DistantDownload(benchmark::State& state, int parallel) {
            parallel);
 }
 
+// The EPUB runs start new high-water marks of the process; the highest one before each new
+// start is kept here for the peak of the whole run.
+std::int64_t& EarlierPeakBytes() {
+    static std::int64_t peak = 0;
+    return peak;
+}
+
+// The peak resident size of the process while the book is built, and how far it rose above
+// the size before, in MB, as counters of the run.
+void BuildEpub(benchmark::State& state, bool onShelf) {
+    static const std::vector<Text> texts = [] {
+        std::vector<Text> made;
+        for (int i = 0; i < kDistinctTexts; ++i) {
+            made.push_back(MakeChapterText(kChapterBytes, static_cast<std::uint32_t>(i + 1)));
+        }
+        return made;
+    }();
+    const test::ScratchFolder folder;
+    const std::filesystem::path target = folder.path() / "book.epub";
+    BookInfo info;
+    info.title = Gbk("九州风云录");
+    info.author = Gbk("陆一笑");
+    info.novelUrl = "http://127.0.0.1/45xs/1/1001/";
+    double peakMb = 0;
+    double riseMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        std::optional<Bookshelf> shelf;
+        std::unique_ptr<ChapterSpool> spool;
+        if (onShelf) {
+            shelf = std::move(Bookshelf::Open(folder.path() / "bookshelf.sqlite").shelf);
+            const std::optional<ShelfId> id =
+                shelf ? shelf->Put({info.title, Gbk("乐文"), info.novelUrl, info.author, target,
+                                    BookFormat::kEpub})
+                      : std::nullopt;
+            if (!id) {
+                state.SkipWithError("the shelf cannot be opened");
+                break;
+            }
+            spool = std::make_unique<ShelfChapterSpool>(*shelf, *id);
+        } else {
+            spool = std::make_unique<MemoryChapterSpool>();
+        }
+        // What earlier runs freed goes back to the kernel, so the peak is this book's.
+        ::malloc_trim(0);
+        const std::int64_t before = test::ResidentBytes();
+        EarlierPeakBytes() = std::max(EarlierPeakBytes(), test::PeakMemoryBytes());
+        if (!test::ResetPeakMemory()) {
+            state.SkipWithError("the kernel's high-water mark cannot be reset");
+            break;
+        }
+        state.ResumeTiming();
+
+        std::unique_ptr<BookWriter> writer =
+            MakeBookWriter(BookFormat::kEpub, target, info, spool.get());
+        bool ok = writer->BeginNew();
+        for (int k = 0; ok && k < kBookChapters; ++k) {
+            ok = writer->AddChapter(Gbk("第") + IntToText(k + 1) + Gbk("章 风起云涌"),
+                                    texts[static_cast<std::size_t>(k % kDistinctTexts)]);
+        }
+        ok = ok && writer->Finish();
+
+        state.PauseTiming();
+        const std::int64_t peak = test::PeakMemoryBytes();
+        peakMb = std::max(peakMb, static_cast<double>(peak) / kMegabyte);
+        riseMb = std::max(riseMb, static_cast<double>(peak - before) / kMegabyte);
+        if (!ok) {
+            state.SkipWithError("the book was not written");
+        }
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peakMb;
+    state.counters["rise_MB"] = riseMb;
+    state.SetItemsProcessed(state.iterations() * kBookChapters);
+}
+
 std::vector<std::string> PageUrls(const testsites::StandIn& sites,
                                   const testsites::NovelInfo& novel) {
     std::vector<std::string> urls{novel.url};
@@ -180,6 +277,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                const auto peak = run.counters.find("peak_MB");
+                const auto rise = run.counters.find("rise_MB");
+                if (peak != run.counters.end() && rise != run.counters.end()) {
+                    double& highest = peaks_[run.run_name.function_name];
+                    highest = std::max(highest, peak->second.value);
+                    double& steepest = rises_[run.run_name.function_name];
+                    steepest = std::max(steepest, rise->second.value);
+                }
             }
         }
     }
@@ -228,14 +333,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             out << "\n";
         }
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        out << "Peak memory of the process (stand-in included): " << usage.ru_maxrss / 1024
-            << " MB\n";
+        out << "\nEPUB of " << kBookChapters << " chapters of " << kChapterBytes / 1024
+            << " KB GBK each: median time, and the highest peak of the process while it was "
+               "built (its rise above the size before), against a budget of "
+            << std::fixed << std::setprecision(0) << kBookMemoryBudgetMb << " MB:\n";
+        for (const char* spool : {"shelf", "memory"}) {
+            const std::string name = std::string("Epub/spool=") + spool;
+            const std::vector<double>& ours = times_[name];
+            if (ours.empty()) {
+                continue;
+            }
+            const double peak = peaks_[name];
+            out << "  chapters waiting "
+                << (std::string(spool) == "shelf" ? "on the shelf" : "in memory") << ": "
+                << std::setprecision(0) << Median(ours) << " ms, peak " << std::setprecision(1)
+                << peak << " MB (rise " << rises_[name] << " MB), "
+                << (peak < kBookMemoryBudgetMb ? "within" : "OVER") << " the budget\n";
+        }
+        out << "Peak memory of the process (stand-in included): "
+            << std::max(EarlierPeakBytes(), test::PeakMemoryBytes()) / (1024 * 1024) << " MB\n";
     }
 
   private:
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> peaks_;
+    std::map<std::string, double> rises_;
 };
 
 }  // namespace
@@ -266,6 +388,13 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(kLatencyRepetitions);
+    }
+    for (const auto& [spool, onShelf] : {std::pair{"shelf", true}, {"memory", false}}) {
+        benchmark::RegisterBenchmark((std::string("Epub/spool=") + spool).c_str(), BuildEpub,
+                                     onShelf)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kBookRepetitions);
     }
     // Repetitions of the download and of its baseline alternate, so that a change in the load
     // of the machine or the stand-in meets both alike.

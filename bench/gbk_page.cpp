@@ -8,13 +8,15 @@ namespace {
 // A fixed linear congruential sequence, so that every run measures the same page.
 class Sequence {
   public:
+    explicit Sequence(std::uint64_t seed = 20240601) : state_(seed) {}
+
     std::uint32_t Next(std::uint32_t bound) {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<std::uint32_t>(state_ >> 33) % bound;
     }
 
   private:
-    std::uint64_t state_ = 20240601;
+    std::uint64_t state_;
 };
 
 // Common Chinese characters: the first level of GB 2312, lead B0..D7, trail A1..FE.
@@ -84,6 +86,25 @@ Text MakeGbkPage(std::size_t bytes) {
     AppendHanzi(page, seq, 8);
     page += "</div>\r\n</body>\r\n</html>\r\n";
     return page;
+}
+
+Text MakeChapterText(std::size_t bytes, std::uint32_t chapter) {
+    Sequence seq(chapter);
+    Text text = "\r\n";
+    text.reserve(bytes + 512);
+    while (text.size() < bytes) {
+        text += kFullWidthSpace;
+        text += kFullWidthSpace;
+        const std::uint32_t sentences = 1 + seq.Next(4);
+        for (std::uint32_t s = 0; s < sentences; ++s) {
+            AppendHanzi(text, seq, 6 + seq.Next(20));
+            text += kComma;
+            AppendHanzi(text, seq, 4 + seq.Next(12));
+            text += kFullStop;
+        }
+        text += "\r\n\r\n";
+    }
+    return text;
 }
 
 }  // namespace vazoz::bench

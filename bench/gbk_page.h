@@ -1,8 +1,9 @@
-// A generated listing page the size of a real one: GBK HTML with Chinese titles, authors,
-// chapter names and synopsis text, CR LF line ends.
+// Generated GBK text the size of real pages: a listing page (HTML with Chinese titles,
+// authors, chapter names and synopsis text) and a chapter's text, CR LF line ends.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "text/text.h"
 
@@ -13,5 +14,10 @@ inline constexpr std::string_view kLatestChapter = "\xD7\xEE\xD0\xC2\xD5\xC2\xBD
 
 // At least `bytes` long; the same bytes on every call.
 Text MakeGbkPage(std::size_t bytes);
+
+// A chapter's text as the download hands it to a book: indented paragraphs of Chinese
+// sentences, an empty line between them, at least `bytes` long; the same text for the same
+// `chapter`, and a different one for another.
+Text MakeChapterText(std::size_t bytes, std::uint32_t chapter);
 
 }  // namespace vazoz::bench

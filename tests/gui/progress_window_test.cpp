@@ -10,7 +10,10 @@
 #include "download/progress_window.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "shelf/bookshelf.h"
 #include "shelf/download_job.h"
+#include "shelf/update_job.h"
+#include "tests/download/book_samples.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
@@ -54,12 +57,16 @@ class ProgressWindowTest : public QObject {
     void finishedJobShowsLabelBarAndLog_data();
     void finishedJobShowsLabelBarAndLog();
     void closingDuringJobEndsItAtOnce();
+    void closedDownloadIsFinishedByTheUpdate_data();
+    void closedDownloadIsFinishedByTheUpdate();
 
   private:
     // The novels of `sites` ("A", "B"), one per letter, as rows 1.. of the table.
     std::vector<const NovelInfo*> Pick(const QString& sites) const;
     std::unique_ptr<ProgressWindow> Start(const std::vector<const NovelInfo*>& novels,
                                           bool chapterLines);
+    DownloadEnvironment Environment() const;
+    bool Requested(const Text& url) const;
     std::filesystem::path FileOf(const NovelInfo& novel) const {
         return downloads_ / FsPath(novel.title + ".txt");
     }
@@ -115,15 +122,28 @@ std::unique_ptr<ProgressWindow> ProgressWindowTest::Start(
         table->SetHiddenText(row - 1, kUrlColumn, novel->url);
         table->SetHiddenText(row - 1, kSourceColumn, novel->source);
     }
+    const int rows = static_cast<int>(novels.size());
+    auto window = std::make_unique<ProgressWindow>(
+        DownloadProgressJob(table, SelectionRange{1, rows}, Environment()));
+    window->show();
+    return window;
+}
+
+DownloadEnvironment ProgressWindowTest::Environment() const {
     DownloadEnvironment env;
     env.sites = LoadSiteSettings();
     env.settingsFile = SettingsFile();
     env.now = [] { return kClock; };
-    const int rows = static_cast<int>(novels.size());
-    auto window =
-        std::make_unique<ProgressWindow>(DownloadProgressJob(table, SelectionRange{1, rows}, env));
-    window->show();
-    return window;
+    return env;
+}
+
+bool ProgressWindowTest::Requested(const Text& url) const {
+    for (const testsites::LoggedRequest& request : standIn_->Requests()) {
+        if (request.Path() == PathOf(url)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ProgressWindowTest::finishedJobShowsLabelBarAndLog_data() {
@@ -188,18 +208,10 @@ void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
     const std::chrono::milliseconds stall(2000);
     const testsites::ChapterInfo second = standIn_->Chapter(*novels[0], 2);
     standIn_->SetFault(second.url, testsites::Fault::Delay(stall));
-    auto secondRequested = [&] {
-        for (const testsites::LoggedRequest& request : standIn_->Requests()) {
-            if (request.Path() == PathOf(second.url)) {
-                return true;
-            }
-        }
-        return false;
-    };
 
     std::unique_ptr<ProgressWindow> window = Start(novels, true);
     QSignalSpy finished(window.get(), &ProgressWindow::jobFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(secondRequested(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Requested(second.url), 10000);
     QElapsedTimer sinceRequest;
     sinceRequest.start();
     QTRY_VERIFY(Log(*window).contains(QStringLiteral("章节：")));
@@ -226,6 +238,87 @@ void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
     closing.restart();
     window.reset();
     QVERIFY2(closing.elapsed() < 1000, "the worker did not end promptly");
+}
+
+void ProgressWindowTest::closedDownloadIsFinishedByTheUpdate_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text file") << "TXT";
+    QTest::newRow("EPUB") << "EPUB";
+}
+
+// The window closed while a chapter in the middle is on its way stops the download with only
+// whole chapters kept; the update then makes the same book as one clean download.
+void ProgressWindowTest::closedDownloadIsFinishedByTheUpdate() {
+    QFETCH(QString, format);
+    const bool epub = format == QStringLiteral("EPUB");
+    WriteSetting(SettingsFile(), DownloaderSection(), FormatKey(), FromQString(format));
+    const NovelInfo& novel = *Pick(QStringLiteral("B")).at(0);
+    const std::filesystem::path book =
+        epub ? downloads_ / FsPath(novel.title + ".epub") : FileOf(novel);
+    const testsites::ChapterInfo middle = standIn_->Chapter(novel, 2);
+    standIn_->SetFault(middle.url, testsites::Fault::Delay(std::chrono::milliseconds(1500)));
+
+    std::unique_ptr<ProgressWindow> window = Start({&novel}, false);
+    QTRY_VERIFY_WITH_TIMEOUT(Requested(middle.url), 10000);
+    window->close();
+    window.reset();
+    standIn_->ClearFaults();
+    if (epub) {
+        QVERIFY(std::filesystem::is_empty(downloads_));
+    } else {
+        QCOMPARE(test::ReadBytes(book), standIn_->Chapter(novel, 1).record);
+    }
+
+    ShelfId id = 0;
+    {
+        ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
+        QVERIFY(opening.shelf.has_value());
+        const std::vector<ShelfEntry> entries = opening.shelf->All();
+        QCOMPARE(entries.size(), std::size_t(1));
+        QVERIFY(!entries[0].complete);
+        QCOMPARE(entries[0].chaptersWritten, 1);
+        id = entries[0].id;
+    }
+    const std::filesystem::path shelfFile = DefaultShelfFile();
+    const DownloadEnvironment env = Environment();
+    ProgressWindow update([shelfFile, id, env](DownloadSink& sink, StopToken stop) {
+        UpdateJob(shelfFile, {id}, sink, env, stop);
+    });
+    update.show();
+    QSignalSpy finished(&update, &ProgressWindow::jobFinished);
+    QVERIFY(finished.wait(20000));
+    QVERIFY2(Log(update).contains(
+                 QStringLiteral("《%1》更新完成：新增 2 章").arg(ToQString(novel.title))),
+             qPrintable(Log(update)));
+
+    // Only the book itself: no temporary file beside it.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(downloads_)) {
+        files.push_back(entry.path());
+    }
+    QCOMPARE(files, std::vector<std::filesystem::path>{book});
+    if (!epub) {
+        QCOMPARE(test::ReadBytes(book), standIn_->DownloadedFile(novel));
+        return;
+    }
+    const test::EpubReader reader(book);
+    QVERIFY(reader.IsOpen());
+    const std::vector<testsites::ChapterInfo> chapters = standIn_->Chapters(novel);
+    QCOMPARE(test::ElementTexts(reader.Entry("OEBPS/nav.xhtml").value_or(""), ".xhtml\">", "</a>")
+                 .size(),
+             chapters.size());
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "OEBPS/chapter-%05d.xhtml", static_cast<int>(i) + 1);
+        const std::string page = reader.Entry(name).value_or("");
+        QCOMPARE(test::ElementTexts(page, "<h1>", "</h1>"),
+                 std::vector<std::string>{GbkToUtf8(chapters[i].title)});
+        // The record is the title, an empty line, the text and a closing line break.
+        const Text& record = chapters[i].record;
+        const std::size_t head = chapters[i].title.size() + 4;
+        QCOMPARE(test::ElementTexts(page, "<p>", "</p>"),
+                 test::ExpectedParagraphs(record.substr(head, record.size() - head - 2)));
+    }
 }
 
 QTEST_MAIN(ProgressWindowTest)
