@@ -18,16 +18,6 @@ bool TableHolds(const ResultTable& table, int row) {
     return row >= 1 && row < table.GridRowCount() && row - 1 < table.HiddenItemCount();
 }
 
-Text CountLabel(int finished, int total) {
-    return IntToText(finished) + "\\" + IntToText(total);
-}
-
-struct NovelEnd {
-    bool written = false;  // the book holds every chapter of the list
-    bool stopped = false;
-    Text logLine;  // the novel's closing line
-};
-
 // The chapter list first, then the book (so a list that does not arrive leaves an earlier
 // file alone), then its chapters and the closing line of one novel.
 NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shelf,
@@ -100,40 +90,19 @@ int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& wi
     JobShelf shelf(env);
     const ChosenFormat format = ChooseBookFormat(env);
     const int total = range.lastRow - range.firstRow + 1;
-    sink.SetProgressMaximum(total);
-    sink.SetLabel(CountLabel(0, total));
     if (!format.invalidSetting.empty()) {
         sink.AppendLog(Stamp(env) + Gbk("输出格式无效：") + format.invalidSetting +
                        Gbk("，按 TXT 保存\r\n"));
     }
-
-    int finished = 0;
-    int written = 0;
-    for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        if (stop.stop_requested()) {
-            return written;
+    return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+        const int row = range.firstRow + i;
+        if (!TableHolds(table, row)) {
+            return std::nullopt;
         }
-        if (TableHolds(table, row)) {
-            const ResultRow novel = ReadRow(table, row);
-            sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel.title + Gbk("》\r\n"));
-            const NovelEnd end =
-                DownloadNovel(novel, format.format, shelf, sink, env, network, stop);
-            if (end.stopped) {
-                return written;
-            }
-            written += end.written ? 1 : 0;
-            sink.AppendLog(end.logLine);
-        }
-        ++finished;
-        sink.SetLabel(CountLabel(finished, total));
-        sink.SetProgress(finished);
-    }
-    if (stop.stop_requested()) {
-        return written;
-    }
-    const int seconds = sink.StopTimerAndElapsedSeconds();
-    sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
-    return written;
+        const ResultRow novel = ReadRow(table, row);
+        sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel.title + Gbk("》\r\n"));
+        return DownloadNovel(novel, format.format, shelf, sink, env, network, stop);
+    });
 }
 
 ProgressJob DownloadProgressJob(std::shared_ptr<const ResultTable> table, SelectionRange range,

@@ -90,6 +90,41 @@ void JobShelf::Report(DownloadSink& sink, const Text& problem) {
     }
 }
 
+namespace {
+
+Text CountLabel(int finished, int total) {
+    return IntToText(finished) + "\\" + IntToText(total);
+}
+
+}  // namespace
+
+int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
+              const std::function<std::optional<NovelEnd>(int)>& novel) {
+    sink.SetProgressMaximum(count);
+    sink.SetLabel(CountLabel(0, count));
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+        if (stop.stop_requested()) {
+            return whole;
+        }
+        if (const std::optional<NovelEnd> end = novel(i)) {
+            if (end->stopped) {
+                return whole;
+            }
+            whole += end->whole ? 1 : 0;
+            sink.AppendLog(end->logLine);
+        }
+        sink.SetLabel(CountLabel(i + 1, count));
+        sink.SetProgress(i + 1);
+    }
+    if (stop.stop_requested()) {
+        return whole;
+    }
+    const int seconds = sink.StopTimerAndElapsedSeconds();
+    sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
+    return whole;
+}
+
 Text Stamp(const DownloadEnvironment& env) {
     return "[" + TimeText(env.now(), 1, 0) + "]";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -47,6 +48,21 @@ class JobShelf {
     Text problem_;  // of the opening, reported at the first Use
     bool reported_ = false;
 };
+
+// How one novel of a job ended.
+struct NovelEnd {
+    bool whole = false;    // the book holds every chapter of the list
+    bool stopped = false;  // a stop request came: nothing more is reported
+    Text logLine;          // the novel's closing line
+};
+
+// The frame every job over several novels shares: the bar's maximum and the "k\total" label,
+// `novel(i)` for i = 0..count-1 in order (it logs its own first line; nullopt for a novel
+// dealt with silently), each novel's closing line, the bar and the label after each, and the
+// "共用时：" line at the end. After a stop nothing more is reported. Returns the number of
+// novels that came out whole.
+int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
+              const std::function<std::optional<NovelEnd>(int)>& novel);
 
 // "[stamp]"
 Text Stamp(const DownloadEnvironment& env);

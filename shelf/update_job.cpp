@@ -63,18 +63,12 @@ bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, std::size_t spooled)
     return !tail || *tail != committed;
 }
 
-struct UpdateEnd {
-    bool whole = false;
-    bool stopped = false;
-    Text logLine;
-};
-
 ResultRow RowOf(const ShelfNovel& novel) {
     return {{}, novel.title, novel.author, {}, novel.url, novel.source};
 }
 
-UpdateEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
-                      const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
+NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
+                     const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
     const ShelfNovel& novel = entry.novel;
     const SiteRules* rules = SiteRulesFor(novel.source);
     const ListFetch list =
@@ -86,9 +80,10 @@ UpdateEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         return {false, false,
                 NovelLine(env, novel.title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))};
     }
+    // Without its shelf a novel cannot be continued; the shelf's problem is in the log already.
     Bookshelf* shelved = shelf.Use(sink);
     if (shelved == nullptr) {
-        return {false, true, {}};
+        return NovelEnd{};
     }
     const bool epub = novel.format == BookFormat::kEpub;
     std::optional<ShelfChapterSpool> spool;
@@ -116,7 +111,7 @@ UpdateEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
     }
     if (shelf.Use(sink) == nullptr) {
-        return {false, true, {}};
+        return NovelEnd{};
     }
     if (missing.positions.empty() && entry.complete && epub && spooled == 0) {
         // Nothing to add and nothing waiting: the book stays exactly as it is.
@@ -149,10 +144,6 @@ UpdateEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     return {
         true, false,
         NovelLine(env, novel.title, Gbk("更新完成：新增 ") + IntToText(end.added) + Gbk(" 章"))};
-}
-
-Text CountLabel(int finished, int total) {
-    return IntToText(finished) + "\\" + IntToText(total);
 }
 
 DownloadEnvironment OnShelf(const DownloadEnvironment& env, const std::filesystem::path& file) {
@@ -207,36 +198,16 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
     JobNetwork network = MakeJobNetwork(env);
     JobShelf shelf(env);
     const int total = static_cast<int>(novels.size());
-    sink.SetProgressMaximum(total);
-    sink.SetLabel(CountLabel(0, total));
-
-    int finished = 0;
-    int whole = 0;
-    for (const ShelfId id : novels) {
-        if (stop.stop_requested()) {
-            return whole;
-        }
+    return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
         Bookshelf* shelved = shelf.Use(sink);
-        std::optional<ShelfEntry> entry = shelved ? shelved->Entry(id) : std::nullopt;
-        if (entry) {
-            sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
-            const UpdateEnd end = UpdateNovel(std::move(*entry), shelf, sink, env, network, stop);
-            if (end.stopped && stop.stop_requested()) {
-                return whole;
-            }
-            whole += end.whole ? 1 : 0;
-            sink.AppendLog(end.logLine);
+        std::optional<ShelfEntry> entry =
+            shelved ? shelved->Entry(novels[static_cast<std::size_t>(i)]) : std::nullopt;
+        if (!entry) {
+            return std::nullopt;
         }
-        ++finished;
-        sink.SetLabel(CountLabel(finished, total));
-        sink.SetProgress(finished);
-    }
-    if (stop.stop_requested()) {
-        return whole;
-    }
-    const int seconds = sink.StopTimerAndElapsedSeconds();
-    sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
-    return whole;
+        sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
+        return UpdateNovel(std::move(*entry), shelf, sink, env, network, stop);
+    });
 }
 
 }  // namespace vazoz
