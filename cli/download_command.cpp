@@ -7,10 +7,9 @@
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
-#include "cli/terminal_sink.h"
+#include "cli/terminal_download.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "shelf/download_job.h"
 
 namespace vazoz::cli {
 namespace {
@@ -52,14 +51,7 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
     const DownloadEnvironment env = TerminalEnvironment(*flags.flags);
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
-    TerminalSink sink;
-    const int written = DownloadJob(table, SelectionRange{1, 1}, sink, env, stop.get_token());
-    sink.ClearProgressLine();
-    if (watcher.Interrupted()) {
-        return kExitInterrupted;
-    }
-    std::cout << '\n';  // the last line of the log has no line end of its own
-    return written == 1 ? kExitOk : kExitFailed;
+    return DownloadRowInTerminal(table, 1, env, stop, watcher);
 }
 
 }  // namespace

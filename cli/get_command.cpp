@@ -9,11 +9,10 @@
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/search_title.h"
-#include "cli/terminal_sink.h"
+#include "cli/terminal_download.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 #include "net/encoding.h"
-#include "shelf/download_job.h"
 
 namespace vazoz::cli {
 namespace {
@@ -67,14 +66,7 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
         std::cerr << "未找到此小说\n";
         return kExitFailed;
     }
-    TerminalSink sink;
-    const int written = DownloadJob(table, SelectionRange{row, row}, sink, env, stop.get_token());
-    sink.ClearProgressLine();
-    if (watcher.Interrupted()) {
-        return kExitInterrupted;
-    }
-    std::cout << '\n';  // the last line of the log has no line end of its own
-    return written == 1 ? kExitOk : kExitFailed;
+    return DownloadRowInTerminal(table, row, env, stop, watcher);
 }
 
 }  // namespace
