@@ -334,8 +334,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             out << "\n";
         }
         out << "\nEPUB of " << kBookChapters << " chapters of " << kChapterBytes / 1024
-            << " KB GBK each: median time, and the highest peak of the process while it was "
-               "built (its rise above the size before), against a budget of "
+            << " KB GBK each: median time, the highest peak of the process while it was built, "
+               "and its rise above the size before (what the book itself took; the other runs "
+               "of this program leave their own memory behind), against a budget of "
             << std::fixed << std::setprecision(0) << kBookMemoryBudgetMb << " MB:\n";
         for (const char* spool : {"shelf", "memory"}) {
             const std::string name = std::string("Epub/spool=") + spool;
@@ -348,7 +349,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 << (std::string(spool) == "shelf" ? "on the shelf" : "in memory") << ": "
                 << std::setprecision(0) << Median(ours) << " ms, peak " << std::setprecision(1)
                 << peak << " MB (rise " << rises_[name] << " MB), "
-                << (peak < kBookMemoryBudgetMb ? "within" : "OVER") << " the budget\n";
+                << (rises_[name] < kBookMemoryBudgetMb ? "within" : "OVER") << " the budget\n";
         }
         out << "Peak memory of the process (stand-in included): "
             << std::max(EarlierPeakBytes(), test::PeakMemoryBytes()) / (1024 * 1024) << " MB\n";
