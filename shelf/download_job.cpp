@@ -24,14 +24,9 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
                        DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
                        const StopToken& stop) {
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const ListFetch list =
-        FetchChapterList(rules, novel.url, network.fetchers.front(), env, network.tuning, stop);
-    if (list.end == ListFetch::End::kStopped) {
-        return {false, true, {}};
-    }
-    if (list.end == ListFetch::End::kFailed) {
-        return {false, false,
-                NovelLine(env, novel.title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))};
+    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    if (!list.chapters) {
+        return list.end;
     }
     const Text extension(BookFormatExtension(format));
     const Text name = SafeFileName(novel.title, extension);
@@ -58,12 +53,12 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     if (!book.writer->BeginNew()) {
         return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
     }
-    std::vector<int> positions(list.chapters.urls.size());
+    std::vector<int> positions(list.chapters->urls.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
     }
     const BookEnd end =
-        WriteBook(rules, list.chapters, positions, book, shelf, sink, env, network, stop);
+        WriteBook(rules, *list.chapters, positions, book, shelf, sink, env, network, stop);
     switch (end.kind) {
         case BookEnd::Kind::kStopped:
             return {false, true, {}};

@@ -125,6 +125,24 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
     return whole;
 }
 
+NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
+                         const DownloadEnvironment& env, JobNetwork& network,
+                         const StopToken& stop) {
+    ListFetch list =
+        FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
+    switch (list.end) {
+        case ListFetch::End::kFound:
+            return {std::move(list.chapters), {}};
+        case ListFetch::End::kStopped:
+            return {std::nullopt, {false, true, {}}};
+        case ListFetch::End::kFailed:
+            break;
+    }
+    return {
+        std::nullopt,
+        {false, false, NovelLine(env, title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))}};
+}
+
 Text Stamp(const DownloadEnvironment& env) {
     return "[" + TimeText(env.now(), 1, 0) + "]";
 }

@@ -64,6 +64,16 @@ struct NovelEnd {
 int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
               const std::function<std::optional<NovelEnd>(int)>& novel);
 
+// The chapter list of `novel`, fetched on the job's first connection, or how the novel ends
+// without it: after a stop, or with "《title》下载失败：目录页（<reason>）".
+struct NovelList {
+    std::optional<ChapterList> chapters;
+    NovelEnd end;  // when there are no chapters
+};
+NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
+                         const DownloadEnvironment& env, JobNetwork& network,
+                         const StopToken& stop);
+
 // "[stamp]"
 Text Stamp(const DownloadEnvironment& env);
 // "[stamp]《title》" + what + "\r\n"; `what` is GBK.

@@ -71,14 +71,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                      const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
     const ShelfNovel& novel = entry.novel;
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const ListFetch list =
-        FetchChapterList(rules, novel.url, network.fetchers.front(), env, network.tuning, stop);
-    if (list.end == ListFetch::End::kStopped) {
-        return {false, true, {}};
-    }
-    if (list.end == ListFetch::End::kFailed) {
-        return {false, false,
-                NovelLine(env, novel.title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))};
+    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    if (!list.chapters) {
+        return list.end;
     }
     // Without its shelf a novel cannot be continued; the shelf's problem is in the log already.
     Bookshelf* shelved = shelf.Use(sink);
@@ -106,7 +101,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         written.clear();
         entry.committedSize = 0;
     }
-    const Missing missing = MissingChapters(list.chapters, written);
+    const Missing missing = MissingChapters(*list.chapters, written);
     if (missing.listChanged) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
     }
@@ -115,7 +110,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     if (missing.positions.empty() && entry.complete && epub && spooled == 0) {
         // Nothing to add and nothing waiting: the book stays exactly as it is.
-        shelved->SetListedCount(entry.id, static_cast<int>(list.chapters.urls.size()));
+        shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size()));
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
     }
 
@@ -128,7 +123,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
     }
     const BookEnd end =
-        WriteBook(rules, list.chapters, missing.positions, book, shelf, sink, env, network, stop);
+        WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
     switch (end.kind) {
         case BookEnd::Kind::kStopped:
             return {false, true, {}};
