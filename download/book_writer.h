@@ -22,6 +22,10 @@ struct BookInfo {
     Bytes cover;    // the picture's bytes as fetched; used only when they are a JPEG, PNG or GIF
 };
 
+// How many of a text file's last bytes TextTail keeps: enough to tell a file that was changed
+// after its last record from one that was only cut short.
+inline constexpr std::size_t kTextTailBytes = 64;
+
 class BookWriter {
   public:
     virtual ~BookWriter() = default;
@@ -51,6 +55,9 @@ class BookWriter {
     virtual int Error() const = 0;
     // Text formats: the file's size after the last complete record. nullopt for an EPUB.
     virtual std::optional<std::uint64_t> TextSize() const = 0;
+    // Text formats: the file's last bytes (at most kTextTailBytes) after the last complete
+    // record, kept as they are written so that nobody reads them back; empty for an EPUB.
+    virtual const Text& TextTail() const = 0;
     // The chapters added since the book was begun or continued.
     virtual int ChapterCount() const = 0;
 };

@@ -1,9 +1,11 @@
 #include "download/text_book_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "download/chapter_text.h"
+#include "download/file_tail.h"
 #include "net/iconv_converter.h"
 
 namespace vazoz {
@@ -12,11 +14,17 @@ TextBookWriter::TextBookWriter(std::filesystem::path target, bool utf8)
     : target_(std::move(target)), utf8_(utf8) {}
 
 bool TextBookWriter::BeginNew() {
+    tail_.clear();
     return Opened(OutputFile(target_), 0);
 }
 
 bool TextBookWriter::Continue(std::uint64_t committedTextSize) {
-    return Opened(OutputFile(target_, committedTextSize), committedTextSize);
+    if (!Opened(OutputFile(target_, committedTextSize), committedTextSize)) {
+        return false;
+    }
+    // Read once, where the file was cut back; from here on the tail follows the records.
+    tail_ = FileTailAt(target_, committedTextSize, kTextTailBytes).value_or(Text());
+    return true;
 }
 
 bool TextBookWriter::Opened(OutputFile file, std::uint64_t size) {
@@ -41,6 +49,9 @@ bool TextBookWriter::AddChapter(std::string_view title, std::string_view cleanTe
         return false;
     }
     size_ += record.size();
+    tail_ +=
+        std::string_view(record).substr(record.size() - std::min(record.size(), kTextTailBytes));
+    tail_.erase(0, tail_.size() - std::min(tail_.size(), kTextTailBytes));
     ++chapters_;
     return true;
 }

@@ -23,6 +23,7 @@ class TextBookWriter : public BookWriter {
     const std::filesystem::path& Path() const override { return target_; }
     int Error() const override { return error_; }
     std::optional<std::uint64_t> TextSize() const override { return size_; }
+    const Text& TextTail() const override { return tail_; }
     int ChapterCount() const override { return chapters_; }
 
   private:
@@ -32,6 +33,7 @@ class TextBookWriter : public BookWriter {
     bool utf8_;
     std::optional<OutputFile> file_;  // none before Begin
     std::uint64_t size_ = 0;
+    Text tail_;  // the file's last bytes, at most kTextTailBytes
     int chapters_ = 0;
     int error_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "download/book_format.h"
+#include "download/book_writer.h"
 #include "shelf/shelf_problem.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
@@ -26,7 +27,7 @@ namespace vazoz {
 using ShelfId = std::int64_t;
 
 // How many of a text file's last bytes the shelf keeps at each commit.
-inline constexpr std::size_t kCommittedTailBytes = 64;
+inline constexpr std::size_t kCommittedTailBytes = kTextTailBytes;
 
 struct ShelfNovel {
     Text title;   // GBK, as everything below except the file

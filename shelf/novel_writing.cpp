@@ -8,7 +8,6 @@
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "shelf/file_tail.h"
 #include "shelf/test_hook.h"
 
 namespace vazoz {
@@ -185,15 +184,10 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             hook.AfterWrite(book.nextRecord);
             if (Bookshelf* shelved = shelf.Use(sink)) {
                 const std::int64_t size = static_cast<std::int64_t>(writer.TextSize().value_or(0));
-                const Text tail = writer.TextSize()
-                                      ? FileTailAt(writer.Path(), writer.TextSize().value_or(0),
-                                                   kCommittedTailBytes)
-                                            .value_or(Text())
-                                      : Text();
                 shelved->RecordChapter(
                     book.novel,
                     {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
-                    tail);
+                    writer.TextTail());
             }
             ++book.nextRecord;
             if (showChapters) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "download/file_tail.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
-#include "shelf/file_tail.h"
 #include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"
 

@@ -1,4 +1,4 @@
-#include "shelf/file_tail.h"
+#include "download/file_tail.h"
 
 #include <algorithm>
 #include <fstream>
