@@ -59,14 +59,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     }
     const BookEnd end =
         WriteBook(rules, *list.chapters, positions, book, shelf, sink, env, network, stop);
-    switch (end.kind) {
-        case BookEnd::Kind::kStopped:
-            return {false, true, {}};
-        case BookEnd::Kind::kIncomplete:
-        case BookEnd::Kind::kFileFailed:
-            return {false, false, end.logLine};
-        case BookEnd::Kind::kWhole:
-            break;
+    if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
+        return *std::move(unfinished);
     }
     // The usual line; it names the file only when the title could not be the file's name.
     Text line = Stamp(env) + Gbk("《") + novel.title + Gbk("》下载完成");

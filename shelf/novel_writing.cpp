@@ -155,6 +155,19 @@ Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path
            FileErrorReason(error) + Gbk("）\r\n");
 }
 
+std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
+    switch (end.kind) {
+        case BookEnd::Kind::kStopped:
+            return NovelEnd{false, true, {}};
+        case BookEnd::Kind::kIncomplete:
+        case BookEnd::Kind::kFileFailed:
+            return NovelEnd{false, false, end.logLine};
+        case BookEnd::Kind::kWhole:
+            break;
+    }
+    return std::nullopt;
+}
+
 BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
                   DownloadSink& windowSink, const DownloadEnvironment& env, JobNetwork& network,

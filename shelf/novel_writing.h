@@ -102,6 +102,10 @@ struct BookEnd {
     Text logLine;   // kIncomplete and kFileFailed: the novel's closing line
 };
 
+// How the novel ends when its book did not come out whole (stopped, incomplete, a file that
+// failed); nullopt when it did, and the caller writes its own closing line.
+std::optional<NovelEnd> UnlessWhole(const BookEnd& end);
+
 // Fetches the chapters of `list` at `positions` (in that order, the order of the book) and
 // hands each to the book; once it is written there it is committed on the shelf with the
 // file's size and last bytes. Then the book is finished (or, after a stop or a failed write,

@@ -124,14 +124,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     const BookEnd end =
         WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
-    switch (end.kind) {
-        case BookEnd::Kind::kStopped:
-            return {false, true, {}};
-        case BookEnd::Kind::kIncomplete:
-        case BookEnd::Kind::kFileFailed:
-            return {false, false, end.logLine};
-        case BookEnd::Kind::kWhole:
-            break;
+    if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
+        return *std::move(unfinished);
     }
     if (end.added == 0) {
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
