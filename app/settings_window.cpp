@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "download/book_format.h"
+#include "download/download_tuning.h"
 
 #include "settings/ini_file.h"
 #include "settings/paths.h"
@@ -34,9 +35,13 @@ struct NumberSetting {
     int maximum;
     int byDefault;
 };
-constexpr NumberSetting kRetries{RetriesKey, 0, 10, 2};
-constexpr NumberSetting kRetryWait{RetryWaitKey, 0, 60000, 1000};
-constexpr NumberSetting kParallelChapters{ParallelChaptersKey, 1, 8, 1};
+// The download's own ranges and defaults; the wait box stops at a minute, the longest wait a
+// user would choose by hand.
+constexpr NumberSetting kRetries{RetriesKey, 0, DownloadTuning::kMaxRetries,
+                                 DownloadTuning::kDefaultRetries};
+constexpr NumberSetting kRetryWait{RetryWaitKey, 0, 60000, DownloadTuning::kDefaultRetryWaitMs};
+constexpr NumberSetting kParallelChapters{ParallelChaptersKey, 1, DownloadTuning::kMaxParallel,
+                                          DownloadTuning::kDefaultParallel};
 
 constexpr std::array<BookFormat, 3> kFormats{BookFormat::kGbkText, BookFormat::kUtf8Text,
                                              BookFormat::kEpub};
