@@ -2,6 +2,7 @@
 // chapters in the order of the novel's list and never learn which kind of file comes out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,7 +32,8 @@ class BookWriter {
     virtual ~BookWriter() = default;
 
     // Starts the book afresh: an existing file of the same path is replaced (at once for a text
-    // file, when the book is finished for an EPUB). false on failure; see Error().
+    // file, when the book is finished for an EPUB, which checks at once that its folder takes
+    // its work files). false on failure; see Error().
     virtual bool BeginNew() = 0;
     // Continues the book at the path. A text file is first cut back to `committedTextSize`, the
     // size after its last committed record, then appended to; an EPUB keeps the chapters of the
@@ -61,6 +63,10 @@ class BookWriter {
     // The chapters added since the book was begun or continued.
     virtual int ChapterCount() const = 0;
 };
+
+// How many bytes longer than the book's own the names of the work files are that the writer of
+// `format` makes beside the book; a book's name must leave room for them.
+std::size_t WorkNameExtraBytes(BookFormat format);
 
 // The writer of `format` for the book at `target`. An EPUB keeps its chapters in `spool` until
 // it is finished; without a spool (nullptr) it keeps them in memory.

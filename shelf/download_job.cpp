@@ -29,7 +29,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
         return list.end;
     }
     const Text extension(BookFormatExtension(format));
-    const Text name = SafeFileName(novel.title, extension);
+    const Text name = SafeFileName(novel.title, extension, WorkNameExtraBytes(format));
     const Text path = DownloadFolder(env) + "/" + name;
     const BookInfo info = ReadBookInfo(novel, format, stop);
     if (stop.stop_requested()) {
@@ -50,6 +50,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
         shelf.Use(sink);
     }
     book.writer = MakeBookWriter(format, FsPath(path), info, spool ? &*spool : nullptr);
+    book.spool = spool ? &*spool : nullptr;
     if (!book.writer->BeginNew()) {
         return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
     }

@@ -155,6 +155,19 @@ Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path
            FileErrorReason(error) + Gbk("）\r\n");
 }
 
+namespace {
+
+// Why the book could not be written. Chapters that wait on the shelf are gone with the novel's
+// entry when someone took it off the shelf meanwhile: that is said, not a file's failure.
+Text BookFailureLine(const ShelvedBook& book, const DownloadEnvironment& env) {
+    if (book.spool != nullptr && book.spool->NovelRemoved()) {
+        return NovelLine(env, book.title, Gbk("已移出书架，书籍未写入"));
+    }
+    return FileFailureLine(env, book.writer->Path(), book.writer->Error());
+}
+
+}  // namespace
+
 std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
     switch (end.kind) {
         case BookEnd::Kind::kStopped:
@@ -221,7 +234,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
         case ChaptersEnd::Kind::kKeepFailed:
             writer.Abort();
             end.kind = BookEnd::Kind::kFileFailed;
-            end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
+            end.logLine = BookFailureLine(book, env);
             return end;
         case ChaptersEnd::Kind::kFailed:
         case ChaptersEnd::Kind::kDone:
@@ -229,7 +242,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
     }
     if (!writer.Finish()) {
         end.kind = BookEnd::Kind::kFileFailed;
-        end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
+        end.logLine = BookFailureLine(book, env);
         return end;
     }
     const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;

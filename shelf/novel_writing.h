@@ -19,6 +19,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "shelf/bookshelf.h"
+#include "shelf/shelf_chapter_spool.h"
 
 namespace vazoz {
 
@@ -92,6 +93,9 @@ struct ShelvedBook {
     ShelfId novel = 0;   // meaningful only with a shelf
     int nextRecord = 0;  // the shelf position of the next chapter written
     Text title;          // for the log
+    // Where an EPUB's chapters wait on the shelf until the book is written; null for a text
+    // file and for a book without a shelf.
+    const ShelfChapterSpool* spool = nullptr;
 };
 
 struct BookEnd {

@@ -66,6 +66,10 @@ void ShelfChapterSpool::Clear() {
     }
 }
 
+bool ShelfChapterSpool::NovelRemoved() const {
+    return !shelf_.Entry(novel_) && shelf_.Problem().empty();
+}
+
 void ShelfChapterSpool::DropFrom(int position) {
     shelf_.Succeed();
     SqliteStatement drop(shelf_.db_,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "download/epub_chapter_entries.h"
 #include "download/file_tail.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
@@ -45,17 +46,45 @@ Missing MissingChapters(const ChapterList& list, const std::vector<ShelfChapter>
     return missing;
 }
 
+// Whether an EPUB still holds what the shelf committed: its first chapters as entries (none
+// when it is missing), and every committed chapter after them waiting in the spool.
+bool EpubHoldsCommitted(const ShelfEntry& entry, const std::vector<int>& spooled) {
+    std::vector<int> inBook;
+    std::error_code error;
+    if (std::filesystem::exists(entry.novel.file, error)) {
+        std::optional<std::vector<int>> positions = ChapterPositionsOfBook(entry.novel.file);
+        if (!positions) {
+            return false;
+        }
+        inBook = std::move(*positions);
+    }
+    const int count = static_cast<int>(inBook.size());
+    if (count > entry.chaptersWritten) {
+        return false;
+    }
+    for (int position = 0; position < count; ++position) {
+        if (inBook[static_cast<std::size_t>(position)] != position) {
+            return false;
+        }
+    }
+    const std::set<int> waiting(spooled.begin(), spooled.end());
+    for (int position = count; position < entry.chaptersWritten; ++position) {
+        if (!waiting.contains(position)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the book is no longer what the shelf committed: a text file that was removed, cut
 // shorter than the committed size, or whose bytes before it differ from those committed; an
-// EPUB that was removed while chapters of it are not waiting in the spool.
-bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, std::size_t spooled) {
+// EPUB that cannot be opened, or whose chapters and spool do not add up to the committed ones.
+bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<int>& spooled) {
     if (entry.chaptersWritten == 0) {
         return false;
     }
-    std::error_code error;
-    const bool exists = std::filesystem::exists(entry.novel.file, error);
     if (entry.novel.format == BookFormat::kEpub) {
-        return !exists && spooled < static_cast<std::size_t>(entry.chaptersWritten);
+        return !EpubHoldsCommitted(entry, spooled);
     }
     const Text committed = shelf.CommittedTail(entry.id);
     const std::optional<Text> tail = FileTailAt(
@@ -87,16 +116,24 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         // Chapters spooled after the last commit come again with the chapters to append.
         spool->DropFrom(entry.chaptersWritten);
     }
-    const std::size_t spooled = spool ? spool->Positions().size() : 0;
+    const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
     std::vector<ShelfChapter> written = shelved->Chapters(entry.id);
     const bool fresh = BookChanged(entry, *shelved, spooled);
-    BookInfo info{novel.title, novel.author, novel.url, {}};
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
+    }
+    const bool anew = fresh || written.empty();
+    BookInfo info{novel.title, novel.author, novel.url, {}};
+    // A book begun anew, or continued without a book to keep the details of (the download
+    // ended before it was written), gets the novel's details as a download does.
+    std::error_code noBook;
+    if (anew || (epub && !std::filesystem::exists(novel.file, noBook))) {
         info = ReadBookInfo(RowOf(novel), novel.format, stop);
         if (stop.stop_requested()) {
             return {false, true, {}};
         }
+    }
+    if (fresh) {
         shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
         written.clear();
         entry.committedSize = 0;
@@ -108,15 +145,16 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     if (shelf.Use(sink) == nullptr) {
         return NovelEnd{};
     }
-    if (missing.positions.empty() && entry.complete && epub && spooled == 0) {
+    if (missing.positions.empty() && entry.complete && epub && spooled.empty()) {
         // Nothing to add and nothing waiting: the book stays exactly as it is.
         shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size()));
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
     }
 
     ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
-                     entry.id, static_cast<int>(written.size()), novel.title};
-    const bool begun = fresh || written.empty()
+                     entry.id, static_cast<int>(written.size()), novel.title,
+                     spool ? &*spool : nullptr};
+    const bool begun = anew
                            ? book.writer->BeginNew()
                            : book.writer->Continue(static_cast<std::uint64_t>(entry.committedSize));
     if (!begun) {
