@@ -71,7 +71,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                      const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
     const ShelfNovel& novel = entry.novel;
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    const NovelList list =
+        FetchNovelList(rules, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
+                       env, network, stop);
     if (!list.chapters) {
         return list.end;
     }
@@ -95,7 +97,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
         info = ReadBookInfo(RowOf(novel), novel.format, stop);
         if (stop.stop_requested()) {
-            return {false, true, {}};
+            return StoppedEnd(
+                env, novel.title,
+                {entry.chaptersWritten, static_cast<int>(list.chapters->urls.size())});
         }
         shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
         written.clear();
