@@ -108,9 +108,11 @@ MainWindow::MainWindow(QWidget* parent)
     menu_->addAction(QStringLiteral("关于"), this, &MainWindow::ShowAbout);
 
     connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
+    connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::StartSearch);
     connect(rankingButton_, &QPushButton::clicked, this, &MainWindow::PressRankingButton);
     connect(grid_, &ResultGridView::rightButtonPressed, this, &MainWindow::OpenMenuOverGrid);
     connect(grid_, &ResultGridView::leftButtonReleased, this, &MainWindow::TakeSelection);
+    connect(grid_, &ResultGridView::rowSelectedByRightButton, this, &MainWindow::TakeSelection);
     connect(clock_, &QTimer::timeout, this, &MainWindow::FirstTick);
     searchBox_->installEventFilter(this);
 }

@@ -3,7 +3,7 @@ VAZOZ_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
     libcurl4-openssl-dev libssl-dev libpcre2-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
     appstream desktop-file-utils dpkg-dev file
     libsqlite3-dev
     libzip-dev epubcheck

@@ -24,7 +24,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
                        DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
                        const StopToken& stop) {
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    const NovelList list = FetchNovelList(rules, novel.url, novel.title, {}, env, network, stop);
     if (!list.chapters) {
         return list.end;
     }
@@ -33,7 +33,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     const Text path = DownloadFolder(env) + "/" + name;
     const BookInfo info = ReadBookInfo(novel, format, stop);
     if (stop.stop_requested()) {
-        return {false, true, {}};
+        return StoppedEnd(env, novel.title, {0, static_cast<int>(list.chapters->urls.size())});
     }
 
     ShelvedBook book{nullptr, 0, 0, novel.title};

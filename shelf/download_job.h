@@ -15,7 +15,8 @@ namespace vazoz {
 // holds are skipped (they count as dealt with, without a log line or a file). A file that cannot
 // be created or written is reported in the log instead of the completion line, and the job goes
 // on with the next row.
-// After a stop the job requests nothing, writes nothing and reports nothing more.
+// After a stop the job requests nothing and writes nothing more; it reports only how far the
+// novel in progress got ("《title》已停止：已保存 K/N 章").
 // Returns the number of novels whose file was written completely.
 int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& sink,
                 const DownloadEnvironment& env, StopToken stop = {});

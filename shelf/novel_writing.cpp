@@ -107,10 +107,12 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
             return whole;
         }
         if (const std::optional<NovelEnd> end = novel(i)) {
-            if (end->stopped) {
+            whole += end->whole ? 1 : 0;
+            // A novel that came out whole while the stop came keeps its own closing line.
+            if (end->stopped || stop.stop_requested()) {
+                sink.AppendLogAtStop(end->logLine);
                 return whole;
             }
-            whole += end->whole ? 1 : 0;
             sink.AppendLog(end->logLine);
         }
         sink.SetLabel(CountLabel(i + 1, count));
@@ -125,7 +127,7 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
 }
 
 NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
-                         const DownloadEnvironment& env, JobNetwork& network,
+                         SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
                          const StopToken& stop) {
     ListFetch list =
         FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
@@ -133,7 +135,7 @@ NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& ti
         case ListFetch::End::kFound:
             return {std::move(list.chapters), {}};
         case ListFetch::End::kStopped:
-            return {std::nullopt, {false, true, {}}};
+            return {std::nullopt, StoppedEnd(env, title, before)};
         case ListFetch::End::kFailed:
             break;
     }
@@ -168,10 +170,17 @@ Text BookFailureLine(const ShelvedBook& book, const DownloadEnvironment& env) {
 
 }  // namespace
 
+NovelEnd StoppedEnd(const DownloadEnvironment& env, const Text& title, SavedChapters saved) {
+    return {false, true,
+            NovelLine(env, title,
+                      Gbk("已停止：已保存 ") + IntToText(saved.saved) + "/" +
+                          IntToText(saved.listed) + Gbk(" 章"))};
+}
+
 std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
     switch (end.kind) {
         case BookEnd::Kind::kStopped:
-            return NovelEnd{false, true, {}};
+            return NovelEnd{false, true, end.logLine};
         case BookEnd::Kind::kIncomplete:
         case BookEnd::Kind::kFileFailed:
             return NovelEnd{false, false, end.logLine};
@@ -230,6 +239,9 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
         case ChaptersEnd::Kind::kStopped:
             writer.Abort();  // a text file keeps its complete records, an EPUB its spool
             end.kind = BookEnd::Kind::kStopped;
+            end.logLine =
+                StoppedEnd(env, book.title, {book.nextRecord, static_cast<int>(list.urls.size())})
+                    .logLine;
             return end;
         case ChaptersEnd::Kind::kKeepFailed:
             writer.Abort();

@@ -53,26 +53,34 @@ class JobShelf {
 // How one novel of a job ended.
 struct NovelEnd {
     bool whole = false;    // the book holds every chapter of the list
-    bool stopped = false;  // a stop request came: nothing more is reported
+    bool stopped = false;  // a stop request came: only the closing line is reported
     Text logLine;          // the novel's closing line
 };
 
 // The frame every job over several novels shares: the bar's maximum and the "k\total" label,
 // `novel(i)` for i = 0..count-1 in order (it logs its own first line; nullopt for a novel
 // dealt with silently), each novel's closing line, the bar and the label after each, and the
-// "共用时：" line at the end. After a stop nothing more is reported. Returns the number of
-// novels that came out whole.
+// "共用时：" line at the end. After a stop only the closing line of the novel it came upon is
+// reported (DownloadSink::AppendLogAtStop). Returns the number of novels that came out whole.
 int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
               const std::function<std::optional<NovelEnd>(int)>& novel);
 
+// What the shelf holds of a novel before its list arrives: the chapters saved and those listed
+// at the last look (none of either for a new download).
+struct SavedChapters {
+    int saved = 0;
+    int listed = 0;
+};
+
 // The chapter list of `novel`, fetched on the job's first connection, or how the novel ends
-// without it: after a stop, or with "《title》下载失败：目录页（<reason>）".
+// without it: after a stop (StoppedEnd with `before`), or with
+// "《title》下载失败：目录页（<reason>）".
 struct NovelList {
     std::optional<ChapterList> chapters;
     NovelEnd end;  // when there are no chapters
 };
 NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
-                         const DownloadEnvironment& env, JobNetwork& network,
+                         SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
                          const StopToken& stop);
 
 // "[stamp]"
@@ -81,6 +89,9 @@ Text Stamp(const DownloadEnvironment& env);
 Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what);
 // "[stamp]无法写入文件：<path>（<reason>）\r\n"
 Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path, int error);
+// How a novel ends when a stop comes upon it: "[stamp]《title》已停止：已保存 K/N 章\r\n", K
+// chapters saved (in the file, or for an EPUB on the shelf) of the N the list holds.
+NovelEnd StoppedEnd(const DownloadEnvironment& env, const Text& title, SavedChapters saved);
 
 // What the book says of the novel. For an EPUB the novel's details are read first, as the
 // details window reads them: the author, and the cover when it is a real picture (never the
@@ -103,7 +114,7 @@ struct BookEnd {
 
     Kind kind = Kind::kWhole;
     int added = 0;  // chapters written by this run
-    Text logLine;   // kIncomplete and kFileFailed: the novel's closing line
+    Text logLine;   // every kind but kWhole: the novel's closing line
 };
 
 // How the novel ends when its book did not come out whole (stopped, incomplete, a file that

@@ -100,7 +100,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                      const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
     const ShelfNovel& novel = entry.novel;
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    const NovelList list =
+        FetchNovelList(rules, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
+                       env, network, stop);
     if (!list.chapters) {
         return list.end;
     }
@@ -130,7 +132,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     if (anew || (epub && !std::filesystem::exists(novel.file, noBook))) {
         info = ReadBookInfo(RowOf(novel), novel.format, stop);
         if (stop.stop_requested()) {
-            return {false, true, {}};
+            return StoppedEnd(
+                env, novel.title,
+                {entry.chaptersWritten, static_cast<int>(list.chapters->urls.size())});
         }
     }
     if (fresh) {

@@ -196,7 +196,9 @@ TEST(DownloadCommand, CtrlCDuringAStalledChapterKeepsTheCompleteRecordsOnly) {
     EXPECT_LT(std::chrono::steady_clock::now() - interruptedAt, std::chrono::seconds(3));
     EXPECT_EQ(run.status, 130);
     EXPECT_EQ(fixture.FileBytes(novel.title), chapters[0].record + chapters[1].record);
-    EXPECT_EQ(WithoutClock(run.out), "[T]正在下载：《" + U(novel.title) + "》\n");
+    EXPECT_EQ(WithoutClock(run.out), "[T]正在下载：《" + U(novel.title) + "》\n[T]《" +
+                                         U(novel.title) + "》已停止：已保存 2/" +
+                                         std::to_string(chapters.size()) + " 章\n");
     EXPECT_EQ(fixture.RequestPaths().size(), 4u) << "no request after the interruption";
 }
 

@@ -372,8 +372,37 @@ TEST(DownloadJob, AStopDuringAChapterKeepsTheCompleteRecordsAndEndsAtOnce) {
     EXPECT_EQ(sink.Log(), StartLine(novel.title) + ChapterLine(chapters[0].title) +
                               ChapterLine(chapters[1].title));
     EXPECT_EQ(sink.LateCalls(), 0);
+    EXPECT_EQ(sink.LogAtStop(), FixedStamp() + Gbk("《") + novel.title +
+                                    Gbk("》已停止：已保存 2/") +
+                                    IntToText(static_cast<int>(chapters.size())) + Gbk(" 章\r\n"));
     EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".txt\n")
         << "the second novel gets no file";
+}
+
+TEST(DownloadJob, AStopBeforeTheListArrivesSaysThatNothingWasSaved) {
+    DownloadFixture fixture;
+    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
+    fixture.Sites().SetFault(test::PathOf(novel.url),
+                             testsites::Fault::Stall(std::chrono::seconds(30)));
+    fixture.AddNovel(novel);
+    StopSource stop;
+    RecordingSink sink;
+    sink.watched = stop.get_token();
+    std::thread worker([&] {
+        DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment(), stop.get_token());
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fixture.RequestPaths().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop.request_stop();
+    worker.join();
+
+    EXPECT_EQ(sink.Log(), StartLine(novel.title));
+    EXPECT_EQ(sink.LogAtStop(),
+              FixedStamp() + Gbk("《") + novel.title + Gbk("》已停止：已保存 0/0 章\r\n"));
+    EXPECT_EQ(sink.LateCalls(), 0);
+    EXPECT_EQ(test::Listing(fixture.Downloads()), "");
 }
 
 // --- Mended faults -----------------------------------------------------------------------------

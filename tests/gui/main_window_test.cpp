@@ -227,24 +227,43 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("firstRow");  // selected with the mouse; 0: no row selected
         QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("clickedRow");     // on the grid: the row right-clicked, 0 below them
+        QTest::addColumn<int>("selectedFirst");  // the selection afterwards; 0: none
+        QTest::addColumn<int>("selectedLast");
         QTest::addColumn<bool>("details");
         QTest::addColumn<bool>("download");
-        QTest::newRow("outside the grid, rows 3 to 5") << "window" << 3 << 5 << false << false;
-        QTest::newRow("outside the grid, row 4") << "window" << 4 << 4 << false << false;
-        QTest::newRow("grid, no row") << "grid" << 0 << 0 << false << false;
-        QTest::newRow("grid, rows 3 to 5") << "grid" << 3 << 5 << false << true;
-        QTest::newRow("grid, row 4 alone") << "grid" << 4 << 4 << true << true;
-        QTest::newRow("header, row 4 alone") << "header" << 4 << 4 << true << true;
+        QTest::newRow("outside the grid, rows 3 to 5")
+            << "window" << 3 << 5 << 0 << 3 << 5 << false << false;
+        QTest::newRow("outside the grid, row 4")
+            << "window" << 4 << 4 << 0 << 4 << 4 << false << false;
+        QTest::newRow("grid, no row, below the rows")
+            << "grid" << 0 << 0 << 0 << 0 << 0 << false << false;
+        QTest::newRow("grid, rows 3 to 5, on row 4")
+            << "grid" << 3 << 5 << 4 << 3 << 5 << false << true;
+        QTest::newRow("grid, row 4 alone, on it")
+            << "grid" << 4 << 4 << 4 << 4 << 4 << true << true;
+        QTest::newRow("grid, rows 3 to 5, below the rows")
+            << "grid" << 3 << 5 << 0 << 3 << 5 << false << true;
+        // A row outside the selection is selected alone first: the menu acts on it.
+        QTest::newRow("grid, rows 3 to 5, on row 7")
+            << "grid" << 3 << 5 << 7 << 7 << 7 << true << true;
+        QTest::newRow("grid, no row, on row 2") << "grid" << 0 << 0 << 2 << 2 << 2 << true << true;
+        QTest::newRow("header, row 4 alone") << "header" << 4 << 4 << 0 << 4 << 4 << true << true;
+        QTest::newRow("header, no row") << "header" << 0 << 0 << 0 << 0 << 0 << false << false;
     }
 
     void menuRules() {
         QFETCH(QString, where);
         QFETCH(int, firstRow);
         QFETCH(int, lastRow);
+        QFETCH(int, clickedRow);
+        QFETCH(int, selectedFirst);
+        QFETCH(int, selectedLast);
         test::StandInHome home;
         ShownWindow shown;
         ResultGridView* grid = shown.Grid();
-        AddRows(shown.window.Table(), 8);
+        const int rows = 8;
+        AddRows(shown.window.Table(), rows);
         if (firstRow > 0) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.RowCentre(firstRow));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -259,7 +278,10 @@ class MainWindowTest : public QObject {
             QTest::mousePress(grid->horizontalHeader()->viewport(), Qt::RightButton, {},
                               QPoint(100, 10));
         } else {
-            QTest::mousePress(grid->viewport(), Qt::RightButton, {}, shown.RowCentre(1));
+            const QPoint belowTheRows(100, rows * ResultGridView::kRowHeight + 20);
+            QVERIFY(belowTheRows.y() < grid->viewport()->height());
+            QTest::mousePress(grid->viewport(), Qt::RightButton, {},
+                              clickedRow > 0 ? shown.RowCentre(clickedRow) : belowTheRows);
         }
         QMenu* menu = shown.window.Menu();
         QTRY_VERIFY(menu->isVisible());
@@ -269,10 +291,16 @@ class MainWindowTest : public QObject {
         QVERIFY(entries[2]->isEnabled());
         QVERIFY(entries[4]->isEnabled());
         QVERIFY(entries[5]->isEnabled());
+        if (QTest::currentDataTag() == QByteArray("grid, rows 3 to 5, on row 7")) {
+            test::Screenshot(shown.window, QStringLiteral("main-window-right-click"));
+            test::Screenshot(*menu, QStringLiteral("main-window-menu"));
+        }
         menu->hide();
-        // The right button leaves the grid's selection as it was.
-        QCOMPARE(shown.window.Table().FirstSelectedRow(), firstRow > 0 ? firstRow : -1);
-        QCOMPARE(shown.window.Table().LastSelectedRow(), firstRow > 0 ? lastRow : -1);
+        // What 简介 and 下载 read, and the grid, agree.
+        QCOMPARE(shown.window.Table().FirstSelectedRow(), selectedFirst > 0 ? selectedFirst : -1);
+        QCOMPARE(shown.window.Table().LastSelectedRow(), selectedLast > 0 ? selectedLast : -1);
+        QCOMPARE(shown.window.Selection().firstRow, selectedFirst);
+        QCOMPARE(shown.window.Selection().lastRow, selectedLast);
     }
 
     void menuEntriesOpenTheirWindows_data() {
@@ -459,6 +487,28 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
         QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 2);
         QCOMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 0);
+    }
+
+    void enterInTheBoxSearches_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+    }
+
+    void enterInTheBoxSearches() {
+        QFETCH(int, key);
+        test::StandInHome home;
+        ShownWindow shown;
+        QTest::keyClick(shown.SearchBox(), Qt::Key(key));
+        // An empty box searches nothing.
+        QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 0);
+
+        const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
+        shown.SearchBox()->setText(ToQString(word));
+        QTest::keyClick(shown.SearchBox(), Qt::Key(key));
+        QVERIFY(SameRows(RowsOf(shown.window.Table()), AsRows(home.standIn().SearchRows(word))));
+        QVERIFY(shown.Grid()->isVisible());
+        QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 2);
     }
 
     void rankingButtonCaptionIsTheRunState() {
