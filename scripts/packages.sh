@@ -5,7 +5,7 @@ VAZOZ_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     appstream desktop-file-utils dpkg-dev file
-    xvfb x11-utils
+    xvfb x11-utils lintian
     libsqlite3-dev
     libzip-dev epubcheck
 )
