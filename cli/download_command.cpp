@@ -20,22 +20,26 @@ constexpr std::string_view kDownloadOptions[] = {kFolderUsage, kFormatUsage, kRe
                                                  kJobsUsage};
 
 int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kDownloadFlags);
+    const ArgumentSplit split = SplitArguments(args, kDownloadFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const CallArguments& call = *split.call;
     const auto wrong = [&self] {
         return WrongCall(self,
                          "需要来源、URL 和书名，均须能以 GBK 表示 / expected SOURCE, URL and "
                          "TITLE, each writable in GBK");
     };
-    if (!call || call->positional.size() != 3) {
+    if (call.positional.size() != 3) {
         return wrong();
     }
-    const DownloadFlagsReading flags = ReadDownloadFlags(*call);
+    const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
         return WrongCall(self, flags.problem);
     }
     std::array<Text, 3> novel;  // source, URL, title
     for (std::size_t i = 0; i < novel.size(); ++i) {
-        std::optional<Text> gbk = ArgumentToGbk(call->positional[i]);
+        std::optional<Text> gbk = ArgumentToGbk(call.positional[i]);
         if (!gbk) {
             return wrong();
         }

@@ -17,7 +17,7 @@
 namespace vazoz::cli {
 namespace {
 
-constexpr std::string_view kSourceFlag = "--source";
+constexpr ValueFlag kSourceFlag{"--source", "S", "来源"};
 constexpr std::array kGetFlags = {kSourceFlag,  kFolderFlag,    kFormatFlag,
                                   kRetriesFlag, kRetryWaitFlag, kJobsFlag};
 constexpr std::string_view kGetOptions[] = {kFolderUsage, kFormatUsage, kRetriesUsage, kJobsUsage};
@@ -33,22 +33,26 @@ int FirstRowOf(const ResultTable& table, const Text& source) {
 }
 
 int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kGetFlags);
-    if (!call || call->positional.size() != 1) {
+    const ArgumentSplit split = SplitArguments(args, kGetFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const CallArguments& call = *split.call;
+    if (call.positional.size() != 1) {
         return WrongCall(self, "需要一个书名 / expected one TITLE");
     }
-    const SearchTitle title = ReadSearchTitle(call->positional[0]);
+    const SearchTitle title = ReadSearchTitle(call.positional[0]);
     if (!title.word) {
         return WrongCall(self, title.problem);
     }
     Text source;
-    if (const auto given = call->values.find(kSourceFlag); given != call->values.end()) {
-        source = ArgumentToGbk(given->second).value_or(Text());
+    if (const std::optional<std::string_view> given = call.Value(kSourceFlag)) {
+        source = ArgumentToGbk(*given).value_or(Text());
         if (source != Gbk("笔趣阁") && source != Gbk("乐文")) {
             return WrongCall(self, "来源须为 笔趣阁 或 乐文 / --source is 笔趣阁 or 乐文");
         }
     }
-    const DownloadFlagsReading flags = ReadDownloadFlags(*call);
+    const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
         return WrongCall(self, flags.problem);
     }

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/usage.h"
 #include "net/simple_fetch.h"
+#include "settings/version.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     }
     if (IsHelpOption(args[0])) {
         PrintProgramUsage(std::cout, kCommands);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::cout << "vazoz-cli " << vazoz::kProgramVersion << '\n';
         return kExitOk;
     }
     const CliCommand* command = FindCommand(args[0]);

@@ -1,10 +1,12 @@
 // vazoz-cli rank [--pages N]: the ranking list, each row printed as soon as it is complete.
+#include <array>
 #include <charconv>
 #include <iostream>
 
 #include "base/memory_result_table.h"
 #include "base/run_control.h"
 #include "catalogue/ranking_list.h"
+#include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_text.h"
@@ -23,13 +25,20 @@ std::optional<int> PageLimit(std::string_view text) {
     return value;
 }
 
+constexpr ValueFlag kPagesFlag{"--pages", "N", "页数"};
+constexpr std::array kRankFlags = {kPagesFlag};
+
 int RunRankCommand(const CliCommand& self, std::span<const std::string> args) {
+    const ArgumentSplit split = SplitArguments(args, kRankFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    if (!split.call->positional.empty()) {
+        return WrongCall(self, "多余的参数 / unexpected arguments");
+    }
     int maxPages = 0;
-    if (!args.empty()) {
-        if (args.size() != 2 || args[0] != "--pages") {
-            return WrongCall(self, "参数有误 / unexpected arguments");
-        }
-        const std::optional<int> limit = PageLimit(args[1]);
+    if (const std::optional<std::string_view> pages = split.call->Value(kPagesFlag)) {
+        const std::optional<int> limit = PageLimit(*pages);
         if (!limit) {
             return WrongCall(self, "N 须为正整数 / N must be a positive whole number");
         }

@@ -3,6 +3,7 @@
 
 #include "base/memory_result_table.h"
 #include "catalogue/search.h"
+#include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/search_title.h"
@@ -13,10 +14,14 @@ namespace vazoz::cli {
 namespace {
 
 int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) {
-    if (args.size() != 1) {
+    const ArgumentSplit split = SplitArguments(args, {});
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    if (split.call->positional.size() != 1) {
         return WrongCall(self, "需要一个书名 / expected one TITLE");
     }
-    const SearchTitle title = ReadSearchTitle(args[0]);
+    const SearchTitle title = ReadSearchTitle(split.call->positional[0]);
     if (!title.word) {
         return WrongCall(self, title.problem);
     }

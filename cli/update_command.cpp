@@ -76,16 +76,20 @@ void PrintCheck(const UpdateCheck& check, const std::vector<ShelfEntry>& entries
 }
 
 int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kUpdateFlags, kUpdateSwitches);
-    if (!call || call->positional.empty() == !call->Has(kAllFlag)) {
+    const ArgumentSplit split = SplitArguments(args, kUpdateFlags, kUpdateSwitches);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const CallArguments& call = *split.call;
+    if (call.positional.empty() == !call.Has(kAllFlag)) {
         return WrongCall(self, "需要书名或 --all（不能同时给出）/ expected TITLE... or --all");
     }
-    const DownloadFlagsReading flags = ReadDownloadFlags(*call);
+    const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
         return WrongCall(self, flags.problem);
     }
     std::vector<Text> titles;
-    for (std::string_view utf8 : call->positional) {
+    for (std::string_view utf8 : call.positional) {
         std::optional<Text> title = ArgumentToGbk(utf8);
         if (!title || title->empty()) {
             return WrongCall(self,
@@ -93,7 +97,7 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
         }
         titles.push_back(std::move(*title));
     }
-    const NamedNovels named = ReadNamedNovels(*call, titles);
+    const NamedNovels named = ReadNamedNovels(call, titles);
     if (named.failure != kExitOk || named.entries.empty()) {
         return named.failure;
     }
@@ -105,7 +109,7 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
     const DownloadEnvironment env = TerminalEnvironment(*flags.flags);
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
-    if (call->Has(kCheckFlag)) {
+    if (call.Has(kCheckFlag)) {
         const std::vector<UpdateCheck> checks =
             CheckForUpdates(DefaultShelfFile(), ids, env, stop.get_token());
         if (watcher.Interrupted()) {

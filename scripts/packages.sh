@@ -5,6 +5,7 @@ VAZOZ_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
     appstream desktop-file-utils dpkg-dev file
+    xvfb x11-utils lintian
     libsqlite3-dev
     libzip-dev epubcheck
 )

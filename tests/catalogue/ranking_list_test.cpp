@@ -137,7 +137,11 @@ TEST_P(RankingGrid, IsShownWhenTheFourteenthRowIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RankingGrid,
                          ::testing::Values(GridCase{1, 13, 0}, GridCase{1, 20, 14},
-                                           GridCase{2, 7, 14}, GridCase{3, 5, 14}));
+                                           GridCase{2, 7, 14}, GridCase{3, 5, 14}),
+                         [](const ::testing::TestParamInfo<GridCase>& info) {
+                             return "Pages" + std::to_string(info.param.pages) + "Of" +
+                                    std::to_string(info.param.rowsPerPage) + "Rows";
+                         });
 
 TEST(RankingList, PauseHoldsTheRunBetweenRowsAndResumeLosesOrRepeatsNone) {
     StandInHome home(Ranking(3, 8));

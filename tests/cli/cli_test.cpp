@@ -8,6 +8,7 @@
 #include "catalogue/novel_details.h"
 #include "net/encoding.h"
 #include "net/http.h"
+#include "settings/version.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_home.h"
 
@@ -99,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, CliCall,
     ::testing::Values(
         CallCase{"Help", {"--help"}, 0, "vazoz-cli COMMAND", ""},
+        CallCase{
+            "Version", {"--version"}, 0, "vazoz-cli " + std::string(kProgramVersion) + "\n", ""},
         CallCase{"SearchHelp", {"search", "--help"}, 0, "vazoz-cli search TITLE", ""},
         CallCase{"RankHelp", {"rank", "-h"}, 0, "vazoz-cli rank [--pages N]", ""},
         CallCase{"DetailsHelp", {"details", "乐文", "--help"}, 0, "details SOURCE URL", ""},
@@ -108,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"SearchWithTwoTitles", {"search", "a", "b"}, 2, "", kUsage},
         CallCase{"SearchEmptyTitle", {"search", ""}, 2, "", "TITLE is empty"},
         CallCase{"SearchTitleOutsideGbk", {"search", "书\U0001D11E"}, 2, "", "GBK"},
+        CallCase{"SearchUnknownOption", {"search", "--exact", "书"}, 2, "", "未知选项：--exact"},
         CallCase{"SearchTitleNotUtf8", {"search", "\xB0\xA1"}, 2, "", "GBK"},
         CallCase{"SearchTitleOverTheCap",
                  {"search", "x" + RepeatedUtf8("书", 100)},
@@ -118,13 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"RankPagesZero", {"rank", "--pages", "0"}, 2, "", "positive"},
         CallCase{"RankPagesNotANumber", {"rank", "--pages", "2x"}, 2, "", "positive"},
         CallCase{"RankStrayArgument", {"rank", "all"}, 2, "", kUsage},
+        CallCase{"RankUnknownOption", {"rank", "--page", "3"}, 2, "", "未知选项：--page"},
         CallCase{"DetailsWithoutUrl", {"details", "乐文"}, 2, "", "SOURCE"},
         CallCase{"DetailsUnknownSource", {"details", "起点", "http://h/1/"}, 2, "", "SOURCE"},
         CallCase{"DetailsCoverWithoutFile",
                  {"details", "乐文", "http://h/1/", "--cover"},
                  2,
                  "",
-                 "SOURCE"},
+                 "缺少文件名：--cover FILE"},
         CallCase{"DownloadUnknownFormat",
                  {"download", "乐文", "http://h/1/", "书", "--format", "xyz"},
                  2,
@@ -135,15 +140,35 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "",
                  "unknown format: EPUB"},
+        CallCase{"DownloadUnknownOption",
+                 {"download", "乐文", "http://h/1/", "书", "--job", "2"},
+                 2,
+                 "",
+                 "未知选项：--job"},
         CallCase{"GetUnknownFormat", {"get", "书", "--format", "txt"}, 2, "", "unknown format"},
         CallCase{"GetWithoutTitle", {"get", "--jobs", "2"}, 2, "", "vazoz-cli get TITLE"},
         CallCase{"GetUnknownSource", {"get", "书", "--source", "起点"}, 2, "", "--source"},
+        CallCase{"GetOptionTwice",
+                 {"get", "书", "--jobs", "2", "--jobs", "3"},
+                 2,
+                 "",
+                 "选项重复：--jobs"},
+        CallCase{"GetFolderWithoutDir",
+                 {"get", "书", "--folder", "--jobs", "2"},
+                 2,
+                 "",
+                 "缺少文件夹：--folder DIR"},
         CallCase{"GetHelp", {"get", "--help"}, 0, "--format F", ""},
         CallCase{"ShelfStrayArgument", {"shelf", "all"}, 2, "", "vazoz-cli shelf"},
-        CallCase{"ShelfRemoveWithoutTitle", {"shelf", "--remove"}, 2, "", "vazoz-cli shelf"},
+        CallCase{
+            "ShelfRemoveWithoutTitle", {"shelf", "--remove"}, 2, "", "缺少书名：--remove TITLE"},
         CallCase{"UpdateWithoutTitle", {"update"}, 2, "", "--all"},
         CallCase{"UpdateTitleAndAll", {"update", "书", "--all"}, 2, "", "--all"},
-        CallCase{"UpdateKeepsItsFormat", {"update", "--all", "--format", "epub"}, 2, "", kUsage},
+        CallCase{"UpdateKeepsItsFormat",
+                 {"update", "--all", "--format", "epub"},
+                 2,
+                 "",
+                 "未知选项：--format"},
         CallCase{"UpdateJobsOutOfRange", {"update", "--all", "--jobs", "9"}, 2, "", "--jobs"},
         CallCase{"UpdateHelp", {"update", "-h"}, 0, "--check", ""}),
     [](const auto& info) { return std::string(info.param.name); });
