@@ -54,4 +54,17 @@ Text SafeFileName(std::string_view title, std::string_view extension) {
     return base + Text(extension);
 }
 
+Text NumberedFileName(std::string_view title, std::string_view source, int n,
+                      std::string_view extension) {
+    if (n <= 0) {
+        return SafeFileName(title, extension);
+    }
+    Text suffix = Gbk("（") + SafeFileName(source);
+    if (n >= 2) {
+        suffix += " " + IntToText(n);
+    }
+    suffix += Gbk("）") + Text(extension);
+    return SafeFileName(title, suffix);
+}
+
 }  // namespace vazoz

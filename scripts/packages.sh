@@ -6,7 +6,7 @@ VAZOZ_BUILD_PACKAGES=(
     qt6-base-dev libgl-dev
     appstream desktop-file-utils dpkg-dev file
     libsqlite3-dev
-    libzip-dev epubcheck
+    libzip-dev zlib1g-dev epubcheck
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime;
 # libxml2 checks that the EPUB documents parse.

@@ -1,9 +1,13 @@
 #include "shelf/update_job.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <set>
+#include <system_error>
 
-#include "download/file_tail.h"
+#include "download/book_destination.h"
+#include "download/text_book_check.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "shelf/novel_writing.h"
@@ -45,22 +49,41 @@ Missing MissingChapters(const ChapterList& list, const std::vector<ShelfChapter>
     return missing;
 }
 
-// Whether the book is no longer what the shelf committed: a text file that was removed, cut
-// shorter than the committed size, or whose bytes before it differ from those committed; an
-// EPUB that was removed while chapters of it are not waiting in the spool.
-bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, std::size_t spooled) {
+// The title of the chapter whose record would come next in the book, if any.
+std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing& missing) {
+    if (missing.positions.empty()) {
+        return std::nullopt;
+    }
+    return list.titles[static_cast<std::size_t>(missing.positions.front())];
+}
+
+// Whether the book is no longer what the shelf committed: a text file that
+// TextBookIsAsCommitted refuses; an EPUB that was removed while chapters of it are not waiting
+// in the spool.
+bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, std::size_t spooled,
+                 std::optional<std::string_view> nextTitle) {
     if (entry.chaptersWritten == 0) {
         return false;
     }
-    std::error_code error;
-    const bool exists = std::filesystem::exists(entry.novel.file, error);
     if (entry.novel.format == BookFormat::kEpub) {
-        return !exists && spooled < static_cast<std::size_t>(entry.chaptersWritten);
+        std::error_code error;
+        return !std::filesystem::exists(entry.novel.file, error) &&
+               spooled < static_cast<std::size_t>(entry.chaptersWritten);
     }
-    const Text committed = shelf.CommittedTail(entry.id);
-    const std::optional<Text> tail = FileTailAt(
-        entry.novel.file, static_cast<std::uint64_t>(entry.committedSize), committed.size());
-    return !tail || *tail != committed;
+    const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+    return !committed ||
+           !TextBookIsAsCommitted(entry.novel.file, entry.novel.format == BookFormat::kUtf8Text,
+                                  *committed, nextTitle);
+}
+
+// Moves a changed book out of the way of its new download, to BackupPathOf(file) (replacing an
+// older one there); the errno when it stays where it is, else 0.
+int KeepAside(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return 0;
+    }
+    return std::rename(file.c_str(), BackupPathOf(file).c_str()) == 0 ? 0 : errno;
 }
 
 ResultRow RowOf(const ShelfNovel& novel) {
@@ -89,7 +112,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     const std::size_t spooled = spool ? spool->Positions().size() : 0;
     std::vector<ShelfChapter> written = shelved->Chapters(entry.id);
-    const bool fresh = BookChanged(entry, *shelved, spooled);
+    Missing missing = MissingChapters(*list.chapters, written);
+    const bool fresh = BookChanged(entry, *shelved, spooled, NextTitle(*list.chapters, missing));
     BookInfo info{novel.title, novel.author, novel.url, {}};
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
@@ -97,11 +121,10 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         if (stop.stop_requested()) {
             return {false, true, {}};
         }
-        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
         written.clear();
         entry.committedSize = 0;
+        missing = MissingChapters(*list.chapters, written);
     }
-    const Missing missing = MissingChapters(*list.chapters, written);
     if (missing.listChanged) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
     }
@@ -114,6 +137,10 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
     }
 
+    CreateFolderOf(novel.file);
+    if (const int error = fresh ? KeepAside(novel.file) : 0; error != 0) {
+        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), error)};
+    }
     ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
                      entry.id, static_cast<int>(written.size()), novel.title};
     const bool begun = fresh || written.empty()
@@ -121,6 +148,13 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                            : book.writer->Continue(static_cast<std::uint64_t>(entry.committedSize));
     if (!begun) {
         return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
+    if (fresh) {
+        // Only now that the new book is begun does its entry lose the old one's chapters.
+        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
+        if (shelf.Use(sink) == nullptr) {
+            return NovelEnd{};
+        }
     }
     const BookEnd end =
         WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);

@@ -88,6 +88,10 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
     test::RecordingSink sink;
     EXPECT_EQ(fixture.Update(entry->id, sink, c.format), 1) << sink.Log();
 
+    // The update went on from what was committed; it did not start the book again.
+    EXPECT_EQ(sink.Log().find(Gbk("文件已变动")), std::string::npos) << GbkToUtf8(sink.Log());
+    EXPECT_EQ(test::Listing(fixture.Downloads()),
+              GbkToUtf8(novel.title) + std::string(BookFormatExtension(c.format)) + "\n");
     if (c.format == BookFormat::kEpub) {
         const test::EpubReader epub(book);
         ASSERT_TRUE(epub.IsOpen());
@@ -95,7 +99,6 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
             test::ElementTexts(epub.Entry("OEBPS/nav.xhtml").value_or(""), ".xhtml\">", "</a>")
                 .size(),
             static_cast<std::size_t>(novel.chapterCount));
-        EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".epub\n");
     } else {
         const Text clean = sites.DownloadedFile(novel);
         // Compared whole; a difference would print two books.
