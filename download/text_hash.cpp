@@ -13,8 +13,8 @@ TextHash ExtendTextHash(TextHash hash, std::string_view bytes) {
     constexpr std::size_t kPiece = 1u << 30;
     while (!bytes.empty()) {
         const std::size_t length = std::min(bytes.size(), kPiece);
-        hash = static_cast<TextHash>(::crc32(hash, reinterpret_cast<const Bytef*>(bytes.data()),
-                                             static_cast<uInt>(length)));
+        hash = static_cast<TextHash>(
+            ::crc32(hash, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(length)));
         bytes.remove_prefix(length);
     }
     return hash;
@@ -28,7 +28,8 @@ std::optional<TextHash> FileHashAt(const std::filesystem::path& file, std::uint6
     std::array<char, 1 << 16> buffer{};
     TextHash hash = kEmptyTextHash;
     for (std::uint64_t left = size; left > 0;) {
-        const auto wanted = static_cast<std::streamsize>(std::min<std::uint64_t>(left, buffer.size()));
+        const auto wanted =
+            static_cast<std::streamsize>(std::min<std::uint64_t>(left, buffer.size()));
         in.read(buffer.data(), wanted);
         const std::streamsize got = in.gcount();
         if (got <= 0) {

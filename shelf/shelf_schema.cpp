@@ -125,9 +125,8 @@ bool SeparateSharedFiles(SqliteConnection& db) {
             continue;  // the first of its file keeps it
         }
         const std::filesystem::path file(sharer.file);
-        const Text path =
-            DistinctBookPath(FromFsPath(file.parent_path()), sharer.title, sharer.source,
-                             FromFsPath(file.extension()), taken);
+        const Text path = DistinctBookPath(FromFsPath(file.parent_path()), sharer.title,
+                                           sharer.source, FromFsPath(file.extension()), taken);
         if (failed || !SetFile(db, sharer.id, FsPath(path).native())) {
             return false;
         }

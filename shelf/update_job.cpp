@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "download/book_destination.h"
-#include "download/text_book_check.h"
 #include "download/stop_guarded_sink.h"
+#include "download/text_book_check.h"
 #include "net/encoding.h"
 #include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"

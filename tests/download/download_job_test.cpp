@@ -390,8 +390,7 @@ TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
         const char* reason;
     } cases[] = {
         {"a name too long",
-         [](DownloadFixture& f) { return f.DownloadsText() + "/" + Text(300, 'a'); },
-         "文件名过长"},
+         [](DownloadFixture& f) { return f.DownloadsText() + "/" + Text(300, 'a'); }, "文件名过长"},
         {"a file",
          [](DownloadFixture& f) {
              test::WriteBytes(f.Downloads() / "plain", "");
@@ -491,10 +490,10 @@ TEST(DownloadJob, AFileThatCannotBeOpenedLeavesTheShelfEntryOfTheBookBefore) {
     fixture.SetSetting(FolderKey(), folder);
     RecordingSink sink;
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 0);
-    EXPECT_EQ(sink.Log(), StartLine(novel.title) +
-                              FailureLine(folder + "/" + novel.title + ".txt",
-                                          "路径中有一段不是文件夹") +
-                              TotalLine());
+    EXPECT_EQ(sink.Log(),
+              StartLine(novel.title) +
+                  FailureLine(folder + "/" + novel.title + ".txt", "路径中有一段不是文件夹") +
+                  TotalLine());
     EXPECT_EQ(ShelfEntryOf(novel), before);
     EXPECT_EQ(fixture.FileBytes(novel.title), fixture.Sites().DownloadedFile(novel));
 }
@@ -520,8 +519,9 @@ TEST(DownloadJob, NovelsOfOneTitleGetFilesOfTheirOwn) {
         const Text path = fixture.DownloadsText() + "/" + names[i] + ".txt";
         EXPECT_EQ(ShelfEntryOf(*novels[i])->novel.file, FsPath(path)) << i;
         log += StartLine(title);
-        log += i == 0 ? DoneLine(title)
-                      : FixedStamp() + Gbk("《") + title + Gbk("》下载完成，保存为：") + path + "\r\n";
+        log += i == 0
+                   ? DoneLine(title)
+                   : FixedStamp() + Gbk("《") + title + Gbk("》下载完成，保存为：") + path + "\r\n";
     }
     EXPECT_EQ(sink.Log(), log + TotalLine());
 
@@ -548,9 +548,7 @@ TEST(DownloadJob, AFileRemovedWhileItIsWrittenIsAFailure) {
         {"file removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); },
          nullptr},
         {"folder removed",
-         [](const std::filesystem::path& file) {
-             std::filesystem::remove_all(file.parent_path());
-         },
+         [](const std::filesystem::path& file) { std::filesystem::remove_all(file.parent_path()); },
          nullptr},
         {"file replaced",
          [](const std::filesystem::path& file) {

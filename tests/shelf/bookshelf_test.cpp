@@ -105,9 +105,9 @@ TEST_F(BookshelfTest, NovelsOfASecondVersionShelfThatShareAFileGetFilesOfTheirOw
     {
         SqliteConnection db(file_);
         ASSERT_TRUE(db.Execute(kFirstVersionTables));
-        ASSERT_TRUE(db.Execute(
-            "ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x'';"
-            "PRAGMA user_version = 2"));
+        ASSERT_TRUE(
+            db.Execute("ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x'';"
+                       "PRAGMA user_version = 2"));
         for (const auto& novel : novels) {
             SqliteStatement put(db,
                                 "INSERT INTO novel (id, shelved, source, url, title, author, "

@@ -261,8 +261,8 @@ TEST(UpdateJob, AnEntryOfAnOlderShelfIsContinuedAndGetsItsHash) {
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink), 1);
-    EXPECT_EQ(sink.Log(), UpdatingLine(novel.title) + AddedLine(novel.title, 2) +
-                              test::TotalLine());
+    EXPECT_EQ(sink.Log(),
+              UpdatingLine(novel.title) + AddedLine(novel.title, 2) + test::TotalLine());
     const std::string updated = fixture.FileBytes(novel.title);
     EXPECT_TRUE(updated == sites.DownloadedFile(novel));
     ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
