@@ -271,6 +271,32 @@ TEST(UpdateJob, AnEntryOfAnOlderShelfIsContinuedAndGetsItsHash) {
               (CommittedText{updated.size(), ExtendTextHash(kEmptyTextHash, updated), ""}));
 }
 
+// Novels of one title, each downloaded into its own file, are each up to date afterwards: no
+// update downloads one of them again because the other one's download took its file.
+TEST(UpdateJob, NovelsOfOneTitleStayUpToDate) {
+    UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const std::vector<const NovelInfo*> novels =
+        sites.NovelsTitled(sites.Novel(testsites::HardCase::OnBothSites).title);
+    ASSERT_EQ(novels.size(), 3u);
+    std::vector<ShelfId> ids;
+    for (const NovelInfo* novel : novels) {
+        ids.push_back(fixture.Download(*novel));
+    }
+    sites.ClearRequests();
+
+    RecordingSink sink;
+    EXPECT_EQ(UpdateJob(DefaultShelfFile(), ids, sink, fixture.Environment()), 3);
+    Text log;
+    std::vector<Text> lists;
+    for (const NovelInfo* novel : novels) {
+        log += UpdatingLine(novel->title) + NovelEndLine(novel->title, "已是最新");
+        lists.push_back(test::PathOf(novel->url));
+    }
+    EXPECT_EQ(sink.Log(), log + test::TotalLine());
+    EXPECT_EQ(fixture.RequestPaths(), lists);
+}
+
 TEST(UpdateJob, AFailedListLeavesTheBookAlone) {
     UpdateFixture fixture;
     auto& sites = fixture.Sites();
