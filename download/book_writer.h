@@ -11,6 +11,7 @@
 
 #include "download/book_format.h"
 #include "download/chapter_spool.h"
+#include "download/text_hash.h"
 #include "text/text.h"
 
 namespace vazoz {
@@ -22,10 +23,6 @@ struct BookInfo {
     Text novelUrl;  // GBK (in practice ASCII)
     Bytes cover;    // the picture's bytes as fetched; used only when they are a JPEG, PNG or GIF
 };
-
-// How many of a text file's last bytes TextTail keeps: enough to tell a file that was changed
-// after its last record from one that was only cut short.
-inline constexpr std::size_t kTextTailBytes = 64;
 
 class BookWriter {
   public:
@@ -46,20 +43,21 @@ class BookWriter {
     virtual bool AddChapter(std::string_view title, std::string_view cleanText) = 0;
 
     // Completes the book at Path(): for an EPUB the whole archive is written beside the target
-    // and renamed over it, then the spool is emptied.
+    // and renamed over it, then the spool is emptied. A text file that is no longer at Path()
+    // (it or its folder was removed or replaced meanwhile) fails with kFileMovedAway.
     virtual bool Finish() = 0;
     // Stops without completing: a text file keeps its complete records, an EPUB leaves the
     // previous book (if any) untouched and its chapters in the spool for a later Continue.
     virtual void Abort() = 0;
 
     virtual const std::filesystem::path& Path() const = 0;
-    // The errno of the first failure; 0 when none.
+    // The errno of the first failure (or kFileMovedAway); 0 when none.
     virtual int Error() const = 0;
     // Text formats: the file's size after the last complete record. nullopt for an EPUB.
     virtual std::optional<std::uint64_t> TextSize() const = 0;
-    // Text formats: the file's last bytes (at most kTextTailBytes) after the last complete
-    // record, kept as they are written so that nobody reads them back; empty for an EPUB.
-    virtual const Text& TextTail() const = 0;
+    // Text formats: the running hash of the file's bytes up to the last complete record, kept
+    // as they are written so that nobody reads them back. nullopt for an EPUB.
+    virtual std::optional<TextHash> TextHashValue() const = 0;
     // The chapters added since the book was begun or continued.
     virtual int ChapterCount() const = 0;
 };

@@ -34,7 +34,7 @@ class EpubBookWriter : public BookWriter {
     const std::filesystem::path& Path() const override { return target_; }
     int Error() const override { return error_; }
     std::optional<std::uint64_t> TextSize() const override { return std::nullopt; }
-    const Text& TextTail() const override { return noTail_; }
+    std::optional<TextHash> TextHashValue() const override { return std::nullopt; }
     int ChapterCount() const override { return added_; }
 
     // The temporary file the book is written to before it replaces the target.
@@ -47,7 +47,6 @@ class EpubBookWriter : public BookWriter {
     static constexpr std::size_t kWorkNameExtraBytes = kWorkSuffix.size() + kZipTempSuffixSize;
 
   private:
-    const Text noTail_;  // an EPUB has no text file to keep the end of
     struct HeldChapter {
         EpubChapter nav;
         std::optional<zip_uint64_t> oldEntry;  // its entry in the old book, when it has one

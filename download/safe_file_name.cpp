@@ -55,4 +55,17 @@ Text SafeFileName(std::string_view title, std::string_view extension, std::size_
     return base + Text(extension);
 }
 
+Text NumberedFileName(std::string_view title, std::string_view source, int n,
+                      std::string_view extension, std::size_t reservedBytes) {
+    if (n <= 0) {
+        return SafeFileName(title, extension, reservedBytes);
+    }
+    Text suffix = Gbk("（") + SafeFileName(source);
+    if (n >= 2) {
+        suffix += " " + IntToText(n);
+    }
+    suffix += Gbk("）") + Text(extension);
+    return SafeFileName(title, suffix, reservedBytes);
+}
+
 }  // namespace vazoz

@@ -7,7 +7,7 @@ VAZOZ_BUILD_PACKAGES=(
     appstream desktop-file-utils dpkg-dev file
     xvfb x11-utils lintian
     libsqlite3-dev
-    libzip-dev epubcheck
+    libzip-dev zlib1g-dev epubcheck
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime;
 # libxml2 checks that the EPUB documents parse.

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -123,7 +122,8 @@ std::optional<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
                         "?1, ?2, ?3, ?4, ?5, ?6) "
                         "ON CONFLICT (source, url) DO UPDATE SET title = excluded.title, "
                         "author = excluded.author, file = excluded.file, format = excluded.format, "
-                        "committed_size = 0, committed_tail = x'', listed_count = 0, complete = 0, "
+                        "committed_size = 0, committed_tail = x'', committed_hash = NULL, "
+                        "listed_count = 0, complete = 0, "
                         "updated = NULL "
                         "RETURNING id");
     BindShelfText(put, 1, novel.source);
@@ -158,18 +158,23 @@ std::optional<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
 }
 
 bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter,
-                              std::string_view fileTail) {
+                              std::optional<TextHash> fileHash) {
     Succeed();
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         return Fail();
     }
+    // The hash takes the place of the last bytes an older version kept.
     SqliteStatement size(db_,
-                         "UPDATE novel SET committed_size = ?2, committed_tail = ?3 WHERE id = ?1");
+                         "UPDATE novel SET committed_size = ?2, committed_hash = ?3, "
+                         "committed_tail = x'' WHERE id = ?1");
     size.BindInteger(1, novel);
     size.BindInteger(2, chapter.fileSize);
-    size.BindBlob(
-        3, fileTail.substr(fileTail.size() - std::min(fileTail.size(), kCommittedTailBytes)));
+    if (fileHash) {
+        size.BindInteger(3, *fileHash);
+    } else {
+        size.BindNull(3);
+    }
     if (!size.Run()) {
         return Fail();
     }
@@ -190,20 +195,43 @@ bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter,
     return true;
 }
 
-Text Bookshelf::CommittedTail(ShelfId novel) {
+std::optional<CommittedText> Bookshelf::Committed(ShelfId novel) {
     Succeed();
-    SqliteStatement query(db_, "SELECT committed_tail FROM novel WHERE id = ?1");
+    SqliteStatement query(
+        db_, "SELECT committed_size, committed_hash, committed_tail FROM novel WHERE id = ?1");
     query.BindInteger(1, novel);
     switch (query.Step()) {
-        case StepResult::kRow:
-            return Text(query.Bytes(0));
+        case StepResult::kRow: {
+            CommittedText committed{static_cast<std::uint64_t>(query.Integer(0)), std::nullopt,
+                                    Text(query.Bytes(2))};
+            if (query.Kind(1) != ColumnKind::kNull) {
+                committed.hash = static_cast<TextHash>(query.Integer(1));
+            }
+            return committed;
+        }
         case StepResult::kDone:
-            return {};
+            return std::nullopt;
         case StepResult::kFailed:
             break;
     }
     Fail();
-    return {};
+    return std::nullopt;
+}
+
+std::optional<ShelfId> Bookshelf::OwnerOfFile(const std::filesystem::path& file) {
+    Succeed();
+    SqliteStatement query(db_, "SELECT id FROM novel WHERE file = ?1");
+    query.BindBlob(1, FileBytes(file));
+    switch (query.Step()) {
+        case StepResult::kRow:
+            return query.Integer(0);
+        case StepResult::kDone:
+            return std::nullopt;
+        case StepResult::kFailed:
+            break;
+    }
+    Fail();
+    return std::nullopt;
 }
 
 bool Bookshelf::SetNumber(std::string_view sql, ShelfId novel, std::int64_t value) {

@@ -222,7 +222,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
                 shelved->RecordChapter(
                     book.novel,
                     {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
-                    writer.TextTail());
+                    writer.TextHashValue());
             }
             ++book.nextRecord;
             if (showChapters) {

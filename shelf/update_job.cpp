@@ -1,11 +1,15 @@
 #include "shelf/update_job.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <set>
+#include <system_error>
 
+#include "download/book_destination.h"
 #include "download/epub_chapter_entries.h"
-#include "download/file_tail.h"
 #include "download/stop_guarded_sink.h"
+#include "download/text_book_check.h"
 #include "net/encoding.h"
 #include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"
@@ -76,20 +80,39 @@ bool EpubHoldsCommitted(const ShelfEntry& entry, const std::vector<int>& spooled
     return true;
 }
 
-// Whether the book is no longer what the shelf committed: a text file that was removed, cut
-// shorter than the committed size, or whose bytes before it differ from those committed; an
-// EPUB that cannot be opened, or whose chapters and spool do not add up to the committed ones.
-bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<int>& spooled) {
+// The title of the chapter whose record would come next in the book, if any.
+std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing& missing) {
+    if (missing.positions.empty()) {
+        return std::nullopt;
+    }
+    return list.titles[static_cast<std::size_t>(missing.positions.front())];
+}
+
+// Whether the book is no longer what the shelf committed: a text file that
+// TextBookIsAsCommitted refuses; an EPUB that cannot be opened, or whose chapters and spool do
+// not add up to the committed ones.
+bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<int>& spooled,
+                 std::optional<std::string_view> nextTitle) {
     if (entry.chaptersWritten == 0) {
         return false;
     }
     if (entry.novel.format == BookFormat::kEpub) {
         return !EpubHoldsCommitted(entry, spooled);
     }
-    const Text committed = shelf.CommittedTail(entry.id);
-    const std::optional<Text> tail = FileTailAt(
-        entry.novel.file, static_cast<std::uint64_t>(entry.committedSize), committed.size());
-    return !tail || *tail != committed;
+    const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+    return !committed ||
+           !TextBookIsAsCommitted(entry.novel.file, entry.novel.format == BookFormat::kUtf8Text,
+                                  *committed, nextTitle);
+}
+
+// Moves a changed book out of the way of its new download, to BackupPathOf(file) (replacing an
+// older one there); the errno when it stays where it is, else 0.
+int KeepAside(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return 0;
+    }
+    return std::rename(file.c_str(), BackupPathOf(file).c_str()) == 0 ? 0 : errno;
 }
 
 ResultRow RowOf(const ShelfNovel& novel) {
@@ -120,7 +143,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
     std::vector<ShelfChapter> written = shelved->Chapters(entry.id);
-    const bool fresh = BookChanged(entry, *shelved, spooled);
+    Missing missing = MissingChapters(*list.chapters, written);
+    const bool fresh = BookChanged(entry, *shelved, spooled, NextTitle(*list.chapters, missing));
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
     }
@@ -138,11 +162,10 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         }
     }
     if (fresh) {
-        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
         written.clear();
         entry.committedSize = 0;
+        missing = MissingChapters(*list.chapters, written);
     }
-    const Missing missing = MissingChapters(*list.chapters, written);
     if (missing.listChanged) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
     }
@@ -155,6 +178,10 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
     }
 
+    CreateFolderOf(novel.file);
+    if (const int error = fresh ? KeepAside(novel.file) : 0; error != 0) {
+        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), error)};
+    }
     ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
                      entry.id, static_cast<int>(written.size()), novel.title,
                      spool ? &*spool : nullptr};
@@ -163,6 +190,13 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                            : book.writer->Continue(static_cast<std::uint64_t>(entry.committedSize));
     if (!begun) {
         return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
+    if (fresh) {
+        // Only now that the new book is begun does its entry lose the old one's chapters.
+        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
+        if (shelf.Use(sink) == nullptr) {
+            return NovelEnd{};
+        }
     }
     const BookEnd end =
         WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);

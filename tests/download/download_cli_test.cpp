@@ -105,7 +105,7 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
     } cases[] = {
         {"settings folder", {}, "downloads", 0, "》下载完成"},
         {"folder option", {"--folder", "{home}/chosen"}, "chosen", 0, "》下载完成"},
-        {"missing folder", {"--folder", "{home}/none"}, nullptr, 1, "无法写入文件："},
+        {"new folders", {"--folder", "{home}/new/dir/"}, "new/dir", 0, "》下载完成"},
         {"four at once", {"--jobs", "4", "--retries", "0"}, "downloads", 0, "》下载完成"},
         {"incomplete",
          {"--retries", "1", "--retry-wait", "0"},

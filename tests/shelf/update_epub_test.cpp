@@ -154,7 +154,9 @@ TEST_P(ChangedEpub, IsDownloadedAgainWholeWithItsCover) {
     const ShelfEntry entry = fixture.EntryOf(id);
     EXPECT_EQ(entry.chaptersWritten, novel.chapterCount);
     EXPECT_TRUE(entry.complete);
-    EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".epub\n");
+    // The changed book is kept beside the new one, as a changed text file is.
+    EXPECT_EQ(test::Listing(fixture.Downloads()),
+              GbkToUtf8(novel.title) + ".epub\n" + GbkToUtf8(novel.title) + ".epub.bak\n");
 }
 
 void Garbage(const std::filesystem::path& book, int) {

@@ -96,8 +96,11 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
     EXPECT_EQ(fixture.Update(entry->id, sink, c.format), 1) << sink.Log();
 
     EXPECT_TRUE(opening.shelf->Entry(entry->id)->complete);
+    // The update went on from what was committed; it did not start the book again.
+    EXPECT_EQ(sink.Log().find(Gbk("文件已变动")), std::string::npos) << GbkToUtf8(sink.Log());
+    EXPECT_EQ(test::Listing(fixture.Downloads()),
+              GbkToUtf8(novel.title) + std::string(BookFormatExtension(c.format)) + "\n");
     if (c.format == BookFormat::kEpub) {
-        EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".epub\n");
         // The whole book against a clean download's, the cover among its entries.
         const std::filesystem::path updated = fixture.Home() / "updated.epub";
         std::filesystem::rename(book, updated);
