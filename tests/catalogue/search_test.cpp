@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SearchFailure,
                                                        "服务器错误 500"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SearchFailure, BothSitesUnreachableIsOneFailurePerSiteAndNeverNotFound) {
+TEST(SearchFailure, BothSitesUnreachableIsAFailureNeverNotFound) {
     test::UnreachableHome home;
     MemoryResultTable table;
     const SearchResult result = RunSearch(Gbk("九州风云录"), table, home.sites());

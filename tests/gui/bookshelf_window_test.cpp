@@ -215,7 +215,7 @@ void BookshelfWindowTest::tableShowsTheShelf() {
     QCOMPARE(captions, QStringList({QStringLiteral("检查更新"), QStringLiteral("更新"),
                                     QStringLiteral("全部更新"), QStringLiteral("打开文件夹"),
                                     QStringLiteral("移出书架")}));
-    test::Screenshot(*window, QStringLiteral("bookshelf-window"));
+    test::Screenshot(*window, QStringLiteral("bookshelf-opened"));
 }
 
 void BookshelfWindowTest::buttonsThatActOnTheSelectionNeedOne() {
@@ -385,13 +385,17 @@ void BookshelfWindowTest::checkRunsOnAWorkerAndShowsTheNewTotals() {
 void BookshelfWindowTest::checkMarksNewChaptersAndFailedLists_data() {
     QTest::addColumn<int>("fault");  // the status the second novel's list answers; 0: none
     QTest::addColumn<QString>("secondMark");
-    QTest::newRow("both lists arrive") << 0 << QStringLiteral("已是最新");
-    QTest::newRow("the second list fails") << 500 << QStringLiteral("检查失败：服务器错误 500");
+    QTest::addColumn<QString>("picture");  // the README shows the second
+    QTest::newRow("both lists arrive")
+        << 0 << QStringLiteral("已是最新") << QStringLiteral("bookshelf-checked");
+    QTest::newRow("the second list fails")
+        << 500 << QStringLiteral("检查失败：服务器错误 500") << QStringLiteral("bookshelf-window");
 }
 
 void BookshelfWindowTest::checkMarksNewChaptersAndFailedLists() {
     QFETCH(int, fault);
     QFETCH(QString, secondMark);
+    QFETCH(QString, picture);
     WriteSetting(SettingsFile(), DownloaderSection(), RetriesKey(), "0");
     const std::vector<const NovelInfo*> novels = Novels();
     PutOnShelf(*novels[0], 1, 1, false, false);
@@ -410,8 +414,7 @@ void BookshelfWindowTest::checkMarksNewChaptersAndFailedLists() {
     QCOMPARE(table->item(1, 5)->text(), secondMark);
     // A list that failed leaves what the shelf knew.
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("3/3"));
-    test::Screenshot(*window, QStringLiteral("bookshelf-checked-") +
-                                  QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-'));
+    test::Screenshot(*window, picture);
 }
 
 void BookshelfWindowTest::updateAppendsTheMissingChapters_data() {
