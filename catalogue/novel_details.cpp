@@ -31,7 +31,7 @@ struct FetchedBook {
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
     const PageResult fetched = SimpleFetchPage(url, stop);
     FetchedBook book;
-    book.failure = FailureOf(url, fetched);
+    book.failure = SiteFailureOf(url, fetched);
     if (!fetched.Arrived()) {
         return book;
     }
@@ -45,7 +45,7 @@ FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop)
     const Text bookPage = "http://" + host + "/book/" + Right(url, kBookIdBytes) + "/index.html";
     const PageResult fetched = SimpleFetchPage(bookPage, stop);
     FetchedBook book;
-    book.failure = FailureOf(bookPage, fetched);
+    book.failure = SiteFailureOf(bookPage, fetched);
     if (!fetched.Arrived()) {
         return book;
     }

@@ -21,7 +21,7 @@ struct RankingFetch {
 RankingFetch FetchRankingPage(const SiteSettings& sites, int page, RunControl& control) {
     const Text url = RankingPageUrl(sites, page);
     RankingFetch fetch{FetchSinglePage(url, PageForm::kBytes, control.Token()), std::nullopt};
-    fetch.failure = FailureOf(url, fetch.page);
+    fetch.failure = SiteFailureOf(url, fetch.page);
     return fetch;
 }
 

@@ -20,7 +20,7 @@ Text SearchQuery(std::string_view word, std::string_view sessionId) {
 // The text of a page that arrived; one that did not adds its failure (once) and gives the empty
 // text, so the search goes on as with a page that holds no hit.
 Text TextOf(std::string_view url, PageResult page, std::vector<SiteFailure>& failures) {
-    if (std::optional<SiteFailure> failure = FailureOf(url, page)) {
+    if (std::optional<SiteFailure> failure = SiteFailureOf(url, page)) {
         if (std::find(failures.begin(), failures.end(), *failure) == failures.end()) {
             failures.push_back(*std::move(failure));
         }

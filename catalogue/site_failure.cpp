@@ -6,7 +6,7 @@
 
 namespace vazoz {
 
-std::optional<SiteFailure> FailureOf(std::string_view url, const PageResult& page) {
+std::optional<SiteFailure> SiteFailureOf(std::string_view url, const PageResult& page) {
     if (page.Arrived() || page.failure == PageFailure::kStopped) {
         return std::nullopt;
     }

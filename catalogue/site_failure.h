@@ -20,7 +20,7 @@ struct SiteFailure {
 
 // The failure of `page`, asked of `url`; nullopt when it arrived, and when a stop request
 // abandoned it (whoever stopped it is not waiting for an answer).
-std::optional<SiteFailure> FailureOf(std::string_view url, const PageResult& page);
+std::optional<SiteFailure> SiteFailureOf(std::string_view url, const PageResult& page);
 
 // GBK: "网络错误：<site>（<reason>）", the reason as a download's log gives it.
 Text SiteFailureMessage(const SiteFailure& failure);
