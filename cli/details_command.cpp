@@ -8,6 +8,7 @@
 #include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/network_errors.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 
@@ -69,6 +70,10 @@ int RunDetailsCommand(const CliCommand& self, std::span<const std::string> args)
     if (watcher.Interrupted()) {
         return kExitInterrupted;
     }
+    if (details.failure) {
+        PrintNetworkErrors(std::span(&*details.failure, 1));
+        return kExitFailed;
+    }
     std::cout << ToTerminal(details.sourceLabel) << '\n' << ToTerminal(details.synopsis) << '\n';
     if (!call->coverFile.empty() &&
         !WriteFile(call->coverFile, details.coverMissing ? PlaceholderCover() : details.cover)) {
@@ -92,10 +97,13 @@ const CliCommand kDetailsCommand{
     "  --cover FILE  把简介窗口显示的封面写入 FILE（无可用封面时为\"此书暂无封面\"图片）\n"
     "                writes the cover the details window shows to FILE (the built-in\n"
     "                no-cover picture when no usable cover arrived)\n"
+    "  书页无法获取时只在标准错误上输出 \"网络错误：<网站>（<原因>）\"。\n"
+    "  When the novel's page cannot be fetched, only \"网络错误：<site>（<reason>）\" is\n"
+    "  printed, on standard error.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 完成 / done, 1 无法写入封面文件 / the cover file cannot be written,\n"
-    "  2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "  0 完成 / done, 1 网络错误或无法写入封面文件 / a network error, or the cover file\n"
+    "  cannot be written, 2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunDetailsCommand,
 };
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/memory_result_table.h"
+#include "catalogue/site_names.h"
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
@@ -45,6 +46,11 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
         }
         novel[i] = std::move(*gbk);
     }
+    // A source the program has no chapter list for would leave an empty "whole" book.
+    if (novel[0] != SiteAName() && novel[0] != SiteBName()) {
+        return WrongCall(self, "来源须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文, not " +
+                                   std::string(call.positional[0]));
+    }
     MemoryResultTable table;
     table.AppendGridRow();
     table.SetCellText(1, kTitleColumn, novel[2]);
@@ -71,8 +77,7 @@ const CliCommand kDownloadCommand{
     "  每章一条记录，默认为 GBK 编码（见 --format）；书名中的 \"/\" 在文件名里写作 \"_\"。\n"
     "  One record per chapter, in GBK unless --format says otherwise; a \"/\" of the title\n"
     "  becomes \"_\" in the file name. The novel goes on the shelf (see shelf, update).\n"
-    "  来源不是 笔趣阁 或 乐文 时不请求任何页面，文件为空。\n"
-    "  A SOURCE other than 笔趣阁 and 乐文 requests nothing and leaves an empty file.\n"
+    "  SOURCE 须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文.\n"
     "  下载日志写到标准输出，与下载窗口所示相同；标准错误为终端时显示章节进度。\n"
     "  The download log goes to standard output as the download window shows it; the\n"
     "  chapter count is shown on standard error when that is a terminal.\n"

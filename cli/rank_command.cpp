@@ -9,6 +9,7 @@
 #include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/network_errors.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 
@@ -47,13 +48,22 @@ int RunRankCommand(const CliCommand& self, std::span<const std::string> args) {
     RunControl control;
     InterruptWatcher watcher([&control] { control.Stop(); });
     MemoryResultTable table;
-    FetchRankingList(table, control, LoadSiteSettings(), maxPages, [&](int row) {
-        // A row finished after Ctrl-C is not printed: the run has been stopped.
-        if (!control.Stopped()) {
-            PrintRow(std::cout, ReadRow(table, row));
-        }
-    });
-    return watcher.Interrupted() ? kExitInterrupted : kExitOk;
+    const std::optional<SiteFailure> failure =
+        FetchRankingList(table, control, LoadSiteSettings(), maxPages, [&](int row) {
+            // A row finished after Ctrl-C is not printed: the run has been stopped.
+            if (!control.Stopped()) {
+                PrintRow(std::cout, ReadRow(table, row));
+            }
+        });
+    if (watcher.Interrupted()) {
+        return kExitInterrupted;
+    }
+    if (failure) {
+        std::cout.flush();
+        PrintNetworkErrors(std::span(&*failure, 1));
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -68,9 +78,13 @@ const CliCommand kRankCommand{
     "    索引 index, 小说名称 title, 作者 author, 最新章节 latest chapter, URL, 来源 source\n"
     "  --pages N  读完第 N 页即停止 / stop after page N\n"
     "  Ctrl-C     停止获取，已输出的行保留 / stops; the rows printed so far stay\n"
+    "  某页无法获取时到此为止，标准错误为 \"网络错误：<网站>（<原因>）\"。\n"
+    "  A page that cannot be fetched ends the list there, with \"网络错误：<site>（<reason>）\"\n"
+    "  on standard error.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 完成 / done, 2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "  0 完成 / done, 1 网络错误 / a page could not be fetched, 2 用法错误 / wrong call,\n"
+    "  130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunRankCommand,
 };
 

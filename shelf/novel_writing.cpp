@@ -196,7 +196,13 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
                   const StopToken& stop) {
     StopGuardedSink sink(windowSink, stop);
     BookWriter& writer = *book.writer;
+    // A novel that was whole and gets nothing new keeps the time it last changed.
+    bool alreadyWhole = false;
     if (Bookshelf* shelved = shelf.Use(sink)) {
+        if (positions.empty()) {
+            const std::optional<ShelfEntry> entry = shelved->Entry(book.novel);
+            alreadyWhole = entry && entry->complete;
+        }
         shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size()));
         if (!positions.empty()) {
             shelved->SetComplete(book.novel, false);
@@ -259,7 +265,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
     }
     const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;
     if (Bookshelf* shelved = shelf.Use(sink)) {
-        if (shelved->SetComplete(book.novel, whole)) {
+        if (shelved->SetComplete(book.novel, whole) && !alreadyWhole) {
             shelved->SetUpdated(book.novel, Now());
         }
         shelf.Use(sink);

@@ -124,7 +124,8 @@ std::optional<NovelEnd> UnlessWhole(const BookEnd& end);
 // Fetches the chapters of `list` at `positions` (in that order, the order of the book) and
 // hands each to the book; once it is written there it is committed on the shelf with the
 // file's size and hash. Then the book is finished (or, after a stop or a failed write,
-// abandoned as BookWriter::Abort says) and its entry marked whole or not and updated now.
+// abandoned as BookWriter::Abort says) and its entry marked whole or not and updated now; a
+// whole novel that had nothing to add keeps the time of its last update.
 BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
                   DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "catalogue/search.h"
 #include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "download/progress_window.h"
@@ -28,6 +29,7 @@
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
+#include "tests/support/unreachable_home.h"
 #include "ui/qt_text.h"
 #include "ui/result_grid_view.h"
 
@@ -465,6 +467,76 @@ class MainWindowTest : public QObject {
         shown.Search(home.standIn().SearchWord(HardCase::OnlyInsideLongerTitles));
         QVERIFY(shown.NotFound()->isVisible());
         QCOMPARE(shown.NotFound()->text(), QStringLiteral("未找到此小说"));
+    }
+
+    // The sites refuse every connection: both the search and the ranking run say so, with the
+    // site and the reason, instead of "未找到此小说" or an empty grid under "停止获取".
+    void unreachableSitesAreNamedOnTheLabel() {
+        test::UnreachableHome home;
+        ShownWindow shown;
+        const QString message =
+            QStringLiteral("网络错误：%1（连接失败）").arg(ToQString(home.Host()));
+        shown.Search(Gbk("九州风云录"));
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), message);
+        QVERIFY(!shown.Grid()->isVisible());
+        test::Screenshot(shown.window, QStringLiteral("search-unreachable"));
+
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QVERIFY(!shown.NotFound()->isVisible());
+        QTRY_VERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), message);
+        QVERIFY(!shown.Grid()->isVisible());
+        // The run has ended: the next press starts a new one.
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
+        test::Screenshot(shown.window, QStringLiteral("ranking-unreachable"));
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("停止获取"));
+    }
+
+    void aPageThatFailsAfterRowsArrivedIsNamedOverThem_data() {
+        QTest::addColumn<bool>("ranking");  // else a search on both sites
+        QTest::addColumn<int>("status");    // of the page that fails
+        QTest::newRow("ranking, page 2 busy") << true << 503;
+        QTest::newRow("search, site A busy") << false << 502;
+    }
+
+    void aPageThatFailsAfterRowsArrivedIsNamedOverThem() {
+        QFETCH(bool, ranking);
+        QFETCH(int, status);
+        test::StandInHome home;
+        testsites::StandIn& sites = home.standIn();
+        ShownWindow shown;
+        const Text word = sites.SearchWord(HardCase::OnBothSites);
+        std::vector<ResultRow> kept;
+        if (ranking) {
+            sites.SetFault("/topallvisit/2.html", testsites::Fault::Status(status, "busy"));
+            const std::vector<ResultRow> all = AsRows(sites.RankingRows());
+            kept.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 3));
+            QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+            QTRY_VERIFY(shown.NotFound()->isVisible());
+            QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
+        } else {
+            sites.SetFault(SiteASearchUrl(home.sites(), word),
+                           testsites::Fault::Status(status, "busy"));
+            std::vector<ExpectedRow> siteB = sites.SearchRows(word);
+            siteB.erase(siteB.begin());
+            for (std::size_t i = 0; i < siteB.size(); ++i) {
+                siteB[i].index = IntToText(static_cast<int>(i) + 1);
+            }
+            kept = AsRows(siteB);
+            shown.Search(word);
+        }
+        QVERIFY(SameRows(RowsOf(shown.window.Table()), kept));
+        QVERIFY(shown.Grid()->isVisible());
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), QStringLiteral("网络错误：%1（服务器错误 %2）")
+                                               .arg(ToQString(sites.Host()))
+                                               .arg(status));
+        test::Screenshot(
+            shown.window,
+            QStringLiteral("failed-page-") +
+                QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
     }
 
     void searchFillsTheGridAndIgnoresClicksMeanwhile() {

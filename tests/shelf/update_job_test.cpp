@@ -6,6 +6,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
+#include "shelf/bookshelf.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
 #include "tests/shelf/update_fixture.h"
@@ -32,6 +33,15 @@ std::string CleanBook(testsites::StandIn& sites, const NovelInfo& novel, BookFor
     return format == BookFormat::kUtf8Text ? test::IconvToUtf8(gbk) : gbk;
 }
 
+// A time long before any test runs, put on the shelf as the novel's last update.
+constexpr std::chrono::sys_seconds kLongAgo{std::chrono::seconds(946655999)};
+
+void MarkUpdatedLongAgo(ShelfId novel) {
+    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening.shelf);
+    ASSERT_TRUE(opening.shelf->SetUpdated(novel, kLongAgo));
+}
+
 Text AddedLine(const Text& title, int added) {
     return FixedStamp() + Gbk("《") + title + Gbk("》更新完成：新增 ") + IntToText(added) +
            Gbk(" 章\r\n");
@@ -55,6 +65,7 @@ TEST_P(GrownNovel, OnlyTheNewChaptersAreFetchedAndTheBookEqualsACleanDownload) {
     const int before = novel.chapterCount;
     sites.AddChapters(novel, 3);
     sites.ClearRequests();
+    MarkUpdatedLongAgo(id);
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink, format), 1);
@@ -71,6 +82,7 @@ TEST_P(GrownNovel, OnlyTheNewChaptersAreFetchedAndTheBookEqualsACleanDownload) {
     EXPECT_EQ(entry.chaptersWritten, before + 3);
     EXPECT_EQ(entry.listedCount, before + 3);
     EXPECT_TRUE(entry.complete);
+    EXPECT_GT(entry.updated, kLongAgo);
     EXPECT_EQ(static_cast<std::uintmax_t>(entry.committedSize),
               std::filesystem::file_size(fixture.BookOf(novel, format)));
 }
@@ -91,6 +103,7 @@ TEST(UpdateJob, ANovelWithoutNewChaptersIsAlreadyUpToDate) {
     const ShelfId id = fixture.Download(novel);
     const std::string book = fixture.FileBytes(novel.title);
     sites.ClearRequests();
+    MarkUpdatedLongAgo(id);
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink), 1);
@@ -98,6 +111,8 @@ TEST(UpdateJob, ANovelWithoutNewChaptersIsAlreadyUpToDate) {
     EXPECT_EQ(fixture.FileBytes(novel.title), book);
     EXPECT_EQ(sink.Log(), UpdatingLine(novel.title) + NovelEndLine(novel.title, "已是最新") +
                               test::TotalLine());
+    // Nothing changed: the shelf keeps the time of the last update that did change the book.
+    EXPECT_EQ(fixture.EntryOf(id).updated, kLongAgo);
 }
 
 // The site dropped chapter 2 and put a new chapter in its place: the new one is appended, the
