@@ -20,6 +20,10 @@ ShelfOpening OpenJobShelf(const DownloadEnvironment& env) {
     return Bookshelf::Open(env.shelfFile);
 }
 
+std::filesystem::path JobShelfFile(const DownloadEnvironment& env) {
+    return env.shelfFile.empty() ? DefaultShelfFile() : env.shelfFile;
+}
+
 std::chrono::sys_seconds Now() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
@@ -64,7 +68,7 @@ JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
     return network;
 }
 
-JobShelf::JobShelf(const DownloadEnvironment& env) {
+JobShelf::JobShelf(const DownloadEnvironment& env) : lockFile_(NovelLockFile(JobShelfFile(env))) {
     ShelfOpening opening = OpenJobShelf(env);
     shelf_ = std::move(opening.shelf);
     problem_ = std::move(opening.problem);
@@ -80,6 +84,10 @@ Bookshelf* JobShelf::Use(DownloadSink& sink) {
         shelf_.reset();
     }
     return shelf_ ? &*shelf_ : nullptr;
+}
+
+NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
+    return NovelLock(lockFile_, source, url);
 }
 
 void JobShelf::Report(DownloadSink& sink, const Text& problem) {
@@ -122,6 +130,10 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
     const int seconds = sink.StopTimerAndElapsedSeconds();
     sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
     return whole;
+}
+
+NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
+    return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
 }
 
 NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,

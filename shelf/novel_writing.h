@@ -19,6 +19,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "shelf/bookshelf.h"
+#include "shelf/novel_lock.h"
 
 namespace vazoz {
 
@@ -41,9 +42,14 @@ class JobShelf {
     // null when there is no shelf (any more); reports a problem of the last call first.
     Bookshelf* Use(DownloadSink& sink);
 
+    // The lock of the novel `source` + `url` beside the shelf's file (see NovelLock); taken
+    // also when the shelf itself cannot be used, so that its book is still guarded.
+    NovelLock Lock(const Text& source, const Text& url) const;
+
   private:
     void Report(DownloadSink& sink, const Text& problem);
 
+    std::filesystem::path lockFile_;
     std::optional<Bookshelf> shelf_;
     Text problem_;  // of the opening, reported at the first Use
     bool reported_ = false;
@@ -63,6 +69,11 @@ struct NovelEnd {
 // novels that came out whole.
 int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
               const std::function<std::optional<NovelEnd>(int)>& novel);
+
+// How a novel ends that another job is writing (its lock is held elsewhere):
+// "《title》正在由另一个下载写入", and nothing of it is touched. It is not whole as far as this
+// job goes, and no failure of the book either.
+NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title);
 
 // The chapter list of `novel`, fetched on the job's first connection, or how the novel ends
 // without it: after a stop, or with "《title》下载失败：目录页（<reason>）".
