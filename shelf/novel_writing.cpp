@@ -232,6 +232,9 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             return end;
         case ChaptersEnd::Kind::kKeepFailed:
             writer.Abort();
+            // An EPUB's chapters wait on the shelf: when that is what failed, its own line
+            // comes first.
+            shelf.Use(sink);
             end.kind = BookEnd::Kind::kFileFailed;
             end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
             return end;

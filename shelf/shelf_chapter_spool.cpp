@@ -66,6 +66,10 @@ void ShelfChapterSpool::Clear() {
     }
 }
 
+int ShelfChapterSpool::Error() const {
+    return shelf_.fault_ ? ErrnoOfShelfFault(*shelf_.fault_) : 0;
+}
+
 void ShelfChapterSpool::DropFrom(int position) {
     shelf_.Succeed();
     SqliteStatement drop(shelf_.db_,

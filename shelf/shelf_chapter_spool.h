@@ -17,6 +17,8 @@ class ShelfChapterSpool final : public ChapterSpool {
     std::vector<int> Positions() const override;
     bool Get(int position, SpooledChapter& chapter) const override;
     void Clear() override;
+    // That of the shelf's last failure.
+    int Error() const override;
 
     // Drops the chapters from `position` on: kept by a download that stopped before their
     // rows on the shelf were committed, they would otherwise come into the book twice.
