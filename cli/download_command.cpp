@@ -84,8 +84,9 @@ const CliCommand kDownloadCommand{
     "  章节行由设置 下载显示章节=真 打开 / chapter lines: the setting 下载显示章节=真.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 文件已写好 / the file was written whole, 1 下载未完成、目录页失败或无法写入文件 /\n"
-    "  the novel is incomplete, its chapter list failed or the file could not be written,\n"
+    "  0 文件已写好 / the file was written whole, 1 下载未完成、目录页失败、无法写入文件，或正由\n"
+    "  另一个下载写入 / the novel is incomplete, its chapter list failed, the file could not be\n"
+    "  written, or another download is writing the novel,\n"
     "  2 用法错误 / wrong call, 130 被 Ctrl-C 中断（文件只含已写完的章节）/ interrupted\n"
     "  by Ctrl-C (the file holds the complete chapters written before)\n",
     RunDownloadCommand,

@@ -7,6 +7,7 @@
 
 #include "cli/command.h"
 #include "cli/usage.h"
+#include "download/file_size_signal.h"
 #include "net/simple_fetch.h"
 #include "settings/version.h"
 
@@ -32,6 +33,7 @@ const CliCommand* FindCommand(std::string_view name) {
 
 int main(int argc, char** argv) {
     using namespace vazoz::cli;
+    vazoz::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     if (args.empty()) {
         PrintProgramUsage(std::cerr, kCommands);

@@ -155,8 +155,9 @@ const CliCommand kUpdateCommand{
     "\n"
     "退出状态 / Exit status:\n"
     "  0 每部小说都已完整 / every named novel is whole (--check: every list arrived),\n"
-    "  1 有小说未完成 / some novel is incomplete (--check: some list failed), or the shelf\n"
-    "  cannot be read, 2 用法错误或书架上没有该书名 / wrong call, or a title that is not on\n"
+    "  1 有小说未完成或正由另一个下载写入 / some novel is incomplete or another download is\n"
+    "  writing it (--check: some list failed), or the shelf cannot be read,\n"
+    "  2 用法错误或书架上没有该书名 / wrong call, or a title that is not on\n"
     "  the shelf (书架上没有：<title>), 130 被 Ctrl-C 中断（文件只含已写完的章节，下次 update\n"
     "  继续）/ interrupted by Ctrl-C (the files hold complete chapters only; the next update\n"
     "  goes on)\n",

@@ -300,7 +300,7 @@ bool EpubBookWriter::AddChapter(std::string_view title, std::string_view cleanTe
     }
     const SpooledChapter chapter{nextPosition_, Text(title), Text(cleanText)};
     if (!spool_->Put(chapter)) {
-        return Fail(EIO);
+        return Fail(spool_->Error());
     }
     chapters_.push_back({{nextPosition_, ChapterLabel(title, nextPosition_)}, std::nullopt});
     ++nextPosition_;

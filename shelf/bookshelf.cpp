@@ -34,7 +34,7 @@ std::string_view FileBytes(const std::filesystem::path& file) {
 std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
     const std::optional<int> version = ShelfSchemaVersion(db);
     if (!version) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     if (*version > kShelfSchemaVersion) {
         return ShelfFault::kTooNew;
@@ -43,7 +43,7 @@ std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
         // A new file has no tables; one with tables belongs to some other program.
         SqliteStatement tables(db, "SELECT COUNT(*) FROM sqlite_master");
         if (tables.Step() != StepResult::kRow) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
         return tables.Integer(0) == 0 ? std::nullopt : std::optional(ShelfFault::kNotShelf);
     }
@@ -51,7 +51,7 @@ std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
     // written to it.
     SqliteStatement check(db, "PRAGMA quick_check");
     if (check.Step() != StepResult::kRow) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     if (check.Bytes(0) != "ok") {
         return ShelfFault::kDamaged;
@@ -62,14 +62,14 @@ std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
 std::optional<ShelfFault> UseWriteAheadLog(SqliteConnection& db, bool flushEveryCommit) {
     SqliteStatement mode(db, "PRAGMA journal_mode = WAL");
     if (mode.Step() != StepResult::kRow) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     if (mode.Bytes(0) != "wal") {
         return ShelfFault::kBusy;  // another process keeps the file in its own journal mode
     }
     if (!db.Execute(flushEveryCommit ? "PRAGMA synchronous = FULL"
                                      : "PRAGMA synchronous = NORMAL")) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     return std::nullopt;
 }
@@ -83,7 +83,7 @@ ShelfOpening Bookshelf::Open(const std::filesystem::path& file, const ShelfOptio
     }
     SqliteConnection db(file);
     if (!db.IsOpen()) {
-        return {std::nullopt, ShelfProblemText(file, FaultOfSqliteCode(db.ErrorCode()))};
+        return {std::nullopt, ShelfProblemText(file, FaultOf(db))};
     }
     db.SetBusyTimeout(options.busyTimeout);
     // Reading comes first: nothing may be written to a file that turns out to be no shelf.
@@ -104,7 +104,8 @@ Bookshelf::Bookshelf(SqliteConnection db, std::filesystem::path file)
     : db_(std::move(db)), file_(std::move(file)) {}
 
 bool Bookshelf::Fail() {
-    problem_ = ShelfProblemText(file_, FaultOfSqliteCode(db_.ErrorCode()));
+    fault_ = FaultOf(db_);
+    problem_ = ShelfProblemText(file_, *fault_);
     return false;
 }
 

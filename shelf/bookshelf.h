@@ -128,7 +128,10 @@ class Bookshelf {
 
     // Records the report of the connection's last failure; returns false for `return Fail();`.
     bool Fail();
-    void Succeed() { problem_.clear(); }
+    void Succeed() {
+        problem_.clear();
+        fault_.reset();
+    }
     bool SetNumber(std::string_view sql, ShelfId novel, std::int64_t value);
     // Runs a query that EntryQuery() prepared and bound; every row becomes an entry.
     std::vector<ShelfEntry> ReadEntries(SqliteStatement& query);
@@ -137,6 +140,7 @@ class Bookshelf {
     SqliteConnection db_;
     std::filesystem::path file_;
     Text problem_;
+    std::optional<ShelfFault> fault_;  // of the last call, when it failed
 };
 
 struct ShelfOpening {

@@ -43,11 +43,16 @@ Text BookPathOf(const ResultRow& novel, BookFormat format, Bookshelf* shelf,
         });
 }
 
-// The chapter list first, then the book (so a list that does not arrive leaves an earlier
-// file alone), then its chapters and the closing line of one novel.
+// The novel's lock first (a novel that another job writes is left to it), the chapter list next,
+// then the book (so a list that does not arrive leaves an earlier file alone), then its
+// chapters and the closing line of one novel.
 NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shelf,
                        DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
                        const StopToken& stop) {
+    const NovelLock lock = shelf.Lock(novel.source, novel.url);
+    if (lock.HeldElsewhere()) {
+        return WrittenElsewhere(env, novel.title);
+    }
     const SiteRules* rules = SiteRulesFor(novel.source);
     const NovelList list = FetchNovelList(rules, novel.url, novel.title, {}, env, network, stop);
     if (!list.chapters) {

@@ -20,6 +20,10 @@ ShelfOpening OpenJobShelf(const DownloadEnvironment& env) {
     return Bookshelf::Open(env.shelfFile);
 }
 
+std::filesystem::path JobShelfFile(const DownloadEnvironment& env) {
+    return env.shelfFile.empty() ? DefaultShelfFile() : env.shelfFile;
+}
+
 std::chrono::sys_seconds Now() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
@@ -64,7 +68,7 @@ JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
     return network;
 }
 
-JobShelf::JobShelf(const DownloadEnvironment& env) {
+JobShelf::JobShelf(const DownloadEnvironment& env) : lockFile_(NovelLockFile(JobShelfFile(env))) {
     ShelfOpening opening = OpenJobShelf(env);
     shelf_ = std::move(opening.shelf);
     problem_ = std::move(opening.problem);
@@ -75,11 +79,15 @@ Bookshelf* JobShelf::Use(DownloadSink& sink) {
         Report(sink, problem_);
         problem_.clear();
     }
-    if (shelf_ && !shelf_->Problem().empty()) {
+    if (shelf_ && !failed_ && !shelf_->Problem().empty()) {
         Report(sink, shelf_->Problem());
-        shelf_.reset();
+        failed_ = true;
     }
-    return shelf_ ? &*shelf_ : nullptr;
+    return shelf_ && !failed_ ? &*shelf_ : nullptr;
+}
+
+NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
+    return NovelLock(lockFile_, source, url);
 }
 
 void JobShelf::Report(DownloadSink& sink, const Text& problem) {
@@ -124,6 +132,10 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
     const int seconds = sink.StopTimerAndElapsedSeconds();
     sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
     return whole;
+}
+
+NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
+    return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
 }
 
 NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
@@ -251,6 +263,9 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             return end;
         case ChaptersEnd::Kind::kKeepFailed:
             writer.Abort();
+            // An EPUB's chapters wait on the shelf: when that is what failed, its own line
+            // comes first.
+            shelf.Use(sink);
             end.kind = BookEnd::Kind::kFileFailed;
             end.logLine = BookFailureLine(book, env);
             return end;

@@ -19,6 +19,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "shelf/bookshelf.h"
+#include "shelf/novel_lock.h"
 #include "shelf/shelf_chapter_spool.h"
 
 namespace vazoz {
@@ -39,14 +40,22 @@ class JobShelf {
     // Opens the environment's shelf file, or the one in the cache folder.
     explicit JobShelf(const DownloadEnvironment& env);
 
-    // null when there is no shelf (any more); reports a problem of the last call first.
+    // null when there is no shelf (any more); reports a problem of the last call first. A shelf
+    // that failed is not used again, but it lives as long as the job: an EPUB's spool in progress
+    // still refers to it.
     Bookshelf* Use(DownloadSink& sink);
+
+    // The lock of the novel `source` + `url` beside the shelf's file (see NovelLock); taken
+    // also when the shelf itself cannot be used, so that its book is still guarded.
+    NovelLock Lock(const Text& source, const Text& url) const;
 
   private:
     void Report(DownloadSink& sink, const Text& problem);
 
+    std::filesystem::path lockFile_;
     std::optional<Bookshelf> shelf_;
-    Text problem_;  // of the opening, reported at the first Use
+    bool failed_ = false;  // shelf_ reported a problem: the job goes on without it
+    Text problem_;         // of the opening, reported at the first Use
     bool reported_ = false;
 };
 
@@ -71,6 +80,11 @@ struct SavedChapters {
     int saved = 0;
     int listed = 0;
 };
+
+// How a novel ends that another job is writing (its lock is held elsewhere):
+// "《title》正在由另一个下载写入", and nothing of it is touched. It is not whole as far as this
+// job goes, and no failure of the book either.
+NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title);
 
 // The chapter list of `novel`, fetched on the job's first connection, or how the novel ends
 // without it: after a stop (StoppedEnd with `before`), or with

@@ -165,12 +165,12 @@ std::optional<ShelfFault> MigrateShelf(SqliteConnection& db) {
     for (;;) {
         SqliteTransaction transaction(db);
         if (!transaction.IsActive()) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
         // Read again under the lock: another process may have migrated the file meanwhile.
         const std::optional<int> version = ShelfSchemaVersion(db);
         if (!version) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
         if (*version > kShelfSchemaVersion) {
             return ShelfFault::kTooNew;
@@ -182,7 +182,7 @@ std::optional<ShelfFault> MigrateShelf(SqliteConnection& db) {
         const std::string stamp = "PRAGMA user_version = " + std::to_string(*version + 1);
         if (!kMigrations[static_cast<std::size_t>(*version)](db) || !db.Execute(stamp) ||
             !transaction.Commit()) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
     }
 }

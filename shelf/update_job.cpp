@@ -264,13 +264,25 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
     JobShelf shelf(env);
     const int total = static_cast<int>(novels.size());
     return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+        const ShelfId id = novels[static_cast<std::size_t>(i)];
         Bookshelf* shelved = shelf.Use(sink);
-        std::optional<ShelfEntry> entry =
-            shelved ? shelved->Entry(novels[static_cast<std::size_t>(i)]) : std::nullopt;
+        std::optional<ShelfEntry> entry = shelved ? shelved->Entry(id) : std::nullopt;
         if (!entry) {
             return std::nullopt;
         }
+        const NovelLock lock = shelf.Lock(entry->novel.source, entry->novel.url);
+        if (!lock.HeldElsewhere()) {
+            // Another job may have written the novel until a moment ago: what counts is what
+            // it left, read now that the novel is this job's.
+            entry = shelved->Entry(id);
+            if (!entry) {
+                return std::nullopt;
+            }
+        }
         sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
+        if (lock.HeldElsewhere()) {
+            return WrittenElsewhere(env, entry->novel.title);
+        }
         return UpdateNovel(std::move(*entry), shelf, sink, env, network, stop);
     });
 }

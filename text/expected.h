@@ -31,9 +31,7 @@ Unexpected(E) -> Unexpected<E>;
 template <class T, class E>
 class Expected {
   public:
-    Expected()
-        requires std::is_default_constructible_v<T>
-        : state_(std::in_place_index<0>) {}
+    Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
     Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
     template <class G>
     Expected(Unexpected<G> cause)  // NOLINT: implicit, as std::expected's
