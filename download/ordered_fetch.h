@@ -82,8 +82,12 @@ class EndsWindow {
     InOrderWindow& window_;
 };
 
-// What `fetch(worker, page, stop)` gives for one page.
+// A fetch of one page: `fetch(worker, page, stop)` gives its result.
 template <typename Fetch>
+concept InOrderFetch = std::invocable<Fetch&, int, int, StopToken>;
+
+// What a fetch gives for one page.
+template <InOrderFetch Fetch>
 using FetchedPage = std::remove_cvref_t<std::invoke_result_t<Fetch&, int, int, StopToken>>;
 
 // Fetches pages 0..count-1 on `workers` worker threads and hands each to `take(page, result)` on
@@ -97,10 +101,10 @@ using FetchedPage = std::remove_cvref_t<std::invoke_result_t<Fetch&, int, int, S
 // returns. An exception from `take`, or from `fetch` once the pages before that one have been
 // taken, ends the run the same way and then reaches the caller. With one worker the pages are
 // fetched one after the other on the calling thread.
-template <typename Fetch, typename Take>
-requires std::invocable<Fetch&, int, int, StopToken> && std::predicate < Take&, int,
-    FetchedPage<Fetch>
-& > void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, const StopToken& stop) {
+template <InOrderFetch Fetch, typename Take>
+void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, const StopToken& stop) {
+    static_assert(std::predicate<Take&, int, FetchedPage<Fetch>&>,
+                  "take(page, result) says whether the run goes on");
     using Page = FetchedPage<Fetch>;
     if (count <= 0 || workers <= 0) {
         return;
