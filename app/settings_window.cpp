@@ -14,8 +14,8 @@
 #include <optional>
 #include <utility>
 
-#include "download/book_format.h"
 #include "download/download_tuning.h"
+#include "settings/book_format.h"
 
 #include "settings/ini_file.h"
 #include "settings/paths.h"

@@ -33,8 +33,8 @@
 
 #include "base/memory_result_table.h"
 #include "bench/gbk_page.h"
-#include "download/book_writer.h"
-#include "download/memory_chapter_spool.h"
+#include "book/book_writer.h"
+#include "book/memory_chapter_spool.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"

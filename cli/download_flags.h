@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "cli/call_arguments.h"
-#include "download/book_format.h"
 #include "download/download_environment.h"
+#include "settings/book_format.h"
 
 namespace vazoz::cli {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "book/file_size_signal.h"
 #include "cli/command.h"
 #include "cli/usage.h"
-#include "download/file_size_signal.h"
 #include "net/simple_fetch.h"
 #include "settings/version.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "download/book_format.h"
 #include "download/time_text.h"
+#include "settings/book_format.h"
 #include "settings/site_settings.h"
 
 namespace vazoz {

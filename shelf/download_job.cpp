@@ -2,7 +2,8 @@
 // that an update can continue it.
 #include "shelf/download_job.h"
 
-#include "download/book_destination.h"
+#include "book/book_destination.h"
+#include "download/download_destination.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "settings/paths.h"

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "book/cover_picture.h"
+#include "book/file_error_reason.h"
 #include "catalogue/novel_details.h"
-#include "download/cover_picture.h"
-#include "download/file_error_reason.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "settings/paths.h"

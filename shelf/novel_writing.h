@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/result_table.h"
-#include "download/book_writer.h"
+#include "book/book_writer.h"
 #include "download/download_chapters.h"
 #include "download/download_environment.h"
 #include "download/download_sink.h"

@@ -6,10 +6,10 @@
 #include <set>
 #include <system_error>
 
-#include "download/book_destination.h"
-#include "download/epub_chapter_entries.h"
+#include "book/book_destination.h"
+#include "book/epub_chapter_entries.h"
+#include "book/text_book_check.h"
 #include "download/stop_guarded_sink.h"
-#include "download/text_book_check.h"
 #include "net/encoding.h"
 #include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"

@@ -14,7 +14,7 @@
 #include "shelf/bookshelf.h"
 #include "shelf/download_job.h"
 #include "shelf/update_job.h"
-#include "tests/download/book_samples.h"
+#include "tests/book/book_samples.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"

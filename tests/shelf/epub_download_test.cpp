@@ -8,7 +8,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "tests/download/book_samples.h"
+#include "tests/book/book_samples.h"
 #include "tests/shelf/update_fixture.h"
 
 namespace vazoz {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "net/encoding.h"
-#include "tests/download/book_samples.h"
+#include "tests/book/book_samples.h"
 #include "tests/shelf/update_fixture.h"
 #include "tests/support/child_process.h"
 

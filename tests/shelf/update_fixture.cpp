@@ -5,7 +5,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "tests/download/book_samples.h"
+#include "tests/book/book_samples.h"
 
 namespace vazoz::test {
 
