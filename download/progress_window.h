@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "download/download_sink.h"
+#include "jobs/progress_job.h"
 #include "ui/ui_mailbox.h"
 
 class QLabel;

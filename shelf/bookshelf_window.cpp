@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "download/progress_window.h"
-#include "shelf/shelf_rows.h"
+#include "jobs/shelf_rows.h"
 #include "ui/outer_geometry.h"
 #include "ui/placed_widget.h"
 #include "ui/qt_text.h"

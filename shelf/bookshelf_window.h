@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "download/download_environment.h"
+#include "jobs/update_job.h"
 #include "shelf/bookshelf.h"
-#include "shelf/update_job.h"
 #include "ui/ui_mailbox.h"
 
 class QLabel;

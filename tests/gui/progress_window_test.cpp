@@ -9,11 +9,11 @@
 
 #include "base/memory_result_table.h"
 #include "download/progress_window.h"
+#include "jobs/download_job.h"
+#include "jobs/update_job.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
-#include "shelf/download_job.h"
-#include "shelf/update_job.h"
 #include "tests/book/book_samples.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"

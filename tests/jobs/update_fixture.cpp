@@ -1,4 +1,4 @@
-#include "tests/shelf/update_fixture.h"
+#include "tests/jobs/update_fixture.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

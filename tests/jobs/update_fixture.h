@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "jobs/download_job.h"
+#include "jobs/update_job.h"
 #include "shelf/bookshelf.h"
-#include "shelf/download_job.h"
-#include "shelf/update_job.h"
-#include "tests/download/download_fixture.h"
+#include "tests/jobs/download_fixture.h"
 
 namespace vazoz::test {
 

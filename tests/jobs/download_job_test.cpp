@@ -1,4 +1,4 @@
-#include "shelf/download_job.h"
+#include "jobs/download_job.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
-#include "tests/download/download_fixture.h"
-#include "tests/download/thread_heap.h"
+#include "tests/jobs/download_fixture.h"
+#include "tests/jobs/thread_heap.h"
 #include "testsites/markers.h"
 
 namespace vazoz {

@@ -11,7 +11,7 @@
 
 #include "net/encoding.h"
 #include "tests/book/book_samples.h"
-#include "tests/shelf/update_fixture.h"
+#include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
 
 namespace vazoz {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "jobs/update_job.h"
 #include "shelf/bookshelf.h"
-#include "shelf/update_job.h"
 #include "text/text.h"
 
 namespace vazoz {

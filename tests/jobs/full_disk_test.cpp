@@ -10,7 +10,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "tests/shelf/update_fixture.h"
+#include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_free_log.h"
 

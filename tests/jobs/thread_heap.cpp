@@ -1,4 +1,4 @@
-#include "tests/download/thread_heap.h"
+#include "tests/jobs/thread_heap.h"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "shelf/shelf_rows.h"
+#include "jobs/shelf_rows.h"
 
 #include <gtest/gtest.h>
 

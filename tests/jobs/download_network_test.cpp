@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "download/download_tuning.h"
+#include "jobs/download_job.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "shelf/download_job.h"
-#include "tests/download/download_fixture.h"
+#include "tests/jobs/download_fixture.h"
 
 namespace vazoz {
 namespace {

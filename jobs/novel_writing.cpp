@@ -1,4 +1,4 @@
-#include "shelf/novel_writing.h"
+#include "jobs/novel_writing.h"
 
 #include <chrono>
 
@@ -8,7 +8,6 @@
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "shelf/test_hook.h"
 
 namespace vazoz {
 namespace {
@@ -228,13 +227,14 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
     ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
     if (rules != nullptr && !wanted.urls.empty()) {
         const bool showChapters = ShowChapters(env);
-        const PauseAfterWriteHook hook;
         // Every complete chapter passes here, in book order: written, committed, reported.
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
             if (!writer.AddChapter(title, cleanText)) {
                 return false;
             }
-            hook.AfterWrite(book.nextRecord);
+            if (env.afterChapterWritten) {
+                env.afterChapterWritten(book.nextRecord);
+            }
             if (Bookshelf* shelved = shelf.Use(sink)) {
                 const std::int64_t size = static_cast<std::int64_t>(writer.TextSize().value_or(0));
                 shelved->RecordChapter(

@@ -12,7 +12,7 @@
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "tests/book/book_samples.h"
-#include "tests/shelf/update_fixture.h"
+#include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_free_log.h"
 

@@ -6,6 +6,7 @@
 #include "base/result_table.h"
 #include "download/download_environment.h"
 #include "download/download_sink.h"
+#include "jobs/progress_job.h"
 #include "net/stop.h"
 
 namespace vazoz {

@@ -1,4 +1,4 @@
-#include "tests/download/download_fixture.h"
+#include "tests/jobs/download_fixture.h"
 
 #include "net/encoding.h"
 #include "settings/ini_file.h"

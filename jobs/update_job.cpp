@@ -1,4 +1,4 @@
-#include "shelf/update_job.h"
+#include "jobs/update_job.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include "book/epub_chapter_entries.h"
 #include "book/text_book_check.h"
 #include "download/stop_guarded_sink.h"
+#include "jobs/novel_writing.h"
 #include "net/encoding.h"
-#include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"
 
 namespace vazoz {

@@ -1,13 +1,13 @@
 // The download job sits above the bookshelf: every novel it downloads is put on the shelf, so
 // that an update can continue it.
-#include "shelf/download_job.h"
+#include "jobs/download_job.h"
 
 #include "book/book_destination.h"
 #include "download/download_destination.h"
 #include "download/stop_guarded_sink.h"
+#include "jobs/novel_writing.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"
 
 namespace vazoz {

@@ -1,4 +1,4 @@
-#include "shelf/test_hook.h"
+#include "tests/support/pause_after_write.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "shelf/bookshelf.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
-#include "tests/shelf/update_fixture.h"
+#include "tests/jobs/update_fixture.h"
 
 namespace vazoz {
 namespace {
