@@ -8,7 +8,8 @@
 #include <QtTest>
 
 #include "base/memory_result_table.h"
-#include "download/progress_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/widgets/qt_text.h"
 #include "jobs/download_job.h"
 #include "jobs/update_job.h"
 #include "settings/ini_file.h"
@@ -18,7 +19,6 @@
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 using namespace vazoz;
 using testsites::NovelInfo;

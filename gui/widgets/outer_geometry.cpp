@@ -1,4 +1,4 @@
-#include "ui/outer_geometry.h"
+#include "gui/widgets/outer_geometry.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "ui/result_grid_model.h"
+#include "gui/widgets/result_grid_model.h"
 
 #include <algorithm>
 
-#include "ui/qt_text.h"
+#include "gui/widgets/qt_text.h"
 
 namespace vazoz {
 

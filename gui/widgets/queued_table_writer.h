@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/memory_result_table.h"
-#include "ui/qt_result_table.h"
-#include "ui/ui_mailbox.h"
+#include "gui/widgets/qt_result_table.h"
+#include "gui/widgets/ui_mailbox.h"
 
 namespace vazoz {
 

@@ -1,4 +1,4 @@
-#include "app/settings_window.h"
+#include "gui/settings/settings_window.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -17,11 +17,11 @@
 #include "download/download_tuning.h"
 #include "settings/book_format.h"
 
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

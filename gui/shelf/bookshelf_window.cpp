@@ -1,4 +1,4 @@
-#include "shelf/bookshelf_window.h"
+#include "gui/shelf/bookshelf_window.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -13,11 +13,11 @@
 #include <system_error>
 #include <utility>
 
-#include "download/progress_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_text.h"
 #include "jobs/shelf_rows.h"
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

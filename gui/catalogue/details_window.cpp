@@ -1,4 +1,4 @@
-#include "catalogue/details_window.h"
+#include "gui/catalogue/details_window.h"
 
 #include <QImage>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_text.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_text.h"
 
 namespace vazoz {
 namespace {

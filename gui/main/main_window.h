@@ -14,8 +14,8 @@
 #include "base/controlled_worker.h"
 #include "base/result_table.h"
 #include "catalogue/site_failure.h"
+#include "gui/widgets/ui_mailbox.h"
 #include "net/stop.h"
-#include "ui/ui_mailbox.h"
 
 class QAction;
 class QLabel;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "download/download_environment.h"
+#include "gui/widgets/ui_mailbox.h"
 #include "jobs/update_job.h"
 #include "shelf/bookshelf.h"
-#include "ui/ui_mailbox.h"
 
 class QLabel;
 class QPushButton;

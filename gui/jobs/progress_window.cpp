@@ -1,7 +1,7 @@
 // The worker never waits for the UI thread: every update it makes goes through the window's
 // mailbox, in order, and the UI thread never waits for the worker while it could be waiting on
 // the UI. Closing the window closes the mailbox, so nothing the worker sends later is shown.
-#include "download/progress_window.h"
+#include "gui/jobs/progress_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_text.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_text.h"
 
 namespace vazoz {
 

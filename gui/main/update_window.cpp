@@ -1,4 +1,4 @@
-#include "app/update_window.h"
+#include "gui/main/update_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <utility>
 
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_text.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_text.h"
 
 namespace vazoz {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/result_grid_view.h"
+#include "gui/widgets/result_grid_view.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

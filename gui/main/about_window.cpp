@@ -1,12 +1,12 @@
-#include "app/about_window.h"
+#include "gui/main/about_window.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_text.h"
 #include "settings/version.h"
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_text.h"
 
 namespace vazoz {
 

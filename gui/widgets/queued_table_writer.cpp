@@ -1,4 +1,4 @@
-#include "ui/queued_table_writer.h"
+#include "gui/widgets/queued_table_writer.h"
 
 #include <utility>
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "download/download_sink.h"
+#include "gui/widgets/ui_mailbox.h"
 #include "jobs/progress_job.h"
-#include "ui/ui_mailbox.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "ui/ui_mailbox.h"
+#include "gui/widgets/ui_mailbox.h"
 
 #include <QMetaObject>
 #include <QObject>

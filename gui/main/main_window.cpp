@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "gui/main/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,28 +14,28 @@
 #include <span>
 #include <utility>
 
-#include "app/about_window.h"
-#include "app/settings_window.h"
-#include "app/update_window.h"
 #include "base/table_snapshot.h"
-#include "catalogue/details_window.h"
 #include "catalogue/ranking_list.h"
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
-#include "download/progress_window.h"
+#include "gui/catalogue/details_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/main/about_window.h"
+#include "gui/main/update_window.h"
+#include "gui/settings/settings_window.h"
+#include "gui/shelf/bookshelf_window.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_result_table.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/queued_table_writer.h"
+#include "gui/widgets/result_grid_view.h"
 #include "jobs/download_job.h"
 #include "settings/create_directories.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"
 #include "settings/version.h"
 #include "shelf/bookshelf.h"
-#include "shelf/bookshelf_window.h"
-#include "ui/outer_geometry.h"
-#include "ui/placed_widget.h"
-#include "ui/qt_result_table.h"
-#include "ui/qt_text.h"
-#include "ui/queued_table_writer.h"
-#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {

@@ -1,7 +1,7 @@
-#include "ui/qt_result_table.h"
+#include "gui/widgets/qt_result_table.h"
 
-#include "ui/result_grid_model.h"
-#include "ui/result_grid_view.h"
+#include "gui/widgets/result_grid_model.h"
+#include "gui/widgets/result_grid_view.h"
 
 namespace vazoz {
 namespace {
