@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "download/time_text.h"
 #include "settings/book_format.h"
 #include "settings/site_settings.h"
+#include "text/time_text.h"
 
 namespace vazoz {
 

@@ -156,7 +156,7 @@ NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& ti
 }
 
 Text Stamp(const DownloadEnvironment& env) {
-    return "[" + TimeText(env.now(), 1, 0) + "]";
+    return "[" + TimeText(env.now(), TimeStyle::kDashes, TimePart::kAll) + "]";
 }
 
 Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what) {

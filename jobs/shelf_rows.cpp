@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "download/time_text.h"
 #include "net/encoding.h"
+#include "text/time_text.h"
 
 namespace vazoz {
 namespace {

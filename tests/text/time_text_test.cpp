@@ -1,4 +1,4 @@
-#include "download/time_text.h"
+#include "text/time_text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ std::string ShapeName(const ::testing::TestParamInfo<ShapeCase>& info) {
 
 TEST_P(TimeTextShapes, GivesTheShapeOfPartAndStyle) {
     const ShapeCase& c = GetParam();
-    EXPECT_EQ(TimeText(c.when, c.style, c.part), Utf8ToGbk(c.expected));
+    EXPECT_EQ(TimeText(c.when, static_cast<TimeStyle>(c.style), static_cast<TimePart>(c.part)),
+              Utf8ToGbk(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,13 +119,14 @@ std::string LocalStamp(std::time_t when) {
 TEST(TimeTextNowTest, WithoutATimeShowsTheCurrentLocalTime) {
     const std::time_t before = std::time(nullptr);
     const DateTime nowBefore = LocalNow();
-    const Text stamp = TimeText(std::nullopt, 1, 0);
+    const Text stamp = TimeText(std::nullopt, TimeStyle::kDashes, TimePart::kAll);
     const Text plain = TimeText();
     const DateTime nowAfter = LocalNow();
     const std::time_t after = std::time(nullptr);
 
     EXPECT_TRUE(stamp == LocalStamp(before) || stamp == LocalStamp(after)) << stamp;
-    EXPECT_TRUE(plain == TimeText(nowBefore, 0, 0) || plain == TimeText(nowAfter, 0, 0));
+    EXPECT_TRUE(plain == TimeText(nowBefore, TimeStyle::kUnits, TimePart::kAll) ||
+                plain == TimeText(nowAfter, TimeStyle::kUnits, TimePart::kAll));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "download/time_text.h"
+#include "text/time_text.h"
 
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
-
-#include "net/encoding.h"
 
 namespace vazoz {
 namespace {
@@ -30,12 +28,20 @@ struct Joints {
     std::string_view between;
 };
 constexpr Joints kStyles[] = {{"", "", ""}, {"-", ":", " "}, {"/", "/", " "}, {"", "", ""}};
-constexpr int kUnitStyle = 0;
+constexpr int kUnitStyle = static_cast<int>(TimeStyle::kUnits);
 
-const Text& Unit(int field) {
-    static const char* const kUnits[] = {"年", "月", "日", "时", "分", "秒"};
-    return Gbk(kUnits[field]);
+// 年, 月, 日, 时, 分, 秒 in GBK.
+constexpr std::string_view kUnits[] = {"\xC4\xEA", "\xD4\xC2", "\xC8\xD5",
+                                       "\xCA\xB1", "\xB7\xD6", "\xC3\xEB"};
+
+std::string_view Unit(int field) {
+    return kUnits[field];
 }
+
+// "时间_到文本() 命令参数填写有误" in GBK.
+constexpr std::string_view kBadSelectors =
+    "\xCA\xB1\xBC\xE4_\xB5\xBD\xCE\xC4\xB1\xBE() "
+    "\xC3\xFC\xC1\xEE\xB2\xCE\xCA\xFD\xCC\xEE\xD0\xB4\xD3\xD0\xCE\xF3";
 
 bool IsDateField(int field) {
     return field <= kDay;
@@ -81,12 +87,14 @@ std::array<Text, 6> SplitTime(const DateTime& when) {
             twoDigits(when.hour),      twoDigits(when.minute), twoDigits(when.second)};
 }
 
-Text TimeText(std::optional<DateTime> when, int style, int part) {
+Text TimeText(std::optional<DateTime> when, TimeStyle styleChosen, TimePart partChosen) {
+    const int style = static_cast<int>(styleChosen);
+    const int part = static_cast<int>(partChosen);
     if (part < 0 || part > 5 || style < 0 || style > 3) {
-        return Gbk("时间_到文本() 命令参数填写有误");
+        return Text(kBadSelectors);
     }
     const DateTime time = when ? *when : LocalNow();
-    if (part == 0 && style == kUnitStyle) {
+    if (partChosen == TimePart::kAll && style == kUnitStyle) {
         return DefaultForm(time);
     }
     const std::array<Text, 6> texts = SplitTime(time);
