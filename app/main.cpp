@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "app/startup.h"
-#include "download/file_size_signal.h"
+#include "book/file_size_signal.h"
 
 int main(int argc, char** argv) {
     vazoz::IgnoreFileSizeSignal();

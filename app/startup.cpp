@@ -6,9 +6,9 @@
 #include <QNetworkInformation>
 #include <QThread>
 
-#include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/qt_translations.h"
+#include "gui/main/main_window.h"
 #include "net/connection_check.h"
 
 namespace vazoz {

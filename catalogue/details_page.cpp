@@ -1,7 +1,8 @@
 #include "catalogue/details_page.h"
 
-#include "catalogue/page_markers.h"
 #include "net/encoding.h"
+#include "sites/biquge/biquge_markers.h"
+#include "sites/lewen/lewen_markers.h"
 #include "text/text_between.h"
 
 namespace vazoz {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "catalogue/page_markers.h"
+#include "sites/ranking/ranking_markers.h"
 #include "text/extract_all.h"
 #include "text/text_between.h"
 

@@ -1,7 +1,9 @@
 #include "catalogue/search_page.h"
 
-#include "catalogue/page_markers.h"
+#include "catalogue/search_markers.h"
 #include "net/encoding.h"
+#include "sites/biquge/biquge_markers.h"
+#include "sites/lewen/lewen_markers.h"
 #include "text/extract_all.h"
 #include "text/text_between.h"
 

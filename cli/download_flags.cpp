@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "cli/terminal_text.h"
 #include "download/download_tuning.h"
@@ -32,6 +33,12 @@ std::optional<Text> AbsoluteFolder(std::string_view utf8) {
         return std::nullopt;
     }
     return ArgumentToGbk(absolute.lexically_normal().string());
+}
+
+// The hook every terminal environment carries; see SetChapterWrittenHook.
+std::function<void(int)>& ChapterWrittenHook() {
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 }  // namespace
@@ -89,7 +96,12 @@ DownloadEnvironment TerminalEnvironment(const DownloadFlags& flags) {
     env.retriesOverride = flags.retries;
     env.retryWaitMsOverride = flags.retryWaitMs;
     env.parallelOverride = flags.jobs;
+    env.afterChapterWritten = ChapterWrittenHook();
     return env;
+}
+
+void SetChapterWrittenHook(std::function<void(int position)> hook) {
+    ChapterWrittenHook() = std::move(hook);
 }
 
 }  // namespace vazoz::cli

@@ -3,13 +3,14 @@
 // this run only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/call_arguments.h"
-#include "download/book_format.h"
 #include "download/download_environment.h"
+#include "settings/book_format.h"
 
 namespace vazoz::cli {
 
@@ -56,5 +57,10 @@ DownloadFlagsReading ReadDownloadFlags(const CallArguments& call);
 
 // The sites and the settings file of this user, with the flags as overrides.
 DownloadEnvironment TerminalEnvironment(const DownloadFlags& flags);
+
+// What every environment TerminalEnvironment makes afterwards calls once a chapter's record is
+// written (DownloadEnvironment::afterChapterWritten). vazoz-cli sets none; the crash tests run
+// the same program with one that pauses there.
+void SetChapterWrittenHook(std::function<void(int position)> hook);
 
 }  // namespace vazoz::cli

@@ -1,64 +1,6 @@
 // vazoz-cli: the catalogue and download logic of the desktop program, from a terminal.
-#include <algorithm>
-#include <array>
-#include <iostream>
-#include <string>
-#include <vector>
-
-#include "cli/command.h"
-#include "cli/usage.h"
-#include "download/file_size_signal.h"
-#include "net/simple_fetch.h"
-#include "settings/version.h"
-
-namespace {
-
-using vazoz::cli::CliCommand;
-
-// Every command of the program; a new command is one more entry here.
-constexpr std::array<const CliCommand*, 7> kCommands = {
-    &vazoz::cli::kSearchCommand,   &vazoz::cli::kRankCommand, &vazoz::cli::kDetailsCommand,
-    &vazoz::cli::kDownloadCommand, &vazoz::cli::kGetCommand,  &vazoz::cli::kShelfCommand,
-    &vazoz::cli::kUpdateCommand,
-};
-
-const CliCommand* FindCommand(std::string_view name) {
-    const auto it =
-        std::find_if(kCommands.begin(), kCommands.end(),
-                     [name](const CliCommand* command) { return command->name == name; });
-    return it == kCommands.end() ? nullptr : *it;
-}
-
-}  // namespace
+#include "cli/cli_program.h"
 
 int main(int argc, char** argv) {
-    using namespace vazoz::cli;
-    vazoz::IgnoreFileSizeSignal();
-    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    if (args.empty()) {
-        PrintProgramUsage(std::cerr, kCommands);
-        return kExitWrongCall;
-    }
-    if (IsHelpOption(args[0])) {
-        PrintProgramUsage(std::cout, kCommands);
-        return kExitOk;
-    }
-    if (args[0] == "--version") {
-        std::cout << "vazoz-cli " << vazoz::kProgramVersion << '\n';
-        return kExitOk;
-    }
-    const CliCommand* command = FindCommand(args[0]);
-    if (command == nullptr) {
-        std::cerr << "vazoz-cli: 未知命令 / unknown command: " << args[0] << "\n\n";
-        PrintProgramUsage(std::cerr, kCommands);
-        return kExitWrongCall;
-    }
-    const std::span<const std::string> rest(args.begin() + 1, args.end());
-    if (std::any_of(rest.begin(), rest.end(),
-                    [](const std::string& a) { return IsHelpOption(a); })) {
-        PrintCommandUsage(std::cout, *command);
-        return kExitOk;
-    }
-    vazoz::SetClientFailureReporter([] { std::cerr << "创建对象失败！\n"; });
-    return command->run(*command, rest);
+    return vazoz::cli::RunCliProgram(argc, argv);
 }

@@ -4,7 +4,7 @@
 
 #include "cli/command.h"
 #include "cli/terminal_sink.h"
-#include "shelf/download_job.h"
+#include "jobs/download_job.h"
 
 namespace vazoz::cli {
 

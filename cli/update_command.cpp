@@ -12,7 +12,7 @@
 #include "cli/terminal_sink.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "shelf/update_job.h"
+#include "jobs/update_job.h"
 
 namespace vazoz::cli {
 namespace {

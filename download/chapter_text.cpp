@@ -1,6 +1,7 @@
 #include "download/chapter_text.h"
 
 #include "download/chapter_markers.h"
+#include "sites/biquge/biquge_markers.h"
 
 namespace vazoz {
 
@@ -36,20 +37,6 @@ Text CleanChapterText(std::string_view text, bool removeScriptCalls) {
         cleaned = Replace(cleaned, markers::kSiteAScriptCall);
     }
     return RemoveTags(cleaned);
-}
-
-Text ChapterRecord(std::string_view title, std::string_view cleanText) {
-    Text record = ChapterRecordStart(title);
-    record.reserve(record.size() + cleanText.size() + 2);
-    record.append(cleanText).append("\r\n");
-    return record;
-}
-
-Text ChapterRecordStart(std::string_view title) {
-    Text start;
-    start.reserve(title.size() + 4);
-    start.append(title).append("\r\n\r\n");
-    return start;
 }
 
 }  // namespace vazoz

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "download/chapter_markers.h"
 #include "download/chapter_text.h"
 #include "download/ordered_fetch.h"
 #include "download/page_retry.h"
@@ -10,6 +9,8 @@
 #include "net/encoding.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "sites/biquge/biquge_markers.h"
+#include "sites/lewen/lewen_markers.h"
 #include "text/extract_all.h"
 #include "text/text_between.h"
 

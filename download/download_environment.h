@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "download/book_format.h"
-#include "download/time_text.h"
+#include "settings/book_format.h"
 #include "settings/site_settings.h"
+#include "text/time_text.h"
 
 namespace vazoz {
 
@@ -28,6 +28,10 @@ struct DownloadEnvironment {
     std::filesystem::path shelfFile;
     // How long one page request may take in all; zero: the request engine's own limits.
     std::chrono::milliseconds requestDeadline{0};
+    // Called with a chapter's position (from 0) right after its record reaches the book and
+    // before its row is committed on the shelf; empty in the programs. The crash tests stop
+    // a download there, a moment too short to hit from outside.
+    std::function<void(int position)> afterChapterWritten;
 };
 
 }  // namespace vazoz

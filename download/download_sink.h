@@ -1,8 +1,6 @@
 // Where a download job reports to: the progress window, or the terminal.
 #pragma once
 
-#include <functional>
-
 #include "net/stop.h"
 #include "text/text.h"
 
@@ -25,9 +23,5 @@ class DownloadSink {
     // report a job makes after its stop, for a window that stays open and for the terminal.
     virtual void AppendLogAtStop(const Text& text) { AppendLog(text); }
 };
-
-// A job that reports as a download does (a download, an update of the bookshelf), run on a
-// worker: it reports to the sink and ends soon after a stop.
-using ProgressJob = std::function<void(DownloadSink&, StopToken)>;
 
 }  // namespace vazoz

@@ -3,8 +3,9 @@
 // title holds its end marker.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "download/chapter_markers.h"
 #include "fuzz/fuzz_check.h"
+#include "sites/biquge/biquge_markers.h"
+#include "sites/lewen/lewen_markers.h"
 #include "text/extract_all.h"
 #include "text/text_between.h"
 

@@ -2,6 +2,7 @@
 // ExtractAll counts, no ">" after a "<" survives, and the record frames the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "book/chapter_record.h"
 #include "download/chapter_text.h"
 #include "fuzz/fuzz_check.h"
 #include "text/extract_all.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "download/epub_documents.h"
-#include "download/xml_text.h"
+#include "book/epub_documents.h"
+#include "book/xml_text.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -3,9 +3,10 @@
 // has no tag left at its start.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "catalogue/page_markers.h"
 #include "catalogue/search_page.h"
 #include "fuzz/fuzz_check.h"
+#include "sites/biquge/biquge_markers.h"
+#include "sites/lewen/lewen_markers.h"
 #include "text/extract_all.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "download/book_format.h"
-#include "download/book_writer.h"
-#include "download/text_book_check.h"
+#include "book/book_writer.h"
+#include "book/text_book_check.h"
+#include "settings/book_format.h"
 #include "shelf/shelf_problem.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"

@@ -3,7 +3,7 @@
 // is written and Clear drops them. A failure shows in the shelf's Problem().
 #pragma once
 
-#include "download/chapter_spool.h"
+#include "book/chapter_spool.h"
 #include "shelf/bookshelf.h"
 
 namespace vazoz {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "download/file_error_reason.h"
+#include "book/file_error_reason.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "download/book_destination.h"
-#include "download/book_writer.h"
+#include "book/book_destination.h"
+#include "book/book_writer.h"
 #include "settings/paths.h"
 #include "shelf/shelf_text.h"
 #include "shelf/sqlite_statement.h"

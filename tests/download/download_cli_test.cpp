@@ -8,7 +8,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
-#include "tests/download/download_fixture.h"
+#include "tests/jobs/download_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_free_log.h"
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/about_window.h"
+#include "gui/main/about_window.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"

@@ -11,22 +11,22 @@
 #include <functional>
 #include <memory>
 
-#include "app/about_window.h"
-#include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/qt_translations.h"
-#include "app/settings_window.h"
 #include "app/startup.h"
-#include "app/update_window.h"
-#include "catalogue/details_window.h"
-#include "download/progress_window.h"
+#include "gui/catalogue/details_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/main/about_window.h"
+#include "gui/main/main_window.h"
+#include "gui/main/update_window.h"
+#include "gui/settings/settings_window.h"
+#include "gui/shelf/bookshelf_window.h"
+#include "gui/widgets/qt_text.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
-#include "shelf/bookshelf_window.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 using namespace vazoz;
 

@@ -13,17 +13,17 @@
 #include <ctime>
 #include <fstream>
 
-#include "download/progress_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/shelf/bookshelf_window.h"
+#include "gui/widgets/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
-#include "shelf/bookshelf_window.h"
 #include "shelf/sqlite_connection.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 using namespace vazoz;
 using testsites::NovelInfo;

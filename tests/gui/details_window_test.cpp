@@ -6,11 +6,11 @@
 #include <QTest>
 #include <functional>
 
-#include "catalogue/details_window.h"
 #include "catalogue/novel_details.h"
+#include "gui/catalogue/details_window.h"
+#include "gui/widgets/qt_text.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

@@ -15,23 +15,23 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
-#include "download/progress_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/main/main_window.h"
+#include "gui/shelf/bookshelf_window.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/result_grid_view.h"
 #include "net/encoding.h"
 #include "net/http.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
-#include "shelf/bookshelf_window.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
 #include "tests/support/unreachable_home.h"
-#include "ui/qt_text.h"
-#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {

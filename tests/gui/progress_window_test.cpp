@@ -8,17 +8,17 @@
 #include <QtTest>
 
 #include "base/memory_result_table.h"
-#include "download/progress_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/widgets/qt_text.h"
+#include "jobs/download_job.h"
+#include "jobs/update_job.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
-#include "shelf/download_job.h"
-#include "shelf/update_job.h"
-#include "tests/download/book_samples.h"
+#include "tests/book/book_samples.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 using namespace vazoz;
 using testsites::NovelInfo;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/memory_result_table.h"
+#include "gui/widgets/qt_result_table.h"
+#include "gui/widgets/queued_table_writer.h"
+#include "gui/widgets/result_grid_view.h"
 #include "net/encoding.h"
-#include "ui/qt_result_table.h"
-#include "ui/queued_table_writer.h"
-#include "ui/result_grid_view.h"
 
 namespace vazoz {
 namespace {

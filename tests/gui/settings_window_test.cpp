@@ -9,14 +9,14 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "app/settings_window.h"
+#include "gui/settings/settings_window.h"
+#include "gui/widgets/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 using namespace vazoz;
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "gui/widgets/qt_text.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 namespace vazoz {
 namespace {

@@ -1,6 +1,6 @@
 // The UI mailbox: calls from worker threads run on the UI thread in the order posted, and
 // closing drops what is pending and what comes later, while workers keep posting.
-#include "ui/ui_mailbox.h"
+#include "gui/widgets/ui_mailbox.h"
 
 #include <QObject>
 #include <QTest>

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/update_window.h"
+#include "gui/main/update_window.h"
+#include "gui/widgets/qt_text.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
-#include "ui/qt_text.h"
 
 using namespace vazoz;
 

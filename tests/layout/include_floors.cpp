@@ -13,24 +13,36 @@ struct Floor {
     std::string_view folder;
     std::vector<std::string_view> below;  // what its files may include, besides itself
     bool anything = false;                // tests and tools stand outside the floors
+    bool qt = false;                      // whether its files may include Qt's headers
 };
 
 const std::vector<Floor>& Floors() {
+    static const std::vector<std::string_view> kCore = {"text",  "net",       "settings", "base",
+                                                        "sites", "catalogue", "download", "book",
+                                                        "shelf", "jobs"};
     static const std::vector<Floor> floors = {
         {"text", {}},
         {"net", {"text"}},
         {"settings", {"text", "net"}},
         {"base", {"text", "net", "settings"}},
-        {"catalogue", {"text", "net", "settings", "base"}},
-        {"download", {"text", "net", "settings", "base"}},
-        {"shelf", {"text", "net", "settings", "base", "catalogue", "download"}},
-        {"ui", {"text", "net", "settings", "base", "catalogue", "download", "shelf"}},
-        {"app", {"text", "net", "settings", "base", "catalogue", "download", "shelf", "ui"}},
-        {"cli", {"text", "net", "settings", "base", "catalogue", "download", "shelf"}},
+        {"sites", {"text", "net", "settings", "base"}},
+        {"catalogue", {"text", "net", "settings", "base", "sites"}},
+        {"download", {"text", "net", "settings", "base", "sites"}},
+        {"book", {"text", "net", "settings", "base", "sites"}},
+        {"shelf", {"text", "net", "settings", "base", "sites", "catalogue", "download", "book"}},
+        {"jobs",
+         {"text", "net", "settings", "base", "sites", "catalogue", "download", "book", "shelf"}},
+        {"gui", kCore, false, true},
+        {"app",
+         {"text", "net", "settings", "base", "sites", "catalogue", "download", "book", "shelf",
+          "jobs", "gui"},
+         false,
+         true},
+        {"cli", kCore},
         {"testsites", {"text", "net", "settings"}},
-        {"tests", {}, true},
-        {"bench", {}, true},
-        {"fuzz", {}, true},
+        {"tests", {}, true, true},
+        {"bench", {}, true, true},
+        {"fuzz", {}, true, true},
     };
     return floors;
 }
@@ -42,16 +54,9 @@ const Floor* FindFloor(std::string_view folder) {
     return found == floors.end() ? nullptr : &*found;
 }
 
-bool WindowsMayUseUi(std::string_view folder) {
-    return folder == "catalogue" || folder == "download" || folder == "shelf";
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// The quoted name of an `#include "..."` line, or nothing for any other line.
-std::optional<std::string_view> QuotedInclude(std::string_view line) {
+// The name of an `#include "..."` or `#include <...>` line, with its opening bracket or quote,
+// or nothing for any other line.
+std::optional<std::string_view> IncludedName(std::string_view line) {
     constexpr std::string_view kBlank = " \t";
     auto skipBlanks = [&] {
         const size_t first = line.find_first_not_of(kBlank);
@@ -68,15 +73,20 @@ std::optional<std::string_view> QuotedInclude(std::string_view line) {
     }
     line.remove_prefix(std::string_view("include").size());
     skipBlanks();
-    if (!line.starts_with('"')) {
+    if (line.empty() || (line[0] != '"' && line[0] != '<')) {
         return std::nullopt;
     }
-    line.remove_prefix(1);
-    const size_t close = line.find('"');
+    const size_t close = line.find(line[0] == '"' ? '"' : '>', 1);
     if (close == std::string_view::npos) {
         return std::nullopt;
     }
     return line.substr(0, close);
+}
+
+// Whether an included name (as IncludedName gives it) is one of Qt's headers: <QLabel>,
+// <QtCore/QObject>.
+bool IsQtHeader(std::string_view name) {
+    return name.size() > 2 && name[0] == '<' && name[1] == 'Q';
 }
 
 std::string_view FirstFolder(std::string_view path) {
@@ -110,53 +120,47 @@ bool IsSourceFile(const std::filesystem::path& file) {
 }
 
 void CheckFile(const std::filesystem::path& root, const std::filesystem::path& file,
-               std::string_view folder, std::vector<std::string>& wrong) {
+               const Floor& floor, std::vector<std::string>& wrong) {
     const std::string source = ReadWhole(file);
     const std::string name = std::filesystem::relative(file, root).generic_string();
-    const bool window = IsWindowFile(name, source);
     std::string_view rest = source;
     for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
         const size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        const auto included = QuotedInclude(line);
-        if (!included || MayInclude(folder, window, FirstFolder(*included))) {
+        const auto included = IncludedName(line);
+        if (!included) {
             continue;
         }
-        std::vector<std::string_view> allowed = FindFloor(folder)->below;
-        if (window && WindowsMayUseUi(folder)) {
-            allowed.push_back("ui");
+        const std::string where = name + ":" + std::to_string(lineNumber) + ": #include ";
+        if (included->starts_with('<')) {
+            if (IsQtHeader(*included) && !MayIncludeQt(floor.folder)) {
+                wrong.push_back(where + std::string(*included) + "> (Qt only in gui, app)");
+            }
+            continue;
         }
-        wrong.push_back(name + ":" + std::to_string(lineNumber) + ": #include \"" +
-                        std::string(*included) + "\" (" + std::string(folder) + " may include " +
-                        Joined(allowed) + ")");
+        const std::string_view quoted = included->substr(1);
+        if (!MayInclude(floor.folder, FirstFolder(quoted))) {
+            wrong.push_back(where + "\"" + std::string(quoted) + "\" (" +
+                            std::string(floor.folder) + " may include " + Joined(floor.below) +
+                            ")");
+        }
     }
 }
 
 }  // namespace
 
-bool MayInclude(std::string_view folder, bool windowFile, std::string_view included) {
+bool MayInclude(std::string_view folder, std::string_view included) {
     const Floor* from = FindFloor(folder);
     if (from == nullptr || from->anything || included == folder || FindFloor(included) == nullptr) {
-        return true;
-    }
-    if (windowFile && WindowsMayUseUi(folder) && included == "ui") {
         return true;
     }
     return std::find(from->below.begin(), from->below.end(), included) != from->below.end();
 }
 
-bool IsWindowFile(std::string_view fileName, std::string_view source) {
-    if (EndsWith(fileName, "_window.h") || EndsWith(fileName, "_window.cpp")) {
-        return true;
-    }
-    for (size_t at = source.find("#include <Q"); at != std::string_view::npos;
-         at = source.find("#include <Q", at + 1)) {
-        if (at == 0 || source[at - 1] == '\n') {
-            return true;
-        }
-    }
-    return false;
+bool MayIncludeQt(std::string_view folder) {
+    const Floor* from = FindFloor(folder);
+    return from == nullptr || from->qt;
 }
 
 std::vector<std::string> WrongIncludes(const std::filesystem::path& root) {
@@ -175,7 +179,7 @@ std::vector<std::string> WrongIncludes(const std::filesystem::path& root) {
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            CheckFile(root, file, floor.folder, wrong);
+            CheckFile(root, file, floor, wrong);
         }
     }
     return wrong;

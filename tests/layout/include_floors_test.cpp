@@ -15,81 +15,85 @@ namespace {
 
 struct IncludeCase {
     const char* folder;
-    bool window;
     const char* included;
     bool allowed;
 };
 
 class MayIncludeTest : public ::testing::TestWithParam<IncludeCase> {};
 
-// "catalogueWindowIncludesUi": the including folder, whether a window file includes, the floor.
+// "catalogueIncludesSites": the including folder, then the floor it includes.
 std::string CaseName(const ::testing::TestParamInfo<IncludeCase>& info) {
-    std::string name = info.param.folder;
-    name += info.param.window ? "WindowIncludes" : "Includes";
     std::string included = info.param.included;
     included[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(included[0])));
-    return name + included;
+    return std::string(info.param.folder) + "Includes" + included;
 }
 
 TEST_P(MayIncludeTest, FollowsTheFloors) {
     const IncludeCase& c = GetParam();
-    EXPECT_EQ(MayInclude(c.folder, c.window, c.included), c.allowed)
-        << c.folder << (c.window ? " window" : "") << " -> " << c.included;
+    EXPECT_EQ(MayInclude(c.folder, c.included), c.allowed) << c.folder << " -> " << c.included;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Floors, MayIncludeTest,
     ::testing::Values(
-        IncludeCase{"text", false, "text", true}, IncludeCase{"text", false, "net", false},
-        IncludeCase{"net", false, "text", true}, IncludeCase{"net", false, "settings", false},
-        IncludeCase{"settings", false, "net", true}, IncludeCase{"settings", false, "base", false},
-        IncludeCase{"settings", true, "ui", false}, IncludeCase{"base", false, "settings", true},
-        IncludeCase{"base", false, "catalogue", false},
-        IncludeCase{"catalogue", false, "base", true},
-        IncludeCase{"catalogue", false, "download", false},
-        IncludeCase{"catalogue", false, "ui", false}, IncludeCase{"catalogue", true, "ui", true},
-        IncludeCase{"catalogue", true, "app", false},
-        IncludeCase{"download", false, "catalogue", false},
-        IncludeCase{"download", true, "ui", true}, IncludeCase{"shelf", false, "download", true},
-        IncludeCase{"shelf", false, "ui", false}, IncludeCase{"shelf", true, "ui", true},
-        IncludeCase{"download", false, "shelf", false}, IncludeCase{"ui", false, "catalogue", true},
-        IncludeCase{"ui", false, "app", false}, IncludeCase{"app", false, "ui", true},
-        IncludeCase{"app", false, "cli", false}, IncludeCase{"cli", false, "catalogue", true},
-        IncludeCase{"cli", false, "ui", false}, IncludeCase{"cli", false, "app", false},
-        IncludeCase{"testsites", false, "settings", true},
-        IncludeCase{"testsites", false, "base", false},
-        IncludeCase{"testsites", false, "catalogue", false},
-        IncludeCase{"tests", false, "app", true}, IncludeCase{"bench", false, "testsites", true},
-        IncludeCase{"fuzz", false, "download", true}, IncludeCase{"net", false, "gtest", true}),
+        IncludeCase{"text", "text", true}, IncludeCase{"text", "net", false},
+        IncludeCase{"net", "text", true}, IncludeCase{"net", "settings", false},
+        IncludeCase{"settings", "net", true}, IncludeCase{"settings", "base", false},
+        IncludeCase{"base", "settings", true}, IncludeCase{"base", "sites", false},
+        IncludeCase{"sites", "base", true}, IncludeCase{"sites", "catalogue", false},
+        IncludeCase{"catalogue", "sites", true}, IncludeCase{"catalogue", "download", false},
+        IncludeCase{"catalogue", "book", false}, IncludeCase{"catalogue", "gui", false},
+        IncludeCase{"download", "sites", true}, IncludeCase{"download", "catalogue", false},
+        IncludeCase{"download", "book", false}, IncludeCase{"download", "shelf", false},
+        IncludeCase{"book", "settings", true}, IncludeCase{"book", "download", false},
+        IncludeCase{"shelf", "book", true}, IncludeCase{"shelf", "jobs", false},
+        IncludeCase{"shelf", "gui", false}, IncludeCase{"jobs", "shelf", true},
+        IncludeCase{"jobs", "catalogue", true}, IncludeCase{"jobs", "gui", false},
+        IncludeCase{"gui", "jobs", true}, IncludeCase{"gui", "app", false},
+        IncludeCase{"gui", "cli", false}, IncludeCase{"app", "gui", true},
+        IncludeCase{"app", "cli", false}, IncludeCase{"cli", "jobs", true},
+        IncludeCase{"cli", "gui", false}, IncludeCase{"cli", "app", false},
+        IncludeCase{"testsites", "settings", true}, IncludeCase{"testsites", "base", false},
+        IncludeCase{"testsites", "sites", false}, IncludeCase{"tests", "app", true},
+        IncludeCase{"bench", "testsites", true}, IncludeCase{"fuzz", "download", true},
+        IncludeCase{"net", "gtest", true}),
     CaseName);
 
-TEST(IsWindowFile, ByNameOrByQtHeader) {
-    EXPECT_TRUE(IsWindowFile("catalogue/details_window.h", "#pragma once\n"));
-    EXPECT_TRUE(IsWindowFile("download/progress_window.cpp", ""));
-    EXPECT_TRUE(IsWindowFile("shelf/cover_label.cpp", "#include \"x.h\"\n#include <QLabel>\n"));
-    EXPECT_FALSE(IsWindowFile("catalogue/search.cpp", "#include <string>\n"));
-    EXPECT_FALSE(IsWindowFile("catalogue/search.cpp", "// see #include <QLabel>\n"));
-    EXPECT_FALSE(IsWindowFile("catalogue/window.cpp", ""));
+TEST(MayIncludeQt, OnlyTheWindowsAndTheProgram) {
+    for (const char* folder : {"gui", "app", "tests"}) {
+        EXPECT_TRUE(MayIncludeQt(folder)) << folder;
+    }
+    for (const char* folder : {"text", "net", "settings", "base", "sites", "catalogue", "download",
+                               "book", "shelf", "jobs", "cli", "testsites"}) {
+        EXPECT_FALSE(MayIncludeQt(folder)) << folder;
+    }
 }
 
 TEST(WrongIncludes, NamesTheFileTheLineAndTheRule) {
     test::ScratchFolder tree;
     std::filesystem::create_directories(tree / "catalogue");
+    std::filesystem::create_directories(tree / "gui/catalogue");
     std::filesystem::create_directories(tree / "tests");
     test::WriteBytes(tree / "catalogue/search.cpp",
                      "#include \"catalogue/search.h\"\n"
                      "\n"
-                     "  #  include \"app/main_window.h\"\n"
-                     "#include \"ui/qt_text.h\"\n"
-                     "#include <string>\n");
-    test::WriteBytes(tree / "catalogue/details_window.cpp", "#include \"ui/qt_text.h\"\n");
-    test::WriteBytes(tree / "tests/any_test.cpp", "#include \"app/main_window.h\"\n");
+                     "  #  include \"gui/main/main_window.h\"\n"
+                     "#include \"gui/widgets/qt_text.h\"\n"
+                     "#include <string>\n"
+                     "#include <QLabel>\n"
+                     "// #include <QLabel>\n");
+    test::WriteBytes(tree / "catalogue/details_window.cpp", "#include \"gui/widgets/qt_text.h\"\n");
+    test::WriteBytes(tree / "gui/catalogue/details_window.cpp",
+                     "#include \"gui/widgets/qt_text.h\"\n#include \"catalogue/search.h\"\n"
+                     "#include <QLabel>\n");
+    test::WriteBytes(tree / "tests/any_test.cpp", "#include \"app/startup.h\"\n");
 
+    const std::string rule = "(catalogue may include text, net, settings, base, sites)";
     const std::vector<std::string> expected = {
-        "catalogue/search.cpp:3: #include \"app/main_window.h\" "
-        "(catalogue may include text, net, settings, base)",
-        "catalogue/search.cpp:4: #include \"ui/qt_text.h\" "
-        "(catalogue may include text, net, settings, base)",
+        "catalogue/details_window.cpp:1: #include \"gui/widgets/qt_text.h\" " + rule,
+        "catalogue/search.cpp:3: #include \"gui/main/main_window.h\" " + rule,
+        "catalogue/search.cpp:4: #include \"gui/widgets/qt_text.h\" " + rule,
+        "catalogue/search.cpp:6: #include <QLabel> (Qt only in gui, app)",
     };
     EXPECT_EQ(WrongIncludes(tree.path()), expected);
 }

@@ -1,0 +1,346 @@
+#include "gui/main/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "base/table_snapshot.h"
+#include "catalogue/ranking_list.h"
+#include "catalogue/search.h"
+#include "catalogue/search_word.h"
+#include "gui/catalogue/details_window.h"
+#include "gui/jobs/progress_window.h"
+#include "gui/main/about_window.h"
+#include "gui/main/update_window.h"
+#include "gui/settings/settings_window.h"
+#include "gui/shelf/bookshelf_window.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "gui/widgets/qt_result_table.h"
+#include "gui/widgets/qt_text.h"
+#include "gui/widgets/queued_table_writer.h"
+#include "gui/widgets/result_grid_view.h"
+#include "jobs/download_job.h"
+#include "settings/create_directories.h"
+#include "settings/paths.h"
+#include "settings/site_settings.h"
+#include "settings/version.h"
+#include "shelf/bookshelf.h"
+
+namespace vazoz {
+namespace {
+
+constexpr int kClockPeriodMs = 100;
+constexpr int kPauseBeforeSearchMs = 100;
+
+struct GridColumnSetUp {
+    int width;
+    const char* header;
+};
+constexpr std::array<GridColumnSetUp, 4> kGridColumns{{
+    {70, "索引"},
+    {180, "小说名称"},
+    {200, "作者"},
+    {170, "最新章节"},
+}};
+
+// The caption of 标签1 after a search that found nothing; also the one it starts with.
+QString NotFoundMessage() {
+    return QStringLiteral("未找到此小说");
+}
+
+// What 标签1 says of the pages that did not arrive: one line each.
+QString NetworkErrorMessage(std::span<const SiteFailure> failures) {
+    QStringList lines;
+    for (const SiteFailure& failure : failures) {
+        lines << ToQString(SiteFailureMessage(failure));
+    }
+    return lines.join(u'\n');
+}
+
+// Lets window events run for `ms` milliseconds.
+void ProcessEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What downloads and updates read, as the settings file stands now.
+DownloadEnvironment JobEnvironment() {
+    DownloadEnvironment environment;
+    environment.sites = LoadSiteSettings();
+    environment.settingsFile = SettingsFile();
+    return environment;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent),
+      searchBox_(Placed(new QLineEdit(this), "编辑框1", {106, 4, 352, 28})),
+      searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
+      rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
+      grid_(Placed(new ResultGridView(this), "高级表格1", {0, 40, 640, 345})),
+      searchMessageLabel_(Placed(new QLabel(this), "标签1", {0, 112, 640, 56})),
+      clock_(new QTimer(this)),
+      menu_(new QMenu(QStringLiteral("菜单"), this)),
+      table_(new QtResultTable(grid_, this)) {
+    setWindowTitle(
+        QStringLiteral("青禾vazoz") +
+        QString::fromUtf8(kProgramVersion.data(), static_cast<qsizetype>(kProgramVersion.size())));
+    move(kPlace);
+    KeepOuterSize(*this, kOuterSize);
+
+    searchButton_->setText(QStringLiteral("搜索"));
+    SetRankingState(RankingState::kNoRun);
+    grid_->hide();
+    searchMessageLabel_->setText(NotFoundMessage());
+    searchMessageLabel_->setAlignment(Qt::AlignCenter);
+    // A run or a search that failed after some rows arrived says so over the grid.
+    searchMessageLabel_->setAutoFillBackground(true);
+    searchMessageLabel_->hide();
+    clock_->setObjectName(QStringLiteral("时钟1"));
+
+    menu_->setObjectName(QStringLiteral("菜单"));
+    detailsEntry_ = menu_->addAction(QStringLiteral("简介"), this, &MainWindow::ShowDetails);
+    downloadEntry_ = menu_->addAction(QStringLiteral("下载"), this, &MainWindow::StartDownload);
+    menu_->addAction(QStringLiteral("书架"), this, &MainWindow::ShowShelf);
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("设置"), this, &MainWindow::ShowSettings);
+    menu_->addAction(QStringLiteral("关于"), this, &MainWindow::ShowAbout);
+
+    connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
+    connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::StartSearch);
+    connect(rankingButton_, &QPushButton::clicked, this, &MainWindow::PressRankingButton);
+    connect(grid_, &ResultGridView::rightButtonPressed, this, &MainWindow::OpenMenuOverGrid);
+    connect(grid_, &ResultGridView::leftButtonReleased, this, &MainWindow::TakeSelection);
+    connect(grid_, &ResultGridView::rowSelectedByRightButton, this, &MainWindow::TakeSelection);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::FirstTick);
+    searchBox_->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+ResultTable& MainWindow::Table() {
+    return *table_;
+}
+
+void MainWindow::StartUp() {
+    clock_->start(kClockPeriodMs);
+    SetUpGrid();
+    Text workFolder = WorkFolder();
+    CreateDirectories(workFolder);
+    Text cacheFolder = CacheFolder();
+    CreateDirectories(cacheFolder);
+}
+
+void MainWindow::SetUpGrid() {
+    for (int column = 0; column < static_cast<int>(kGridColumns.size()); ++column) {
+        table_->SetColumnWidth(column, kGridColumns[column].width);
+    }
+    for (int column = 0; column < static_cast<int>(kGridColumns.size()); ++column) {
+        table_->SetCellText(0, column, Gbk(kGridColumns[column].header));
+    }
+}
+
+void MainWindow::StartSearch() {
+    if (searching_) {
+        return;
+    }
+    const Text word = FromQString(searchBox_->text());
+    if (word.empty()) {
+        return;
+    }
+    searching_ = true;
+    table_->SetGridVisible(false);
+    StopRankingForGood();
+    table_->Clear();
+    SetRankingState(RankingState::kNoRun);
+    searchBox_->setEnabled(false);
+    searchMessageLabel_->hide();
+    ProcessEventsFor(kPauseBeforeSearchMs);
+    const SearchResult result = RunSearch(
+        word, *table_, LoadSiteSettings(), [] { QCoreApplication::processEvents(); },
+        closing_.get_token());
+    // A refused word leaves the table as the search left it: cleared and hidden. A page that
+    // did not arrive is named even when the other site's rows are shown.
+    if (!result.failures.empty()) {
+        ShowSearchMessage(NetworkErrorMessage(result.failures));
+    } else if (result.outcome == SearchOutcome::kNotFound) {
+        ShowSearchMessage(NotFoundMessage());
+    } else if (result.outcome == SearchOutcome::kWordTooLong) {
+        ShowSearchMessage(ToQString(SearchWordTooLongMessage()));
+    }
+    searchBox_->setEnabled(true);
+    searching_ = false;
+}
+
+void MainWindow::ShowSearchMessage(const QString& message) {
+    searchMessageLabel_->setText(message);
+    searchMessageLabel_->show();
+}
+
+void MainWindow::PressRankingButton() {
+    if (searching_) {
+        return;
+    }
+    searchMessageLabel_->hide();
+    switch (rankingState_) {
+        case RankingState::kPaused:
+            ranking_.Resume();
+            SetRankingState(RankingState::kRunning);
+            break;
+        case RankingState::kNoRun:
+            StartRankingRun();
+            SetRankingState(RankingState::kRunning);
+            break;
+        case RankingState::kRunning:
+            ranking_.Pause();
+            SetRankingState(RankingState::kPaused);
+            break;
+    }
+}
+
+QString MainWindow::RankingCaption(RankingState state) {
+    switch (state) {
+        case RankingState::kNoRun:
+            return QStringLiteral("获取小说");
+        case RankingState::kRunning:
+            return QStringLiteral("停止获取");
+        case RankingState::kPaused:
+            return QStringLiteral("开始获取");
+    }
+    return {};
+}
+
+void MainWindow::SetRankingState(RankingState state) {
+    rankingState_ = state;
+    rankingButton_->setText(RankingCaption(state));
+}
+
+void MainWindow::StartRankingRun() {
+    StopRankingForGood();
+    table_->Clear();
+    rankingMailbox_.emplace(table_);
+    auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
+    ranking_.Start([this, writer, mailbox = *rankingMailbox_,
+                    sites = LoadSiteSettings()](RunControl& control) {
+        // One batch per row: the window never shows a row half written.
+        const std::optional<SiteFailure> failure =
+            FetchRankingList(*writer, control, sites, 0, [&writer](int) { writer->Flush(); });
+        writer->Flush();
+        if (failure) {
+            mailbox.Post([this, failure = *failure] { EndRankingRun(failure); });
+        }
+    });
+}
+
+void MainWindow::EndRankingRun(const SiteFailure& failure) {
+    // The rows before the page that failed stay; the next press starts the run again.
+    ShowSearchMessage(NetworkErrorMessage(std::span(&failure, 1)));
+    SetRankingState(RankingState::kNoRun);
+}
+
+void MainWindow::StopRankingForGood() {
+    ranking_.Stop();
+    if (rankingMailbox_) {
+        rankingMailbox_->Close();
+    }
+}
+
+void MainWindow::PauseRanking() {
+    if (rankingState_ == RankingState::kRunning) {
+        ranking_.Pause();
+        SetRankingState(RankingState::kPaused);
+    }
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const QWidget* under = childAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton && (under == nullptr || under == searchMessageLabel_)) {
+        OpenMenu(event->globalPosition().toPoint(), false, false);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::OpenMenuOverGrid(QPoint globalPosition) {
+    // The live selection decides whether there is a row at all; the snapshot of the last
+    // left-button release decides whether it was a single row.
+    const bool anyRow = table_->FirstSelectedRow() != -1;
+    OpenMenu(globalPosition, anyRow && selection_.firstRow == selection_.lastRow, anyRow);
+}
+
+void MainWindow::OpenMenu(QPoint globalPosition, bool detailsEnabled, bool downloadEnabled) {
+    if (searching_) {
+        return;
+    }
+    detailsEntry_->setEnabled(detailsEnabled);
+    downloadEntry_->setEnabled(downloadEnabled);
+    menu_->popup(globalPosition);
+}
+
+void MainWindow::TakeSelection() {
+    selection_.lastRow = table_->LastSelectedRow();
+    selection_.firstRow = table_->FirstSelectedRow();
+}
+
+void MainWindow::ShowDetails() {
+    DetailsWindow window(ReadRow(*table_, selection_.firstRow), this, closing_.get_token());
+    window.exec();
+}
+
+void MainWindow::StartDownload() {
+    PauseRanking();
+    // The job reads a copy: a row the paused run had in hand may still reach the grid.
+    ProgressWindow window(DownloadProgressJob(SnapshotOf(*table_), selection_, JobEnvironment()),
+                          this);
+    window.exec();
+}
+
+void MainWindow::ShowShelf() {
+    BookshelfWindow window(DefaultShelfFile(), JobEnvironment(), this);
+    window.exec();
+}
+
+void MainWindow::ShowSettings() {
+    SettingsWindow window(SettingsFile(), this);
+    window.exec();
+}
+
+void MainWindow::ShowAbout() {
+    AboutWindow window(LoadSiteSettings().contact, this);
+    window.exec();
+}
+
+void MainWindow::FirstTick() {
+    CheckForUpdate(clock_, this, LoadSiteSettings());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The program ends with its main window: abandon every transfer now, so that neither the
+    // ranking thread nor a search keeps the exit waiting on a slow server.
+    closing_.request_stop();
+    StopRankingForGood();
+    QWidget::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchBox_ && event->type() == QEvent::KeyRelease &&
+        searchBox_->text().isEmpty()) {
+        searchMessageLabel_->hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vazoz

@@ -1,0 +1,104 @@
+// The main window: the search box and its two buttons, the result grid, the label that tells
+// why a search shows no rows (nothing found, or a word over the cap), the popup menu "菜单"
+// and the one-shot clock 时钟1.
+//
+// The ranking list runs on a thread of its own and writes the grid through queued calls; a
+// search runs on the UI thread and ends the ranking run for good first. While a search runs the
+// window takes no command (a second search, a ranking run or a menu entry): only the search
+// fills the table then.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "base/controlled_worker.h"
+#include "base/result_table.h"
+#include "catalogue/site_failure.h"
+#include "gui/widgets/ui_mailbox.h"
+#include "net/stop.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace vazoz {
+
+class QtResultTable;
+class ResultGridView;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr QPoint kPlace{50, 50};
+    static constexpr QSize kOuterSize{646, 416};
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps after the connection check: the clock, the grid's columns and header,
+    // the work folders.
+    void StartUp();
+
+    ResultTable& Table();
+    SelectionRange Selection() const { return selection_; }
+    QMenu* Menu() const { return menu_; }
+
+    // The click handlers of 按钮1 and 按钮2.
+    void StartSearch();
+    void PressRankingButton();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // The ranking run as 按钮2 shows it; the caption follows from the state.
+    enum class RankingState { kNoRun, kRunning, kPaused };
+    static QString RankingCaption(RankingState state);
+    void SetRankingState(RankingState state);
+
+    void SetUpGrid();
+    void ShowSearchMessage(const QString& message);
+    void StartRankingRun();
+    // On the UI thread, for a run that ended at a page that did not arrive.
+    void EndRankingRun(const SiteFailure& failure);
+    void StopRankingForGood();
+    void PauseRanking();
+    void OpenMenu(QPoint globalPosition, bool detailsEnabled, bool downloadEnabled);
+    void OpenMenuOverGrid(QPoint globalPosition);
+    void TakeSelection();
+    void ShowDetails();
+    void StartDownload();
+    void ShowShelf();
+    void ShowSettings();
+    void ShowAbout();
+    void FirstTick();
+
+    QLineEdit* searchBox_;
+    QPushButton* searchButton_;
+    QPushButton* rankingButton_;
+    ResultGridView* grid_;
+    QLabel* searchMessageLabel_;
+    QTimer* clock_;
+    QMenu* menu_;
+    QAction* detailsEntry_;
+    QAction* downloadEntry_;
+    QtResultTable* table_;
+
+    SelectionRange selection_;
+    RankingState rankingState_ = RankingState::kNoRun;
+    bool searching_ = false;
+    // Ends the transfers of a search or a details window when the program is closing.
+    StopSource closing_;
+    // Carries the current run's writes to the table; closed when the run ends for good.
+    std::optional<UiMailbox> rankingMailbox_;
+    // Its destructor stops and joins the thread, before the table (a child object) goes.
+    ControlledWorker ranking_;
+};
+
+}  // namespace vazoz

@@ -1,0 +1,88 @@
+#include "gui/widgets/qt_result_table.h"
+
+#include "gui/widgets/result_grid_model.h"
+#include "gui/widgets/result_grid_view.h"
+
+namespace vazoz {
+namespace {
+
+bool ValidHidden(std::size_t items, int item, int column) {
+    return item >= 0 && static_cast<std::size_t>(item) < items && column >= 0 && column < 2;
+}
+
+}  // namespace
+
+QtResultTable::QtResultTable(ResultGridView* grid, QObject* parent)
+    : QObject(parent), grid_(grid), model_(new ResultGridModel(this)) {
+    grid_->setModel(model_);
+}
+
+void QtResultTable::SetColumnWidth(int column, int width) {
+    grid_->setColumnWidth(column, width);
+}
+
+void QtResultTable::SetCellText(int row, int column, const Text& text) {
+    model_->SetCell(row, column, text);
+}
+
+Text QtResultTable::CellText(int row, int column) const {
+    return model_->Cell(row, column);
+}
+
+void QtResultTable::AppendGridRow() {
+    model_->AppendRow();
+}
+
+void QtResultTable::SetGridRowCount(int count) {
+    model_->SetGridRowCount(count);
+}
+
+void QtResultTable::SetGridVisible(bool visible) {
+    grid_->setVisible(visible);
+}
+
+bool QtResultTable::GridVisible() const {
+    return !grid_->isHidden();
+}
+
+int QtResultTable::GridRowCount() const {
+    return model_->GridRowCount();
+}
+
+int QtResultTable::FirstSelectedRow() const {
+    return grid_->FirstSelectedRow();
+}
+
+int QtResultTable::LastSelectedRow() const {
+    return grid_->LastSelectedRow();
+}
+
+void QtResultTable::DeleteAllHiddenItems() {
+    hidden_.clear();
+}
+
+void QtResultTable::AppendHiddenItem() {
+    hidden_.emplace_back();
+}
+
+int QtResultTable::HiddenItemCount() const {
+    return static_cast<int>(hidden_.size());
+}
+
+void QtResultTable::SetHiddenText(int item, int column, const Text& text) {
+    if (ValidHidden(hidden_.size(), item, column)) {
+        hidden_[item][column] = text;
+    }
+}
+
+Text QtResultTable::HiddenText(int item, int column) const {
+    return ValidHidden(hidden_.size(), item, column) ? hidden_[item][column] : Text();
+}
+
+void QtResultTable::Apply(const std::vector<Write>& writes) {
+    for (const Write& write : writes) {
+        write(*this);
+    }
+}
+
+}  // namespace vazoz

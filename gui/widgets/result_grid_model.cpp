@@ -1,0 +1,77 @@
+#include "gui/widgets/result_grid_model.h"
+
+#include <algorithm>
+
+#include "gui/widgets/qt_text.h"
+
+namespace vazoz {
+
+int ResultGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    return ToQString(Cell(index.row() + 1, index.column()));
+}
+
+QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !ValidColumn(section)) {
+        return {};
+    }
+    return ToQString(header_[section]);
+}
+
+void ResultGridModel::SetCell(int gridRow, int column, const Text& text) {
+    if (!ValidColumn(column) || gridRow < 0 || gridRow > static_cast<int>(rows_.size())) {
+        return;
+    }
+    if (gridRow == 0) {
+        header_[column] = text;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+        return;
+    }
+    rows_[gridRow - 1][column] = text;
+    const QModelIndex changed = index(gridRow - 1, column);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+Text ResultGridModel::Cell(int gridRow, int column) const {
+    if (!ValidColumn(column) || gridRow < 0 || gridRow > static_cast<int>(rows_.size())) {
+        return {};
+    }
+    return gridRow == 0 ? header_[column] : rows_[gridRow - 1][column];
+}
+
+void ResultGridModel::AppendRow() {
+    const int row = static_cast<int>(rows_.size());
+    beginInsertRows({}, row, row);
+    rows_.emplace_back();
+    endInsertRows();
+}
+
+void ResultGridModel::SetGridRowCount(int count) {
+    const int wanted = std::max(count, 1) - 1;
+    const int now = static_cast<int>(rows_.size());
+    if (wanted < now) {
+        beginRemoveRows({}, wanted, now - 1);
+        rows_.resize(static_cast<std::size_t>(wanted));
+        endRemoveRows();
+    } else if (wanted > now) {
+        beginInsertRows({}, now, wanted - 1);
+        rows_.resize(static_cast<std::size_t>(wanted));
+        endInsertRows();
+    }
+}
+
+int ResultGridModel::GridRowCount() const {
+    return static_cast<int>(rows_.size()) + 1;
+}
+
+}  // namespace vazoz

@@ -1,0 +1,141 @@
+// The download job sits above the bookshelf: every novel it downloads is put on the shelf, so
+// that an update can continue it.
+#include "jobs/download_job.h"
+
+#include "book/book_destination.h"
+#include "download/download_destination.h"
+#include "download/stop_guarded_sink.h"
+#include "jobs/novel_writing.h"
+#include "net/encoding.h"
+#include "settings/paths.h"
+#include "shelf/shelf_chapter_spool.h"
+
+namespace vazoz {
+namespace {
+
+// False for a row of the selection that a refill of the table has taken away since.
+bool TableHolds(const ResultTable& table, int row) {
+    return row >= 1 && row < table.GridRowCount() && row - 1 < table.HiddenItemCount();
+}
+
+// Where the novel's book goes in the download folder. A novel already on the shelf whose book
+// of this kind is in that folder keeps its file; any other gets the plain name unless another
+// novel of the shelf owns it (two novels of one title, from the two sites or by two authors),
+// then the names with the source.
+Text BookPathOf(const ResultRow& novel, BookFormat format, Bookshelf* shelf,
+                const DownloadEnvironment& env) {
+    const std::string_view extension = BookFormatExtension(format);
+    const std::size_t reservedBytes = WorkNameExtraBytes(format);
+    const Text folder = DownloadFolder(env);
+    const std::optional<ShelfEntry> own =
+        shelf != nullptr ? shelf->Find(novel.source, novel.url) : std::nullopt;
+    if (own) {
+        const Text file = FromFsPath(own->novel.file);
+        if (own->novel.file.extension() == FsPath(Text(extension)) &&
+            PathInFolder(folder, FromFsPath(own->novel.file.filename())) == file) {
+            return file;
+        }
+    }
+    return DistinctBookPath(
+        folder, novel.title, novel.source, extension, reservedBytes, [&](const Text& path) {
+            const std::optional<ShelfId> owner =
+                shelf != nullptr ? shelf->OwnerOfFile(FsPath(path)) : std::nullopt;
+            return owner && (!own || *owner != own->id);
+        });
+}
+
+// The novel's lock first (a novel that another job writes is left to it), the chapter list next,
+// then the book (so a list that does not arrive leaves an earlier file alone), then its
+// chapters and the closing line of one novel.
+NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shelf,
+                       DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
+                       const StopToken& stop) {
+    const NovelLock lock = shelf.Lock(novel.source, novel.url);
+    if (lock.HeldElsewhere()) {
+        return WrittenElsewhere(env, novel.title);
+    }
+    const SiteRules* rules = SiteRulesFor(novel.source);
+    const NovelList list = FetchNovelList(rules, novel.url, novel.title, {}, env, network, stop);
+    if (!list.chapters) {
+        return list.end;
+    }
+    const Text extension(BookFormatExtension(format));
+    const BookInfo info = ReadBookInfo(novel, format, stop);
+    if (stop.stop_requested()) {
+        return StoppedEnd(env, novel.title, {0, static_cast<int>(list.chapters->urls.size())});
+    }
+    const Text path = BookPathOf(novel, format, shelf.Use(sink), env);
+    CreateFolderOf(FsPath(path));
+
+    // The book is begun before the shelf entry changes: a file that cannot be opened leaves the
+    // entry, and the book it names, as they were.
+    ShelvedBook book{MakeBookWriter(format, FsPath(path), info, nullptr), 0, 0, novel.title};
+    if (!book.writer->BeginNew()) {
+        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
+    std::optional<ShelfChapterSpool> spool;
+    if (Bookshelf* shelved = shelf.Use(sink)) {
+        const std::optional<ShelfId> id =
+            shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format});
+        if (id) {
+            book.novel = *id;
+            if (format == BookFormat::kEpub) {
+                // An EPUB's chapters wait on its shelf entry until the book is written.
+                spool.emplace(*shelved, *id);
+                book.writer = MakeBookWriter(format, FsPath(path), info, &*spool);
+                book.spool = &*spool;
+                book.writer->BeginNew();
+            }
+        }
+        shelf.Use(sink);
+    }
+    std::vector<int> positions(list.chapters->urls.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = static_cast<int>(i);
+    }
+    const BookEnd end =
+        WriteBook(rules, *list.chapters, positions, book, shelf, sink, env, network, stop);
+    if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
+        return *std::move(unfinished);
+    }
+    // The usual line; it names the file only when the title could not be the file's name.
+    Text line = Stamp(env) + Gbk("《") + novel.title + Gbk("》下载完成");
+    if (FromFsPath(FsPath(path).filename()) != novel.title + extension) {
+        line += Gbk("，保存为：") + path;
+    }
+    return {true, false, line + "\r\n"};
+}
+
+}  // namespace
+
+int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& windowSink,
+                const DownloadEnvironment& env, StopToken stop) {
+    StopGuardedSink sink(windowSink, stop);
+    JobNetwork network = MakeJobNetwork(env);
+    JobShelf shelf(env);
+    const ChosenFormat format = ChooseBookFormat(env);
+    const int total = range.lastRow - range.firstRow + 1;
+    if (!format.invalidSetting.empty()) {
+        sink.AppendLog(Stamp(env) + Gbk("输出格式无效：") + format.invalidSetting +
+                       Gbk("，按 TXT 保存\r\n"));
+    }
+    return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+        const int row = range.firstRow + i;
+        if (!TableHolds(table, row)) {
+            return std::nullopt;
+        }
+        const ResultRow novel = ReadRow(table, row);
+        sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel.title + Gbk("》\r\n"));
+        return DownloadNovel(novel, format.format, shelf, sink, env, network, stop);
+    });
+}
+
+ProgressJob DownloadProgressJob(std::shared_ptr<const ResultTable> table, SelectionRange range,
+                                DownloadEnvironment env) {
+    return [table = std::move(table), range, env = std::move(env)](DownloadSink& sink,
+                                                                   StopToken stop) {
+        DownloadJob(*table, range, sink, env, std::move(stop));
+    };
+}
+
+}  // namespace vazoz

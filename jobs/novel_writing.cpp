@@ -1,0 +1,298 @@
+#include "jobs/novel_writing.h"
+
+#include <chrono>
+
+#include "book/cover_picture.h"
+#include "book/file_error_reason.h"
+#include "catalogue/novel_details.h"
+#include "download/stop_guarded_sink.h"
+#include "net/encoding.h"
+#include "settings/paths.h"
+
+namespace vazoz {
+namespace {
+
+ShelfOpening OpenJobShelf(const DownloadEnvironment& env) {
+    if (env.shelfFile.empty()) {
+        return OpenDefaultShelf();
+    }
+    return Bookshelf::Open(env.shelfFile);
+}
+
+std::filesystem::path JobShelfFile(const DownloadEnvironment& env) {
+    return env.shelfFile.empty() ? DefaultShelfFile() : env.shelfFile;
+}
+
+std::chrono::sys_seconds Now() {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+// A search row's author reads "作者：<name>" (site B's with a carriage return after it); a
+// book names the bare author.
+Text BareAuthor(Text author) {
+    const Text& label = Gbk("作者：");
+    if (author.starts_with(label)) {
+        author.erase(0, label.size());
+    }
+    while (!author.empty() && (author.back() == '\r' || author.back() == '\n')) {
+        author.pop_back();
+    }
+    return author;
+}
+
+}  // namespace
+
+BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop) {
+    BookInfo info{novel.title, BareAuthor(novel.author), novel.url, {}};
+    if (format != BookFormat::kEpub) {
+        return info;
+    }
+    NovelDetails details = FetchNovelDetails(novel, stop);
+    if (!details.author.empty()) {
+        info.author = BareAuthor(details.author);
+    }
+    if (!details.coverMissing && CoverPictureOf(details.cover.raw) &&
+        details.cover != PlaceholderCover()) {
+        info.cover = std::move(details.cover);
+    }
+    return info;
+}
+
+JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
+    JobNetwork network{ReadDownloadTuning(env), {}};
+    network.fetchers.reserve(static_cast<std::size_t>(network.tuning.parallel));
+    for (int i = 0; i < network.tuning.parallel; ++i) {
+        network.fetchers.emplace_back(network.tuning.requestDeadline);
+    }
+    return network;
+}
+
+JobShelf::JobShelf(const DownloadEnvironment& env) : lockFile_(NovelLockFile(JobShelfFile(env))) {
+    ShelfOpening opening = OpenJobShelf(env);
+    shelf_ = std::move(opening.shelf);
+    problem_ = std::move(opening.problem);
+}
+
+Bookshelf* JobShelf::Use(DownloadSink& sink) {
+    if (!problem_.empty()) {
+        Report(sink, problem_);
+        problem_.clear();
+    }
+    if (shelf_ && !failed_ && !shelf_->Problem().empty()) {
+        Report(sink, shelf_->Problem());
+        failed_ = true;
+    }
+    return shelf_ && !failed_ ? &*shelf_ : nullptr;
+}
+
+NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
+    return NovelLock(lockFile_, source, url);
+}
+
+void JobShelf::Report(DownloadSink& sink, const Text& problem) {
+    if (!reported_) {
+        sink.AppendLog(problem + "\r\n");
+        reported_ = true;
+    }
+}
+
+namespace {
+
+Text CountLabel(int finished, int total) {
+    return IntToText(finished) + "\\" + IntToText(total);
+}
+
+}  // namespace
+
+int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
+              const std::function<std::optional<NovelEnd>(int)>& novel) {
+    sink.SetProgressMaximum(count);
+    sink.SetLabel(CountLabel(0, count));
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+        if (stop.stop_requested()) {
+            return whole;
+        }
+        if (const std::optional<NovelEnd> end = novel(i)) {
+            whole += end->whole ? 1 : 0;
+            // A novel that came out whole while the stop came keeps its own closing line.
+            if (end->stopped || stop.stop_requested()) {
+                sink.AppendLogAtStop(end->logLine);
+                return whole;
+            }
+            sink.AppendLog(end->logLine);
+        }
+        sink.SetLabel(CountLabel(i + 1, count));
+        sink.SetProgress(i + 1);
+    }
+    if (stop.stop_requested()) {
+        return whole;
+    }
+    const int seconds = sink.StopTimerAndElapsedSeconds();
+    sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
+    return whole;
+}
+
+NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
+    return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
+}
+
+NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
+                         SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
+                         const StopToken& stop) {
+    ListFetch list =
+        FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
+    switch (list.end) {
+        case ListFetch::End::kFound:
+            return {std::move(list.chapters), {}};
+        case ListFetch::End::kStopped:
+            return {std::nullopt, StoppedEnd(env, title, before)};
+        case ListFetch::End::kFailed:
+            break;
+    }
+    return {
+        std::nullopt,
+        {false, false, NovelLine(env, title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))}};
+}
+
+Text Stamp(const DownloadEnvironment& env) {
+    return "[" + TimeText(env.now(), TimeStyle::kDashes, TimePart::kAll) + "]";
+}
+
+Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what) {
+    return Stamp(env) + Gbk("《") + title + Gbk("》") + Text(what) + "\r\n";
+}
+
+Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path, int error) {
+    return Stamp(env) + Gbk("无法写入文件：") + FromFsPath(path) + Gbk("（") +
+           FileErrorReason(error) + Gbk("）\r\n");
+}
+
+namespace {
+
+// Why the book could not be written. Chapters that wait on the shelf are gone with the novel's
+// entry when someone took it off the shelf meanwhile: that is said, not a file's failure.
+Text BookFailureLine(const ShelvedBook& book, const DownloadEnvironment& env) {
+    if (book.spool != nullptr && book.spool->NovelRemoved()) {
+        return NovelLine(env, book.title, Gbk("已移出书架，书籍未写入"));
+    }
+    return FileFailureLine(env, book.writer->Path(), book.writer->Error());
+}
+
+}  // namespace
+
+NovelEnd StoppedEnd(const DownloadEnvironment& env, const Text& title, SavedChapters saved) {
+    return {false, true,
+            NovelLine(env, title,
+                      Gbk("已停止：已保存 ") + IntToText(saved.saved) + "/" +
+                          IntToText(saved.listed) + Gbk(" 章"))};
+}
+
+std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
+    switch (end.kind) {
+        case BookEnd::Kind::kStopped:
+            return NovelEnd{false, true, end.logLine};
+        case BookEnd::Kind::kIncomplete:
+        case BookEnd::Kind::kFileFailed:
+            return NovelEnd{false, false, end.logLine};
+        case BookEnd::Kind::kWhole:
+            break;
+    }
+    return std::nullopt;
+}
+
+BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
+                  const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
+                  DownloadSink& windowSink, const DownloadEnvironment& env, JobNetwork& network,
+                  const StopToken& stop) {
+    StopGuardedSink sink(windowSink, stop);
+    BookWriter& writer = *book.writer;
+    // A novel that was whole and gets nothing new keeps the time it last changed.
+    bool alreadyWhole = false;
+    if (Bookshelf* shelved = shelf.Use(sink)) {
+        if (positions.empty()) {
+            const std::optional<ShelfEntry> entry = shelved->Entry(book.novel);
+            alreadyWhole = entry && entry->complete;
+        }
+        shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size()));
+        if (!positions.empty()) {
+            shelved->SetComplete(book.novel, false);
+        }
+    }
+    ChapterList wanted;
+    for (const int position : positions) {
+        wanted.urls.push_back(list.urls[static_cast<std::size_t>(position)]);
+        wanted.titles.push_back(list.titles[static_cast<std::size_t>(position)]);
+    }
+    ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
+    if (rules != nullptr && !wanted.urls.empty()) {
+        const bool showChapters = ShowChapters(env);
+        // Every complete chapter passes here, in book order: written, committed, reported.
+        auto keep = [&](int index, const Text& title, const Text& cleanText) {
+            if (!writer.AddChapter(title, cleanText)) {
+                return false;
+            }
+            if (env.afterChapterWritten) {
+                env.afterChapterWritten(book.nextRecord);
+            }
+            if (Bookshelf* shelved = shelf.Use(sink)) {
+                const std::int64_t size = static_cast<std::int64_t>(writer.TextSize().value_or(0));
+                shelved->RecordChapter(
+                    book.novel,
+                    {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
+                    writer.TextHashValue());
+            }
+            ++book.nextRecord;
+            if (showChapters) {
+                sink.AppendLog(Gbk("章节：") + title + Gbk(" 下载完成\r\n"));
+            }
+            return true;
+        };
+        chapters = DownloadChapters(*rules, wanted, network.fetchers, sink, env, network.tuning,
+                                    keep, stop);
+    }
+    BookEnd end;
+    end.added = chapters.kept;
+    switch (chapters.kind) {
+        case ChaptersEnd::Kind::kStopped:
+            writer.Abort();  // a text file keeps its complete records, an EPUB its spool
+            end.kind = BookEnd::Kind::kStopped;
+            end.logLine =
+                StoppedEnd(env, book.title, {book.nextRecord, static_cast<int>(list.urls.size())})
+                    .logLine;
+            return end;
+        case ChaptersEnd::Kind::kKeepFailed:
+            writer.Abort();
+            // An EPUB's chapters wait on the shelf: when that is what failed, its own line
+            // comes first.
+            shelf.Use(sink);
+            end.kind = BookEnd::Kind::kFileFailed;
+            end.logLine = BookFailureLine(book, env);
+            return end;
+        case ChaptersEnd::Kind::kFailed:
+        case ChaptersEnd::Kind::kDone:
+            break;
+    }
+    if (!writer.Finish()) {
+        end.kind = BookEnd::Kind::kFileFailed;
+        end.logLine = BookFailureLine(book, env);
+        return end;
+    }
+    const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;
+    if (Bookshelf* shelved = shelf.Use(sink)) {
+        if (shelved->SetComplete(book.novel, whole) && !alreadyWhole) {
+            shelved->SetUpdated(book.novel, Now());
+        }
+        shelf.Use(sink);
+    }
+    if (!whole) {
+        end.kind = BookEnd::Kind::kIncomplete;
+        const int written = book.nextRecord;
+        end.logLine = NovelLine(env, book.title,
+                                Gbk("下载未完成：已保存 ") + IntToText(written) + "/" +
+                                    IntToText(static_cast<int>(list.urls.size())) + Gbk(" 章"));
+    }
+    return end;
+}
+
+}  // namespace vazoz

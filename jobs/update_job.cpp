@@ -1,0 +1,290 @@
+#include "jobs/update_job.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+#include <system_error>
+
+#include "book/book_destination.h"
+#include "book/epub_chapter_entries.h"
+#include "book/text_book_check.h"
+#include "download/stop_guarded_sink.h"
+#include "jobs/novel_writing.h"
+#include "net/encoding.h"
+#include "shelf/shelf_chapter_spool.h"
+
+namespace vazoz {
+namespace {
+
+struct Missing {
+    std::vector<int> positions;  // list positions to append, in list order
+    bool listChanged = false;    // the written chapters are no longer the list's first ones
+};
+
+// A chapter is written when its URL is. Written chapters that are the first ones of the list
+// leave the rest to append; otherwise the site renumbered or removed chapters, and every
+// listed chapter not written is appended in list order.
+Missing MissingChapters(const ChapterList& list, const std::vector<ShelfChapter>& written) {
+    Missing missing;
+    const bool prefix =
+        written.size() <= list.urls.size() &&
+        std::equal(written.begin(), written.end(), list.urls.begin(),
+                   [](const ShelfChapter& chapter, const Text& url) { return chapter.url == url; });
+    if (prefix) {
+        for (std::size_t i = written.size(); i < list.urls.size(); ++i) {
+            missing.positions.push_back(static_cast<int>(i));
+        }
+        return missing;
+    }
+    missing.listChanged = true;
+    std::set<Text> urls;
+    for (const ShelfChapter& chapter : written) {
+        urls.insert(chapter.url);
+    }
+    for (std::size_t i = 0; i < list.urls.size(); ++i) {
+        if (!urls.contains(list.urls[i])) {
+            missing.positions.push_back(static_cast<int>(i));
+        }
+    }
+    return missing;
+}
+
+// Whether an EPUB still holds what the shelf committed: its first chapters as entries (none
+// when it is missing), and every committed chapter after them waiting in the spool.
+bool EpubHoldsCommitted(const ShelfEntry& entry, const std::vector<int>& spooled) {
+    std::vector<int> inBook;
+    std::error_code error;
+    if (std::filesystem::exists(entry.novel.file, error)) {
+        std::optional<std::vector<int>> positions = ChapterPositionsOfBook(entry.novel.file);
+        if (!positions) {
+            return false;
+        }
+        inBook = std::move(*positions);
+    }
+    const int count = static_cast<int>(inBook.size());
+    if (count > entry.chaptersWritten) {
+        return false;
+    }
+    for (int position = 0; position < count; ++position) {
+        if (inBook[static_cast<std::size_t>(position)] != position) {
+            return false;
+        }
+    }
+    const std::set<int> waiting(spooled.begin(), spooled.end());
+    for (int position = count; position < entry.chaptersWritten; ++position) {
+        if (!waiting.contains(position)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The title of the chapter whose record would come next in the book, if any.
+std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing& missing) {
+    if (missing.positions.empty()) {
+        return std::nullopt;
+    }
+    return list.titles[static_cast<std::size_t>(missing.positions.front())];
+}
+
+// Whether the book is no longer what the shelf committed: a text file that
+// TextBookIsAsCommitted refuses; an EPUB that cannot be opened, or whose chapters and spool do
+// not add up to the committed ones.
+bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<int>& spooled,
+                 std::optional<std::string_view> nextTitle) {
+    if (entry.chaptersWritten == 0) {
+        return false;
+    }
+    if (entry.novel.format == BookFormat::kEpub) {
+        return !EpubHoldsCommitted(entry, spooled);
+    }
+    const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+    return !committed ||
+           !TextBookIsAsCommitted(entry.novel.file, entry.novel.format == BookFormat::kUtf8Text,
+                                  *committed, nextTitle);
+}
+
+// Moves a changed book out of the way of its new download, to BackupPathOf(file) (replacing an
+// older one there); the errno when it stays where it is, else 0.
+int KeepAside(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return 0;
+    }
+    return std::rename(file.c_str(), BackupPathOf(file).c_str()) == 0 ? 0 : errno;
+}
+
+ResultRow RowOf(const ShelfNovel& novel) {
+    return {{}, novel.title, novel.author, {}, novel.url, novel.source};
+}
+
+NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
+                     const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
+    const ShelfNovel& novel = entry.novel;
+    const SiteRules* rules = SiteRulesFor(novel.source);
+    const NovelList list =
+        FetchNovelList(rules, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
+                       env, network, stop);
+    if (!list.chapters) {
+        return list.end;
+    }
+    // Without its shelf a novel cannot be continued; the shelf's problem is in the log already.
+    Bookshelf* shelved = shelf.Use(sink);
+    if (shelved == nullptr) {
+        return NovelEnd{};
+    }
+    const bool epub = novel.format == BookFormat::kEpub;
+    std::optional<ShelfChapterSpool> spool;
+    if (epub) {
+        spool.emplace(*shelved, entry.id);
+        // Chapters spooled after the last commit come again with the chapters to append.
+        spool->DropFrom(entry.chaptersWritten);
+    }
+    const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
+    std::vector<ShelfChapter> written = shelved->Chapters(entry.id);
+    Missing missing = MissingChapters(*list.chapters, written);
+    const bool fresh = BookChanged(entry, *shelved, spooled, NextTitle(*list.chapters, missing));
+    if (fresh) {
+        sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
+    }
+    const bool anew = fresh || written.empty();
+    BookInfo info{novel.title, novel.author, novel.url, {}};
+    // A book begun anew, or continued without a book to keep the details of (the download
+    // ended before it was written), gets the novel's details as a download does.
+    std::error_code noBook;
+    if (anew || (epub && !std::filesystem::exists(novel.file, noBook))) {
+        info = ReadBookInfo(RowOf(novel), novel.format, stop);
+        if (stop.stop_requested()) {
+            return StoppedEnd(
+                env, novel.title,
+                {entry.chaptersWritten, static_cast<int>(list.chapters->urls.size())});
+        }
+    }
+    if (fresh) {
+        written.clear();
+        entry.committedSize = 0;
+        missing = MissingChapters(*list.chapters, written);
+    }
+    if (missing.listChanged) {
+        sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
+    }
+    if (shelf.Use(sink) == nullptr) {
+        return NovelEnd{};
+    }
+    if (missing.positions.empty() && entry.complete && epub && spooled.empty()) {
+        // Nothing to add and nothing waiting: the book stays exactly as it is.
+        shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size()));
+        return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
+    }
+
+    CreateFolderOf(novel.file);
+    if (const int error = fresh ? KeepAside(novel.file) : 0; error != 0) {
+        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), error)};
+    }
+    ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
+                     entry.id, static_cast<int>(written.size()), novel.title,
+                     spool ? &*spool : nullptr};
+    const bool begun = anew
+                           ? book.writer->BeginNew()
+                           : book.writer->Continue(static_cast<std::uint64_t>(entry.committedSize));
+    if (!begun) {
+        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
+    if (fresh) {
+        // Only now that the new book is begun does its entry lose the old one's chapters.
+        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
+        if (shelf.Use(sink) == nullptr) {
+            return NovelEnd{};
+        }
+    }
+    const BookEnd end =
+        WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
+    if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
+        return *std::move(unfinished);
+    }
+    if (end.added == 0) {
+        return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
+    }
+    return {
+        true, false,
+        NovelLine(env, novel.title, Gbk("更新完成：新增 ") + IntToText(end.added) + Gbk(" 章"))};
+}
+
+DownloadEnvironment OnShelf(const DownloadEnvironment& env, const std::filesystem::path& file) {
+    DownloadEnvironment onShelf = env;
+    onShelf.shelfFile = file;
+    return onShelf;
+}
+
+}  // namespace
+
+std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
+                                         const std::vector<ShelfId>& novels,
+                                         const DownloadEnvironment& env, StopToken stop) {
+    std::vector<UpdateCheck> checks;
+    ShelfOpening opening = Bookshelf::Open(shelfFile);
+    if (!opening.shelf) {
+        return checks;
+    }
+    Bookshelf& shelf = *opening.shelf;
+    JobNetwork network = MakeJobNetwork(env);
+    for (const ShelfId id : novels) {
+        if (stop.stop_requested()) {
+            break;
+        }
+        const std::optional<ShelfEntry> entry = shelf.Entry(id);
+        if (!entry) {
+            continue;
+        }
+        const ListFetch list =
+            FetchChapterList(SiteRulesFor(entry->novel.source), entry->novel.url,
+                             network.fetchers.front(), env, network.tuning, stop);
+        if (list.end == ListFetch::End::kStopped) {
+            break;
+        }
+        UpdateCheck check{
+            id, list.end == ListFetch::End::kFound, list.reason, entry->chaptersWritten, 0, 0};
+        if (check.listArrived) {
+            check.listed = static_cast<int>(list.chapters.urls.size());
+            check.newChapters = static_cast<int>(
+                MissingChapters(list.chapters, shelf.Chapters(id)).positions.size());
+            shelf.SetListedCount(id, check.listed);
+        }
+        checks.push_back(std::move(check));
+    }
+    return checks;
+}
+
+int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>& novels,
+              DownloadSink& windowSink, const DownloadEnvironment& givenEnv, StopToken stop) {
+    StopGuardedSink sink(windowSink, stop);
+    const DownloadEnvironment env = OnShelf(givenEnv, shelfFile);
+    JobNetwork network = MakeJobNetwork(env);
+    JobShelf shelf(env);
+    const int total = static_cast<int>(novels.size());
+    return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+        const ShelfId id = novels[static_cast<std::size_t>(i)];
+        Bookshelf* shelved = shelf.Use(sink);
+        std::optional<ShelfEntry> entry = shelved ? shelved->Entry(id) : std::nullopt;
+        if (!entry) {
+            return std::nullopt;
+        }
+        const NovelLock lock = shelf.Lock(entry->novel.source, entry->novel.url);
+        if (!lock.HeldElsewhere()) {
+            // Another job may have written the novel until a moment ago: what counts is what
+            // it left, read now that the novel is this job's.
+            entry = shelved->Entry(id);
+            if (!entry) {
+                return std::nullopt;
+            }
+        }
+        sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
+        if (lock.HeldElsewhere()) {
+            return WrittenElsewhere(env, entry->novel.title);
+        }
+        return UpdateNovel(std::move(*entry), shelf, sink, env, network, stop);
+    });
+}
+
+}  // namespace vazoz
