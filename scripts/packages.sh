@@ -8,6 +8,7 @@ VAZOZ_BUILD_PACKAGES=(
     xvfb x11-utils lintian
     libsqlite3-dev
     libzip-dev epubcheck
+    nlohmann-json3-dev
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime;
 # libxml2 checks that the EPUB documents parse.

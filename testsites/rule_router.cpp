@@ -1,0 +1,258 @@
+#include "testsites/rule_router.h"
+
+#include "net/encoding.h"
+
+namespace vazoz::testsites {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];  // a "%" that escapes nothing stands for itself
+        }
+    }
+    return out;
+}
+
+Reply Html(int status, std::string html) {
+    return Page(status, Charset::Utf8, html);
+}
+
+Reply GbkHtml(int status, const std::string& html) {
+    Reply reply;
+    reply.status = status;
+    reply.charset = Charset::Gbk;
+    reply.contentType = "text/html; charset=gbk";
+    reply.body = Utf8ToGbkWithReferences(html);
+    return reply;
+}
+
+Reply JsonReply(int status, std::string json) {
+    Reply reply;
+    reply.status = status;
+    reply.charset = Charset::Utf8;
+    reply.contentType = "application/json; charset=utf-8";
+    reply.body = std::move(json);
+    return reply;
+}
+
+Reply NotFoundOf(const RuleSiteSpec& spec) {
+    return spec.search == SearchForm::Json ? JsonReply(404, RuleApiError(404, "not found"))
+                                           : Html(404, RuleErrorPage(spec, 404));
+}
+
+// The search page number a form asks for: 1 when it names none.
+int PageOf(std::string_view form) {
+    const int page = NumberOf(FormValue(form, "page"));
+    return page < 1 ? 1 : page;
+}
+
+Reply Search(const RulePageContext& context, const RuleSiteSpec& spec, const RuleRequest& request) {
+    if (spec.searchFails) {
+        return Html(500, RuleErrorPage(spec, 500));
+    }
+    const std::string key(spec.searchKey);
+    switch (spec.search) {
+        case SearchForm::PostGbk:
+            if (request.method != "POST") {
+                return Html(405, RuleErrorPage(spec, 405));
+            }
+            return GbkHtml(200,
+                           RuleSearchPage(context, spec, GbkToUtf8(FormValue(request.body, key)),
+                                          PageOf(request.body), "gbk"));
+        case SearchForm::GetGbk:
+            return GbkHtml(200,
+                           RuleSearchPage(context, spec, GbkToUtf8(FormValue(request.query, key)),
+                                          PageOf(request.query), "gbk"));
+        case SearchForm::GetUtf8:
+            return Html(200, RuleSearchPage(context, spec, FormValue(request.query, key),
+                                            PageOf(request.query), "utf-8"));
+        case SearchForm::Json:
+            return JsonReply(200, RuleApiSearch(context, spec, FormValue(request.query, key),
+                                                PageOf(request.query)));
+    }
+    return NotFoundOf(spec);
+}
+
+Reply Cover(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view file) {
+    const std::size_t dot = file.find('.');
+    const NovelData* novel = context.books.ByIndex(NumberOf(file.substr(0, dot)));
+    if (novel == nullptr || novel->cover == CoverKind::None ||
+        spec.CoverPath(*novel) != std::string(spec.prefix) + "cover/" + std::string(file)) {
+        return NotFoundOf(spec);
+    }
+    Reply reply;
+    reply.charset = Charset::Binary;
+    reply.contentType = novel->cover == CoverKind::Png ? "image/png" : "image/jpeg";
+    reply.body = CoverBytes(*novel);
+    return reply;
+}
+
+// The list position of the chapter whose address number is `chapterPage`; 0 for none.
+int ChapterAt(const RuleCatalogue& books, const NovelData& novel, int chapterPage) {
+    for (int n = 1; n <= static_cast<int>(novel.listed.size()); ++n) {
+        if (books.ChapterPage(novel, n) == chapterPage) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+Reply Api(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view call,
+          std::string_view query) {
+    const bool chapterCall = call == "chapter";
+    if (call != "book" && call != "toc" && !chapterCall) {
+        return NotFoundOf(spec);
+    }
+    const NovelData* novel =
+        context.books.ByIndex(NumberOf(FormValue(query, chapterCall ? "book" : "id")));
+    if (novel == nullptr) {
+        return NotFoundOf(spec);
+    }
+    if (call == "book") {
+        return JsonReply(200, RuleApiBook(context, spec, *novel));
+    }
+    if (call == "toc") {
+        return JsonReply(200, RuleApiToc(context, spec, *novel));
+    }
+    const int number =
+        chapterCall ? ChapterAt(context.books, *novel, NumberOf(FormValue(query, "chapter"))) : 0;
+    return number > 0 ? JsonReply(200, RuleApiChapter(context, spec, *novel, number))
+                      : NotFoundOf(spec);
+}
+
+// "book/<index>/" and what follows it: the book page, a list page, a chapter's page.
+Reply BookPages(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view rest) {
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+        return NotFoundOf(spec);
+    }
+    const NovelData* novel = context.books.ByIndex(NumberOf(rest.substr(0, slash)));
+    const std::string_view file = rest.substr(slash + 1);
+    if (novel == nullptr) {
+        return NotFoundOf(spec);
+    }
+    if (file.empty()) {
+        return Html(200, RuleBookPage(context, spec, *novel));
+    }
+    if (file.size() <= 5 || file.substr(file.size() - 5) != ".html") {
+        return NotFoundOf(spec);
+    }
+    const std::string_view name = file.substr(0, file.size() - 5);
+    const int chapters = static_cast<int>(novel->listed.size());
+    if (name.substr(0, 6) == "index_") {
+        const int page = NumberOf(name.substr(6));
+        return page >= 1 && page <= TocPageCount(spec, chapters)
+                   ? Html(200, RuleTocPage(context, spec, *novel, page))
+                   : NotFoundOf(spec);
+    }
+    const std::size_t underscore = name.find('_');
+    const int number = ChapterAt(context.books, *novel, NumberOf(name.substr(0, underscore)));
+    const int page =
+        underscore == std::string_view::npos ? 1 : NumberOf(name.substr(underscore + 1));
+    // "<n>_1.html" is no address of the site: the first page has none of its own number.
+    const bool numbered = underscore == std::string_view::npos || page >= 2;
+    if (number == 0 || !numbered || page > ChapterPageCount(spec, number)) {
+        return NotFoundOf(spec);
+    }
+    return Html(200, RuleChapterPage(context, spec, *novel, number, page));
+}
+
+}  // namespace
+
+std::string FormValue(std::string_view form, std::string_view name) {
+    while (!form.empty()) {
+        const std::size_t end = form.find('&');
+        const std::string_view field = form.substr(0, end);
+        const std::size_t equals = field.find('=');
+        if (PercentDecoded(field.substr(0, equals)) == name) {
+            return equals == std::string_view::npos ? std::string()
+                                                    : PercentDecoded(field.substr(equals + 1));
+        }
+        form = end == std::string_view::npos ? std::string_view() : form.substr(end + 1);
+    }
+    return {};
+}
+
+std::string Utf8ToGbkWithReferences(std::string_view utf8) {
+    std::string gbk;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        // ASCII as it is; every run of other characters converted at once, and character by
+        // character only when GBK lacks one of them.
+        std::size_t end = i;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) {
+            ++end;
+        }
+        gbk.append(utf8.substr(i, end - i));
+        i = end;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) {
+            ++end;
+        }
+        const std::string_view run = utf8.substr(i, end - i);
+        const Text whole = Utf8ToGbk(run);
+        if (whole.find('?') == std::string::npos) {
+            gbk += whole;
+            i = end;
+            continue;
+        }
+        while (i < end) {
+            const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            const std::string_view character = utf8.substr(i, std::min(length, end - i));
+            i += character.size();
+            const Text one = Utf8ToGbk(character);
+            if (one != "?" || length == 1 || character.size() != length) {
+                gbk += one;  // a broken sequence goes as the conversion makes it
+                continue;
+            }
+            char32_t code = lead & (0x7F >> length);
+            for (std::size_t k = 1; k < length; ++k) {
+                code = (code << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
+            }
+            gbk += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+        }
+    }
+    return gbk;
+}
+
+Reply RuleSiteReply(const RulePageContext& context, const RuleSiteSpec& spec,
+                    const RuleRequest& request) {
+    const std::string_view rest = request.path.substr(spec.prefix.size());
+    if (rest == spec.searchPath) {
+        return Search(context, spec, request);
+    }
+    if (rest.substr(0, 6) == "cover/") {
+        return Cover(context, spec, rest.substr(6));
+    }
+    if (spec.search == SearchForm::Json) {
+        return rest.substr(0, 4) == "api/" ? Api(context, spec, rest.substr(4), request.query)
+                                           : NotFoundOf(spec);
+    }
+    if (rest.substr(0, 5) == "book/") {
+        return BookPages(context, spec, rest.substr(5));
+    }
+    return NotFoundOf(spec);
+}
+
+}  // namespace vazoz::testsites
