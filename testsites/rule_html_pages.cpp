@@ -12,7 +12,7 @@ constexpr int kLatestShown = 3;
 
 std::string Head(const RuleSiteSpec& spec, const std::string& title, std::string_view charset) {
     const std::string prefix(spec.prefix);
-    const char* method = spec.search == SearchForm::PostGbk ? "post" : "get";
+    const char* method = spec.search == SearchForm::PostForm ? "post" : "get";
     return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"" +
            std::string(charset) +
            "\">\n<meta name=\"viewport\" content=\"width=device-width, "

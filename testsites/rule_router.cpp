@@ -38,12 +38,13 @@ Reply Html(int status, std::string html) {
     return Page(status, Charset::Utf8, html);
 }
 
-Reply GbkHtml(int status, const std::string& html) {
+// A page in `charset` ("gbk" or "gb2312"), what the charset lacks as character references.
+Reply EncodedHtml(int status, std::string_view charset, const std::string& html) {
     Reply reply;
     reply.status = status;
     reply.charset = Charset::Gbk;
-    reply.contentType = "text/html; charset=gbk";
-    reply.body = Utf8ToGbkWithReferences(html);
+    reply.contentType = "text/html; charset=" + std::string(charset);
+    reply.body = Utf8ToCharsetWithReferences(html, charset);
     return reply;
 }
 
@@ -71,27 +72,20 @@ Reply Search(const RulePageContext& context, const RuleSiteSpec& spec, const Rul
     if (spec.searchFails) {
         return Html(500, RuleErrorPage(spec, 500));
     }
-    const std::string key(spec.searchKey);
-    switch (spec.search) {
-        case SearchForm::PostGbk:
-            if (request.method != "POST") {
-                return Html(405, RuleErrorPage(spec, 405));
-            }
-            return GbkHtml(200,
-                           RuleSearchPage(context, spec, GbkToUtf8(FormValue(request.body, key)),
-                                          PageOf(request.body), "gbk"));
-        case SearchForm::GetGbk:
-            return GbkHtml(200,
-                           RuleSearchPage(context, spec, GbkToUtf8(FormValue(request.query, key)),
-                                          PageOf(request.query), "gbk"));
-        case SearchForm::GetUtf8:
-            return Html(200, RuleSearchPage(context, spec, FormValue(request.query, key),
-                                            PageOf(request.query), "utf-8"));
-        case SearchForm::Json:
-            return JsonReply(200, RuleApiSearch(context, spec, FormValue(request.query, key),
-                                                PageOf(request.query)));
+    if (spec.search == SearchForm::PostForm && request.method != "POST") {
+        return Html(405, RuleErrorPage(spec, 405));
     }
-    return NotFoundOf(spec);
+    const std::string_view form =
+        spec.search == SearchForm::PostForm ? request.body : request.query;
+    const bool utf8 = spec.searchCharset == "utf-8";
+    // GB2312 is a part of GBK: one decoding serves both.
+    const std::string key =
+        utf8 ? FormValue(form, spec.searchKey) : GbkToUtf8(FormValue(form, spec.searchKey));
+    if (spec.search == SearchForm::Json) {
+        return JsonReply(200, RuleApiSearch(context, spec, key, PageOf(form)));
+    }
+    const std::string page = RuleSearchPage(context, spec, key, PageOf(form), spec.searchCharset);
+    return utf8 ? Html(200, page) : EncodedHtml(200, spec.searchCharset, page);
 }
 
 Reply Cover(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view file) {
@@ -194,25 +188,29 @@ std::string FormValue(std::string_view form, std::string_view name) {
     return {};
 }
 
-std::string Utf8ToGbkWithReferences(std::string_view utf8) {
-    std::string gbk;
+std::string Utf8ToCharsetWithReferences(std::string_view utf8, std::string_view charset) {
+    const std::string target(charset);
+    auto encode = [&target](std::string_view text) {
+        return target == "gbk" ? Utf8ToGbk(text)
+                               : ConvertCharset(Bytes{std::string(text)}, "UTF-8", target).raw;
+    };
+    std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
         // ASCII as it is; every run of other characters converted at once, and character by
-        // character only when GBK lacks one of them.
+        // character only when the charset lacks one of them.
         std::size_t end = i;
         while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) {
             ++end;
         }
-        gbk.append(utf8.substr(i, end - i));
+        out.append(utf8.substr(i, end - i));
         i = end;
         while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) {
             ++end;
         }
-        const std::string_view run = utf8.substr(i, end - i);
-        const Text whole = Utf8ToGbk(run);
+        const std::string whole = encode(utf8.substr(i, end - i));
         if (whole.find('?') == std::string::npos) {
-            gbk += whole;
+            out += whole;
             i = end;
             continue;
         }
@@ -221,19 +219,19 @@ std::string Utf8ToGbkWithReferences(std::string_view utf8) {
             const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
             const std::string_view character = utf8.substr(i, std::min(length, end - i));
             i += character.size();
-            const Text one = Utf8ToGbk(character);
+            const std::string one = encode(character);
             if (one != "?" || length == 1 || character.size() != length) {
-                gbk += one;  // a broken sequence goes as the conversion makes it
+                out += one;  // a broken sequence goes as the conversion makes it
                 continue;
             }
             char32_t code = lead & (0x7F >> length);
             for (std::size_t k = 1; k < length; ++k) {
                 code = (code << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
             }
-            gbk += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+            out += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
         }
     }
-    return gbk;
+    return out;
 }
 
 Reply RuleSiteReply(const RulePageContext& context, const RuleSiteSpec& spec,

@@ -24,8 +24,8 @@ Reply RuleSiteReply(const RulePageContext& context, const RuleSiteSpec& spec,
 // and "+" decoded to the bytes they stand for; empty when the form has no such field.
 std::string FormValue(std::string_view form, std::string_view name);
 
-// UTF-8 HTML in GBK, with every character that GBK lacks written as a numeric character
-// reference ("&#127769;"), as a GBK site writes what its charset cannot hold.
-std::string Utf8ToGbkWithReferences(std::string_view utf8);
+// UTF-8 HTML in `charset` ("gbk" or "gb2312"), every character the charset lacks written as a
+// numeric character reference ("&#127769;"), as such a site writes what its charset cannot hold.
+std::string Utf8ToCharsetWithReferences(std::string_view utf8, std::string_view charset);
 
 }  // namespace vazoz::testsites

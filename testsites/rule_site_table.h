@@ -15,10 +15,9 @@
 namespace vazoz::testsites {
 
 enum class SearchForm {
-    PostGbk,  // POST form body, the key percent-encoded in GBK; the answer in GBK
-    GetGbk,   // GET, the key percent-encoded in GBK (GB2312 is its subset); the answer in GBK
-    GetUtf8,  // GET, the key percent-encoded in UTF-8; the answer in UTF-8
-    Json,     // GET, UTF-8; the answer JSON
+    PostForm,  // POST, the key a field of the form body
+    GetQuery,  // GET, the key a field of the query
+    Json,      // GET, the key a field of the query; the answer JSON
 };
 
 enum class ContentStyle {
@@ -45,6 +44,8 @@ struct RuleSiteSpec {
     SearchForm search;
     std::string_view searchPath;  // after the prefix
     std::string_view searchKey;   // the name of the key's field
+    // The key's percent-encoding and the search answer's: "utf-8", "gbk" or "gb2312".
+    std::string_view searchCharset;
     ContentStyle content;
     bool listOnBookPage;  // the book page is the chapter list's first page
     ListEnd listEnd;

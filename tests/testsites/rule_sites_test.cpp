@@ -363,7 +363,7 @@ struct SearchCase {
     const char* field;
     KeyForm form;
     std::function<std::string(StandIn&)> word;  // UTF-8
-    bool answersInGbk;
+    const char* charset;                        // of the key and of the answer
     bool finds;
 };
 
@@ -374,6 +374,7 @@ TEST_P(RuleSiteSearch, DecodesTheKeyInItsCharsetAndListsTheHits) {
     const SearchCase& c = GetParam();
     const std::string word = c.word(sites);
     const bool gbk = c.form == KeyForm::PostGbk || c.form == KeyForm::GetGbk;
+    const std::string charset = c.charset;
     const std::string field =
         std::string(c.field) + "=" + UrlEncode(gbk ? Utf8ToGbk(word) : word) + "&page=1";
     const bool post = c.form == KeyForm::PostGbk || c.form == KeyForm::PostUtf8;
@@ -381,12 +382,11 @@ TEST_P(RuleSiteSearch, DecodesTheKeyInItsCharsetAndListsTheHits) {
     const Answer answer = post ? Ask(url, field) : Ask(url + "?" + field);
 
     ASSERT_EQ(answer.status, 200);
-    EXPECT_EQ(answer.contentType,
-              c.answersInGbk ? "text/html; charset=gbk" : "text/html; charset=utf-8");
-    if (c.answersInGbk) {
+    EXPECT_EQ(answer.contentType, "text/html; charset=" + charset);
+    if (charset != "utf-8") {
         EXPECT_EQ(Utf8ToGbk(GbkToUtf8(answer.body)), answer.body) << "GBK throughout";
     }
-    const HtmlQuery html(answer.body, c.answersInGbk ? "GBK" : "UTF-8");
+    const HtmlQuery html(answer.body, charset.c_str());
     std::vector<std::string> expectedNames;
     std::vector<std::string> expectedLinks;
     const RuleSite site = SpecAt(c.path)->site;
@@ -414,21 +414,21 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, RuleSiteSearch,
     testing::Values(
         SearchCase{"GbkFormBody", "/shuhai/search.php", "searchkey", KeyForm::PostGbk, OnBothSites,
-                   true, true},
+                   "gbk", true},
         SearchCase{"Utf8FormBodyIsNoGbkKey", "/shuhai/search.php", "searchkey", KeyForm::PostUtf8,
-                   OnBothSites, true, false},
+                   OnBothSites, "gbk", false},
         // Written as character references in the GBK page, the emoji comes back whole.
         SearchCase{"GbkAnswerKeepsWhatGbkLacks", "/shuhai/search.php", "searchkey",
-                   KeyForm::PostGbk, [](StandIn&) { return std::string("星河"); }, true, true},
+                   KeyForm::PostGbk, [](StandIn&) { return std::string("星河"); }, "gbk", true},
         SearchCase{"GbkQuery", "/songfeng/search/", "kw", KeyForm::GetGbk,
                    [](StandIn& s) { return GbkToUtf8(s.SearchWord(HardCase::ListedSeveralTimes)); },
-                   true, true},
+                   "gb2312", true},
         SearchCase{"Utf8Query", "/yunqi/search", "q", KeyForm::GetUtf8,
-                   [](StandIn&) { return std::string("𠀋山"); }, false, true},
+                   [](StandIn&) { return std::string("𠀋山"); }, "utf-8", true},
         SearchCase{"ByAuthor", "/yunqi/search", "q", KeyForm::GetUtf8,
-                   [](StandIn& s) { return s.RuleNovels().front().author; }, false, true},
+                   [](StandIn& s) { return s.RuleNovels().front().author; }, "utf-8", true},
         SearchCase{"NoHit", "/yunqi/search", "q", KeyForm::GetUtf8,
-                   [](StandIn&) { return std::string("无此书"); }, false, false}),
+                   [](StandIn&) { return std::string("无此书"); }, "utf-8", false}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 // --- The JSON API --------------------------------------------------------------------------
