@@ -1,6 +1,8 @@
 // The HTML sites among the rule-only ones: one markup for all three, as sites built on one
 // engine share theirs; they differ in where they live, how they search, how a chapter's text is
 // laid out and how a chapter list ends.
+#include <algorithm>
+
 #include "testsites/pages.h"
 #include "testsites/rule_pages.h"
 
@@ -12,20 +14,19 @@ constexpr int kLatestShown = 3;
 
 std::string Head(const RuleSiteSpec& spec, const std::string& title, std::string_view charset) {
     const std::string prefix(spec.prefix);
-    const char* method = spec.search == SearchForm::PostForm ? "post" : "get";
-    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"" +
-           std::string(charset) +
-           "\">\n<meta name=\"viewport\" content=\"width=device-width, "
-           "initial-scale=1\">\n<title>" +
-           title + "</title>\n<link rel=\"stylesheet\" href=\"" + prefix +
-           "static/site.css\">\n</head>\n<body>\n<header class=\"site-header\">\n<a class=\"logo\" "
-           "href=\"" +
-           prefix + "\">" + std::string(spec.siteName) +
-           "</a>\n<form class=\"search-box\" action=\"" + prefix + std::string(spec.searchPath) +
-           "\" method=\"" + method + "\"><input type=\"search\" name=\"" +
-           std::string(spec.searchKey) +
-           "\" placeholder=\"书名或作者\"><button type=\"submit\">搜索</button></form>\n"
-           "</header>\n<main id=\"main\">\n";
+    const std::string method = spec.search == SearchForm::PostForm ? "post" : "get";
+    std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n";
+    html += "<meta charset=\"" + std::string(charset) + "\">\n";
+    html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    html += "<title>" + title + "</title>\n";
+    html += "<link rel=\"stylesheet\" href=\"" + prefix + "static/site.css\">\n</head>\n<body>\n";
+    html += "<header class=\"site-header\">\n<a class=\"logo\" href=\"" + prefix + "\">" +
+            std::string(spec.siteName) + "</a>\n";
+    html += "<form class=\"search-box\" action=\"" + prefix + std::string(spec.searchPath) +
+            "\" method=\"" + method + "\">";
+    html += "<input type=\"search\" name=\"" + std::string(spec.searchKey) +
+            "\" placeholder=\"书名或作者\"><button type=\"submit\">搜索</button></form>\n";
+    return html + "</header>\n<main id=\"main\">\n";
 }
 
 std::string Foot(const RuleSiteSpec& spec) {

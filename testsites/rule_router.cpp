@@ -129,8 +129,7 @@ Reply Api(const RulePageContext& context, const RuleSiteSpec& spec, std::string_
     if (call == "toc") {
         return JsonReply(200, RuleApiToc(context, spec, *novel));
     }
-    const int number =
-        chapterCall ? ChapterAt(context.books, *novel, NumberOf(FormValue(query, "chapter"))) : 0;
+    const int number = ChapterAt(context.books, *novel, NumberOf(FormValue(query, "chapter")));
     return number > 0 ? JsonReply(200, RuleApiChapter(context, spec, *novel, number))
                       : NotFoundOf(spec);
 }
