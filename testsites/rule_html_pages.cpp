@@ -12,32 +12,33 @@ namespace {
 constexpr std::string_view kUnfinishedNotice = "（本章未完，请翻页继续阅读）";
 constexpr int kLatestShown = 3;
 
-std::string Head(const RuleSiteSpec& spec, const std::string& title, std::string_view charset) {
-    const std::string prefix(spec.prefix);
-    const std::string method = spec.search == SearchForm::PostForm ? "post" : "get";
+std::string Head(const RuleSiteProfile& profile, const std::string& title,
+                 std::string_view charset) {
+    const std::string prefix(profile.prefix);
+    const std::string method = profile.search == SearchForm::PostForm ? "post" : "get";
     std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n";
     html += "<meta charset=\"" + std::string(charset) + "\">\n";
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>" + title + "</title>\n";
     html += "<link rel=\"stylesheet\" href=\"" + prefix + "static/site.css\">\n</head>\n<body>\n";
     html += "<header class=\"site-header\">\n<a class=\"logo\" href=\"" + prefix + "\">" +
-            std::string(spec.siteName) + "</a>\n";
-    html += "<form class=\"search-box\" action=\"" + prefix + std::string(spec.searchPath) +
+            std::string(profile.siteName) + "</a>\n";
+    html += "<form class=\"search-box\" action=\"" + prefix + std::string(profile.searchPath) +
             "\" method=\"" + method + "\">";
-    html += "<input type=\"search\" name=\"" + std::string(spec.searchKey) +
+    html += "<input type=\"search\" name=\"" + std::string(profile.searchKey) +
             "\" placeholder=\"书名或作者\"><button type=\"submit\">搜索</button></form>\n";
     return html + "</header>\n<main id=\"main\">\n";
 }
 
-std::string Foot(const RuleSiteSpec& spec) {
-    return "</main>\n<footer class=\"site-footer\"><p>" + std::string(spec.siteName) +
+std::string Foot(const RuleSiteProfile& profile) {
+    return "</main>\n<footer class=\"site-footer\"><p>" + std::string(profile.siteName) +
            " 所有作品均由网友上传，仅供交流。</p></footer>\n<script>window.siteStats = "
            "window.siteStats || [];</script>\n</body>\n</html>\n";
 }
 
 // The chapter list's page `page` as its neighbours link it: the book page itself is "./".
-std::string TocLink(const RuleSiteSpec& spec, int page) {
-    return page == 1 && spec.listOnBookPage ? "./" : "index_" + std::to_string(page) + ".html";
+std::string TocLink(const RuleSiteProfile& profile, int page) {
+    return page == 1 && profile.listOnBookPage ? "./" : "index_" + std::to_string(page) + ".html";
 }
 
 std::string ChapterLink(const RuleCatalogue& books, const NovelData& novel, int number,
@@ -53,10 +54,10 @@ std::string ChapterItem(const RuleCatalogue& books, const NovelData& novel, int 
 
 // Page `page` of the chapter list: the latest chapters on the first page (apart from the list,
 // as real sites show them), the list's part, and the links between the pages.
-std::string ListSection(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string ListSection(const RulePageContext& context, const RuleSiteProfile& profile,
                         const NovelData& novel, int page) {
     const int count = static_cast<int>(novel.listed.size());
-    const int pages = TocPageCount(spec, count);
+    const int pages = TocPageCount(profile, count);
     std::string html;
     if (page == 1 && count > 0) {
         html += "<div class=\"latest-chapters\">\n<h2>最新章节</h2>\n<ul>\n";
@@ -71,24 +72,24 @@ std::string ListSection(const RulePageContext& context, const RuleSiteSpec& spec
         html += ChapterItem(context.books, novel, n);
     }
     html += "</ul>\n</div>\n<div class=\"page-links\">";
-    html += page > 1 ? "<a class=\"prev\" href=\"" + TocLink(spec, page - 1) + "\">上一页</a>"
+    html += page > 1 ? "<a class=\"prev\" href=\"" + TocLink(profile, page - 1) + "\">上一页</a>"
                      : "<span class=\"prev disabled\">上一页</span>";
     html +=
         "<span class=\"current\">" + std::to_string(page) + "/" + std::to_string(pages) + "</span>";
     if (page < pages) {
-        html += "<a class=\"next\" href=\"" + TocLink(spec, page + 1) + "\">下一页</a>";
-    } else if (spec.listEnd == ListEnd::Disabled) {
+        html += "<a class=\"next\" href=\"" + TocLink(profile, page + 1) + "\">下一页</a>";
+    } else if (profile.listEnd == ListEnd::Disabled) {
         html += "<span class=\"next disabled\">下一页</span>";
-    } else if (spec.listEnd == ListEnd::LinksItself) {
-        html += "<a class=\"next\" href=\"" + TocLink(spec, page) + "\">下一页</a>";
+    } else if (profile.listEnd == ListEnd::LinksItself) {
+        html += "<a class=\"next\" href=\"" + TocLink(profile, page) + "\">下一页</a>";
     }
     return html + "</div>\n";
 }
 
-std::string Content(const RuleSiteSpec& spec, const std::vector<std::string>& lines,
+std::string Content(const RuleSiteProfile& profile, const std::vector<std::string>& lines,
                     bool unfinished) {
     std::string html = "<div id=\"content\" class=\"content\">";
-    if (spec.content == ContentStyle::Paragraphs) {
+    if (profile.content == ContentStyle::Paragraphs) {
         html += "\n<script>ReadAd();</script>\n";
         for (const std::string& line : lines) {
             html += "<p>" + EscapeHtml(line) + "</p>\n";
@@ -123,26 +124,27 @@ std::string LatestChapterTitle(const RuleCatalogue& books, const NovelData& nove
                                 : books.ChapterTitle(novel, static_cast<int>(novel.listed.size()));
 }
 
-std::string RuleSearchPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleSearchPage(const RulePageContext& context, const RuleSiteProfile& profile,
                            std::string_view word, int page, std::string_view charset) {
     const auto hits = context.books.SearchHits(word);
     const std::string shown = EscapeHtml(word);
-    std::string html = Head(spec, shown + "_搜索结果_" + std::string(spec.siteName), charset) +
-                       "<div class=\"search-result\">\n<h2 class=\"result-summary\">搜索“" + shown +
-                       "”，共找到 " + std::to_string(hits.size()) + " 本书</h2>\n";
+    std::string html =
+        Head(profile, shown + "_搜索结果_" + std::string(profile.siteName), charset) +
+        "<div class=\"search-result\">\n<h2 class=\"result-summary\">搜索“" + shown + "”，共找到 " +
+        std::to_string(hits.size()) + " 本书</h2>\n";
     const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0)) * kRuleSearchPageSize;
     if (first >= hits.size()) {
-        return html + "<p class=\"empty\">没有找到相关书籍。</p>\n</div>\n" + Foot(spec);
+        return html + "<p class=\"empty\">没有找到相关书籍。</p>\n</div>\n" + Foot(profile);
     }
     html += "<ul class=\"result-list\" id=\"results\">\n";
     for (std::size_t i = first; i < hits.size() && i < first + kRuleSearchPageSize; ++i) {
         const NovelData& novel = *hits[i];
-        const std::string book = spec.BookPath(novel.index);
+        const std::string book = profile.BookPath(novel.index);
         const std::string title = EscapeHtml(novel.title);
         const std::string latest = LatestChapterTitle(context.books, novel);
         html += "<li class=\"result-item\">\n<a class=\"cover\" href=\"" + book + "\">";
         if (novel.cover != CoverKind::None) {
-            html += "<img src=\"" + spec.CoverPath(novel) + "\" alt=\"" + title + "\">";
+            html += "<img src=\"" + profile.CoverPath(novel) + "\" alt=\"" + title + "\">";
         }
         html += "</a>\n<div class=\"info\">\n<h3 class=\"book-name\"><a href=\"" + book + "\">" +
                 title + "</a></h3>\n<p class=\"author\">作者：" + EscapeHtml(novel.author) +
@@ -157,20 +159,20 @@ std::string RuleSearchPage(const RulePageContext& context, const RuleSiteSpec& s
                 "</p>\n<p class=\"words\">字数：" + std::to_string(WordCount(novel)) +
                 "</p>\n</div>\n</li>\n";
     }
-    return html + "</ul>\n</div>\n" + Foot(spec);
+    return html + "</ul>\n</div>\n" + Foot(profile);
 }
 
-std::string RuleBookPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleBookPage(const RulePageContext& context, const RuleSiteProfile& profile,
                          const NovelData& novel) {
     const std::string title = EscapeHtml(novel.title);
     const std::string latest = LatestChapterTitle(context.books, novel);
     std::string html =
-        Head(spec, title + "_" + EscapeHtml(novel.author) + "_" + std::string(spec.siteName),
+        Head(profile, title + "_" + EscapeHtml(novel.author) + "_" + std::string(profile.siteName),
              "utf-8") +
         "<div class=\"book\" id=\"book-info\">\n<div class=\"book-cover\">";
     if (novel.cover != CoverKind::None) {
-        html += "<img class=\"cover\" src=\"" + context.base + spec.CoverPath(novel) + "\" alt=\"" +
-                title + "\">";
+        html += "<img class=\"cover\" src=\"" + context.base + profile.CoverPath(novel) +
+                "\" alt=\"" + title + "\">";
     }
     html += "</div>\n<div class=\"book-meta\">\n<h1 class=\"book-name\">" + title +
             "</h1>\n<p class=\"author\">作者：" + EscapeHtml(novel.author) +
@@ -187,41 +189,42 @@ std::string RuleBookPage(const RulePageContext& context, const RuleSiteSpec& spe
         html += "<p>" + EscapeHtml(sentence) + "</p>\n";
     }
     html += "</div>\n";
-    if (spec.listOnBookPage) {
-        html += "</div>\n" + ListSection(context, spec, novel, 1);
+    if (profile.listOnBookPage) {
+        html += "</div>\n" + ListSection(context, profile, novel, 1);
     } else {
-        html += "<p class=\"read\"><a class=\"toc-link\" href=\"" + TocLink(spec, 1) +
+        html += "<p class=\"read\"><a class=\"toc-link\" href=\"" + TocLink(profile, 1) +
                 "\">查看目录</a></p>\n</div>\n";
     }
-    return html + Foot(spec);
+    return html + Foot(profile);
 }
 
-std::string RuleTocPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleTocPage(const RulePageContext& context, const RuleSiteProfile& profile,
                         const NovelData& novel, int page) {
     const std::string title = EscapeHtml(novel.title);
-    return Head(spec, title + "章节目录_" + std::string(spec.siteName), "utf-8") +
+    return Head(profile, title + "章节目录_" + std::string(profile.siteName), "utf-8") +
            "<div class=\"toc\" id=\"toc\">\n<h1 class=\"book-name\"><a href=\"./\">" + title +
            "</a></h1>\n<p class=\"author\">作者：" + EscapeHtml(novel.author) + "</p>\n" +
-           ListSection(context, spec, novel, page) + "</div>\n" + Foot(spec);
+           ListSection(context, profile, novel, page) + "</div>\n" + Foot(profile);
 }
 
-std::string RuleChapterPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleChapterPage(const RulePageContext& context, const RuleSiteProfile& profile,
                             const NovelData& novel, int number, int page) {
     const RuleCatalogue& books = context.books;
     const int count = static_cast<int>(novel.listed.size());
-    const int pages = ChapterPageCount(spec, number);
+    const int pages = ChapterPageCount(profile, number);
     const std::string chapter = EscapeHtml(books.ChapterTitle(novel, number));
     const std::string heading =
         page > 1 ? chapter + "（" + std::to_string(page) + "/" + std::to_string(pages) + "）"
                  : chapter;
     std::string html =
-        Head(spec, heading + "_" + EscapeHtml(novel.title) + "_" + std::string(spec.siteName),
+        Head(profile, heading + "_" + EscapeHtml(novel.title) + "_" + std::string(profile.siteName),
              "utf-8") +
         "<div class=\"reader\" id=\"reader\">\n<div class=\"crumbs\"><a href=\"" +
-        std::string(spec.prefix) + "\">" + std::string(spec.siteName) +
+        std::string(profile.prefix) + "\">" + std::string(profile.siteName) +
         "</a> &gt; <a href=\"./\">" + EscapeHtml(novel.title) + "</a> &gt; " + chapter +
         "</div>\n<h1 class=\"chapter-title\">" + heading + "</h1>\n" +
-        Content(spec, LinesOfPage(books.ChapterLines(novel, number), pages, page), page < pages) +
+        Content(profile, LinesOfPage(books.ChapterLines(novel, number), pages, page),
+                page < pages) +
         "<div class=\"read-bar\">";
     if (page > 1) {
         html += "<a id=\"prev\" href=\"" + ChapterLink(books, novel, number, page - 1) +
@@ -240,13 +243,13 @@ std::string RuleChapterPage(const RulePageContext& context, const RuleSiteSpec& 
     } else {
         html += "<span id=\"next\">没有了</span>";
     }
-    return html + "</div>\n</div>\n" + Foot(spec);
+    return html + "</div>\n</div>\n" + Foot(profile);
 }
 
-std::string RuleErrorPage(const RuleSiteSpec& spec, int status) {
-    return Head(spec, "出错了_" + std::string(spec.siteName), "utf-8") +
+std::string RuleErrorPage(const RuleSiteProfile& profile, int status) {
+    return Head(profile, "出错了_" + std::string(profile.siteName), "utf-8") +
            "<div class=\"error\">\n<h1>" + std::to_string(status) +
-           "</h1>\n<p>页面出错了，请稍后再试。</p>\n</div>\n" + Foot(spec);
+           "</h1>\n<p>页面出错了，请稍后再试。</p>\n</div>\n" + Foot(profile);
 }
 
 }  // namespace vazoz::testsites

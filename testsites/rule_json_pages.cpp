@@ -18,14 +18,14 @@ std::string Answer(Json data, bool asciiOnly = false) {
     return answer.dump(-1, ' ', asciiOnly, Json::error_handler_t::replace);
 }
 
-std::string CoverUrl(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string CoverUrl(const RulePageContext& context, const RuleSiteProfile& profile,
                      const NovelData& novel) {
-    return novel.cover == CoverKind::None ? std::string() : context.base + spec.CoverPath(novel);
+    return novel.cover == CoverKind::None ? std::string() : context.base + profile.CoverPath(novel);
 }
 
 }  // namespace
 
-std::string RuleApiSearch(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleApiSearch(const RulePageContext& context, const RuleSiteProfile& profile,
                           std::string_view word, int page) {
     const auto hits = context.books.SearchHits(word);
     Json books = Json::array();
@@ -37,7 +37,7 @@ std::string RuleApiSearch(const RulePageContext& context, const RuleSiteSpec& sp
                          {"author", novel.author},
                          {"category", novel.category},
                          {"intro", IntroText(novel, "")},
-                         {"cover", CoverUrl(context, spec, novel)},
+                         {"cover", CoverUrl(context, profile, novel)},
                          {"lastChapter", LatestChapterTitle(context.books, novel)},
                          {"wordCount", WordCount(novel)}});
     }
@@ -45,7 +45,7 @@ std::string RuleApiSearch(const RulePageContext& context, const RuleSiteSpec& sp
         {{"keyword", word}, {"page", page}, {"total", hits.size()}, {"books", std::move(books)}});
 }
 
-std::string RuleApiBook(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleApiBook(const RulePageContext& context, const RuleSiteProfile& profile,
                         const NovelData& novel) {
     return Answer({{"bookId", novel.index},
                    {"bookName", novel.title},
@@ -53,13 +53,13 @@ std::string RuleApiBook(const RulePageContext& context, const RuleSiteSpec& spec
                    {"category", novel.category},
                    {"status", "连载"},
                    {"intro", IntroText(novel, "\n")},
-                   {"cover", CoverUrl(context, spec, novel)},
+                   {"cover", CoverUrl(context, profile, novel)},
                    {"lastChapter", LatestChapterTitle(context.books, novel)},
                    {"wordCount", WordCount(novel)},
-                   {"tocUrl", spec.TocPath(novel.index, 1)}});
+                   {"tocUrl", profile.TocPath(novel.index, 1)}});
 }
 
-std::string RuleApiToc(const RulePageContext& context, const RuleSiteSpec&,
+std::string RuleApiToc(const RulePageContext& context, const RuleSiteProfile&,
                        const NovelData& novel) {
     Json chapters = Json::array();
     for (int n = 1; n <= static_cast<int>(novel.listed.size()); ++n) {
@@ -71,7 +71,7 @@ std::string RuleApiToc(const RulePageContext& context, const RuleSiteSpec&,
     return Answer({{"bookId", novel.index}, {"chapters", std::move(chapters)}});
 }
 
-std::string RuleApiChapter(const RulePageContext& context, const RuleSiteSpec&,
+std::string RuleApiChapter(const RulePageContext& context, const RuleSiteProfile&,
                            const NovelData& novel, int number) {
     std::string content;
     for (const std::string& line : context.books.ChapterLines(novel, number)) {

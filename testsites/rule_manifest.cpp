@@ -11,13 +11,13 @@
 namespace vazoz::testsites {
 namespace {
 
-RuleSourceInfo SourceOf(const RuleSiteSpec& spec, const std::string& base) {
+RuleSourceInfo SourceOf(const RuleSiteProfile& profile, const std::string& base) {
     for (const SourceFile& file : RuleSourceFiles()) {
-        if (file.name != spec.fileName) {
+        if (file.name != profile.fileName) {
             continue;
         }
         RuleSourceInfo source;
-        source.site = spec.site;
+        source.site = profile.site;
         source.fileName = std::string(file.name);
         source.json = FilledSource(file.text, base);
         const nlohmann::json parsed = nlohmann::json::parse(source.json);
@@ -25,14 +25,14 @@ RuleSourceInfo SourceOf(const RuleSiteSpec& spec, const std::string& base) {
         source.url = parsed.at("bookSourceUrl").get<std::string>();
         return source;
     }
-    throw std::logic_error("no book-source file " + std::string(spec.fileName));
+    throw std::logic_error("no book-source file " + std::string(profile.fileName));
 }
 
 }  // namespace
 
 void StandIn::Impl::BuildRuleManifest() {
-    for (const RuleSiteSpec& spec : RuleSiteSpecs()) {
-        ruleSources.push_back(SourceOf(spec, base));
+    for (const RuleSiteProfile& profile : RuleSiteProfiles()) {
+        ruleSources.push_back(SourceOf(profile, base));
     }
     for (const NovelData* data : ruleCatalogue.Novels()) {
         RuleNovelInfo novel;
@@ -111,14 +111,14 @@ std::vector<const RuleNovelInfo*> StandIn::RuleSearchHits(std::string_view word)
 }
 
 std::string StandIn::RuleBookUrl(RuleSite site, const RuleNovelInfo& novel) const {
-    return impl_->base + SpecOf(site).BookPath(novel.index);
+    return impl_->base + ProfileOf(site).BookPath(novel.index);
 }
 
 std::vector<std::string> StandIn::RuleTocUrls(RuleSite site, const RuleNovelInfo& novel) const {
-    const RuleSiteSpec& spec = SpecOf(site);
+    const RuleSiteProfile& profile = ProfileOf(site);
     std::vector<std::string> urls;
-    for (int page = 1; page <= TocPageCount(spec, novel.chapterCount); ++page) {
-        urls.push_back(impl_->base + spec.TocPath(novel.index, page));
+    for (int page = 1; page <= TocPageCount(profile, novel.chapterCount); ++page) {
+        urls.push_back(impl_->base + profile.TocPath(novel.index, page));
     }
     return urls;
 }
@@ -131,12 +131,12 @@ RuleChapterInfo StandIn::RuleChapter(RuleSite site, const RuleNovelInfo& novel, 
     if (number < 1 || number > static_cast<int>(data.listed.size())) {
         return chapter;
     }
-    const RuleSiteSpec& spec = SpecOf(site);
+    const RuleSiteProfile& profile = ProfileOf(site);
     chapter.number = number;
     chapter.title = books.ChapterTitle(data, number);
-    for (int page = 1; page <= ChapterPageCount(spec, number); ++page) {
+    for (int page = 1; page <= ChapterPageCount(profile, number); ++page) {
         chapter.pageUrls.push_back(
-            impl_->base + spec.ChapterPath(novel.index, books.ChapterPage(data, number), page));
+            impl_->base + profile.ChapterPath(novel.index, books.ChapterPage(data, number), page));
     }
     chapter.lines = books.ChapterLines(data, number);
     return chapter;

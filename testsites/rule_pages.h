@@ -18,28 +18,28 @@ struct RulePageContext {
 
 // --- HTML ----------------------------------------------------------------------------------
 // `charset` is the one the page will go out in (its <meta> says so).
-std::string RuleSearchPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleSearchPage(const RulePageContext& context, const RuleSiteProfile& profile,
                            std::string_view word, int page, std::string_view charset);
 // A list-on-book-page site shows the list's first page on it.
-std::string RuleBookPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleBookPage(const RulePageContext& context, const RuleSiteProfile& profile,
                          const NovelData& novel);
-std::string RuleTocPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleTocPage(const RulePageContext& context, const RuleSiteProfile& profile,
                         const NovelData& novel, int page);
 // Page `page` of the list's chapter `number`.
-std::string RuleChapterPage(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleChapterPage(const RulePageContext& context, const RuleSiteProfile& profile,
                             const NovelData& novel, int number, int page);
-std::string RuleErrorPage(const RuleSiteSpec& spec, int status);
+std::string RuleErrorPage(const RuleSiteProfile& profile, int status);
 
 // --- JSON ----------------------------------------------------------------------------------
-std::string RuleApiSearch(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleApiSearch(const RulePageContext& context, const RuleSiteProfile& profile,
                           std::string_view word, int page);
-std::string RuleApiBook(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleApiBook(const RulePageContext& context, const RuleSiteProfile& profile,
                         const NovelData& novel);
-std::string RuleApiToc(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleApiToc(const RulePageContext& context, const RuleSiteProfile& profile,
                        const NovelData& novel);
 // Every character past ASCII is written as a \u escape (two for one outside the BMP), as many
 // servers write JSON.
-std::string RuleApiChapter(const RulePageContext& context, const RuleSiteSpec& spec,
+std::string RuleApiChapter(const RulePageContext& context, const RuleSiteProfile& profile,
                            const NovelData& novel, int number);
 std::string RuleApiError(int code, std::string_view message);
 

@@ -57,9 +57,9 @@ Reply JsonReply(int status, std::string json) {
     return reply;
 }
 
-Reply NotFoundOf(const RuleSiteSpec& spec) {
-    return spec.search == SearchForm::Json ? JsonReply(404, RuleApiError(404, "not found"))
-                                           : Html(404, RuleErrorPage(spec, 404));
+Reply NotFoundOf(const RuleSiteProfile& profile) {
+    return profile.search == SearchForm::Json ? JsonReply(404, RuleApiError(404, "not found"))
+                                              : Html(404, RuleErrorPage(profile, 404));
 }
 
 // The search page number a form asks for: 1 when it names none.
@@ -68,32 +68,34 @@ int PageOf(std::string_view form) {
     return page < 1 ? 1 : page;
 }
 
-Reply Search(const RulePageContext& context, const RuleSiteSpec& spec, const RuleRequest& request) {
-    if (spec.searchFails) {
-        return Html(500, RuleErrorPage(spec, 500));
+Reply Search(const RulePageContext& context, const RuleSiteProfile& profile,
+             const RuleRequest& request) {
+    if (profile.searchFails) {
+        return Html(500, RuleErrorPage(profile, 500));
     }
-    if (spec.search == SearchForm::PostForm && request.method != "POST") {
-        return Html(405, RuleErrorPage(spec, 405));
+    if (profile.search == SearchForm::PostForm && request.method != "POST") {
+        return Html(405, RuleErrorPage(profile, 405));
     }
     const std::string_view form =
-        spec.search == SearchForm::PostForm ? request.body : request.query;
-    const bool utf8 = spec.searchCharset == "utf-8";
+        profile.search == SearchForm::PostForm ? request.body : request.query;
+    const bool utf8 = profile.searchCharset == "utf-8";
     // GB2312 is a part of GBK: one decoding serves both.
     const std::string key =
-        utf8 ? FormValue(form, spec.searchKey) : GbkToUtf8(FormValue(form, spec.searchKey));
-    if (spec.search == SearchForm::Json) {
-        return JsonReply(200, RuleApiSearch(context, spec, key, PageOf(form)));
+        utf8 ? FormValue(form, profile.searchKey) : GbkToUtf8(FormValue(form, profile.searchKey));
+    if (profile.search == SearchForm::Json) {
+        return JsonReply(200, RuleApiSearch(context, profile, key, PageOf(form)));
     }
-    const std::string page = RuleSearchPage(context, spec, key, PageOf(form), spec.searchCharset);
-    return utf8 ? Html(200, page) : EncodedHtml(200, spec.searchCharset, page);
+    const std::string page =
+        RuleSearchPage(context, profile, key, PageOf(form), profile.searchCharset);
+    return utf8 ? Html(200, page) : EncodedHtml(200, profile.searchCharset, page);
 }
 
-Reply Cover(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view file) {
+Reply Cover(const RulePageContext& context, const RuleSiteProfile& profile, std::string_view file) {
     const std::size_t dot = file.find('.');
     const NovelData* novel = context.books.ByIndex(NumberOf(file.substr(0, dot)));
     if (novel == nullptr || novel->cover == CoverKind::None ||
-        spec.CoverPath(*novel) != std::string(spec.prefix) + "cover/" + std::string(file)) {
-        return NotFoundOf(spec);
+        profile.CoverPath(*novel) != std::string(profile.prefix) + "cover/" + std::string(file)) {
+        return NotFoundOf(profile);
     }
     Reply reply;
     reply.charset = Charset::Binary;
@@ -112,52 +114,53 @@ int ChapterAt(const RuleCatalogue& books, const NovelData& novel, int chapterPag
     return 0;
 }
 
-Reply Api(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view call,
+Reply Api(const RulePageContext& context, const RuleSiteProfile& profile, std::string_view call,
           std::string_view query) {
     const bool chapterCall = call == "chapter";
     if (call != "book" && call != "toc" && !chapterCall) {
-        return NotFoundOf(spec);
+        return NotFoundOf(profile);
     }
     const NovelData* novel =
         context.books.ByIndex(NumberOf(FormValue(query, chapterCall ? "book" : "id")));
     if (novel == nullptr) {
-        return NotFoundOf(spec);
+        return NotFoundOf(profile);
     }
     if (call == "book") {
-        return JsonReply(200, RuleApiBook(context, spec, *novel));
+        return JsonReply(200, RuleApiBook(context, profile, *novel));
     }
     if (call == "toc") {
-        return JsonReply(200, RuleApiToc(context, spec, *novel));
+        return JsonReply(200, RuleApiToc(context, profile, *novel));
     }
     const int number = ChapterAt(context.books, *novel, NumberOf(FormValue(query, "chapter")));
-    return number > 0 ? JsonReply(200, RuleApiChapter(context, spec, *novel, number))
-                      : NotFoundOf(spec);
+    return number > 0 ? JsonReply(200, RuleApiChapter(context, profile, *novel, number))
+                      : NotFoundOf(profile);
 }
 
 // "book/<index>/" and what follows it: the book page, a list page, a chapter's page.
-Reply BookPages(const RulePageContext& context, const RuleSiteSpec& spec, std::string_view rest) {
+Reply BookPages(const RulePageContext& context, const RuleSiteProfile& profile,
+                std::string_view rest) {
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
-        return NotFoundOf(spec);
+        return NotFoundOf(profile);
     }
     const NovelData* novel = context.books.ByIndex(NumberOf(rest.substr(0, slash)));
     const std::string_view file = rest.substr(slash + 1);
     if (novel == nullptr) {
-        return NotFoundOf(spec);
+        return NotFoundOf(profile);
     }
     if (file.empty()) {
-        return Html(200, RuleBookPage(context, spec, *novel));
+        return Html(200, RuleBookPage(context, profile, *novel));
     }
     if (file.size() <= 5 || file.substr(file.size() - 5) != ".html") {
-        return NotFoundOf(spec);
+        return NotFoundOf(profile);
     }
     const std::string_view name = file.substr(0, file.size() - 5);
     const int chapters = static_cast<int>(novel->listed.size());
     if (name.substr(0, 6) == "index_") {
         const int page = NumberOf(name.substr(6));
-        return page >= 1 && page <= TocPageCount(spec, chapters)
-                   ? Html(200, RuleTocPage(context, spec, *novel, page))
-                   : NotFoundOf(spec);
+        return page >= 1 && page <= TocPageCount(profile, chapters)
+                   ? Html(200, RuleTocPage(context, profile, *novel, page))
+                   : NotFoundOf(profile);
     }
     const std::size_t underscore = name.find('_');
     const int number = ChapterAt(context.books, *novel, NumberOf(name.substr(0, underscore)));
@@ -165,10 +168,10 @@ Reply BookPages(const RulePageContext& context, const RuleSiteSpec& spec, std::s
         underscore == std::string_view::npos ? 1 : NumberOf(name.substr(underscore + 1));
     // "<n>_1.html" is no address of the site: the first page has none of its own number.
     const bool numbered = underscore == std::string_view::npos || page >= 2;
-    if (number == 0 || !numbered || page > ChapterPageCount(spec, number)) {
-        return NotFoundOf(spec);
+    if (number == 0 || !numbered || page > ChapterPageCount(profile, number)) {
+        return NotFoundOf(profile);
     }
-    return Html(200, RuleChapterPage(context, spec, *novel, number, page));
+    return Html(200, RuleChapterPage(context, profile, *novel, number, page));
 }
 
 }  // namespace
@@ -233,23 +236,23 @@ std::string Utf8ToCharsetWithReferences(std::string_view utf8, std::string_view 
     return out;
 }
 
-Reply RuleSiteReply(const RulePageContext& context, const RuleSiteSpec& spec,
+Reply RuleSiteReply(const RulePageContext& context, const RuleSiteProfile& profile,
                     const RuleRequest& request) {
-    const std::string_view rest = request.path.substr(spec.prefix.size());
-    if (rest == spec.searchPath) {
-        return Search(context, spec, request);
+    const std::string_view rest = request.path.substr(profile.prefix.size());
+    if (rest == profile.searchPath) {
+        return Search(context, profile, request);
     }
     if (rest.substr(0, 6) == "cover/") {
-        return Cover(context, spec, rest.substr(6));
+        return Cover(context, profile, rest.substr(6));
     }
-    if (spec.search == SearchForm::Json) {
-        return rest.substr(0, 4) == "api/" ? Api(context, spec, rest.substr(4), request.query)
-                                           : NotFoundOf(spec);
+    if (profile.search == SearchForm::Json) {
+        return rest.substr(0, 4) == "api/" ? Api(context, profile, rest.substr(4), request.query)
+                                           : NotFoundOf(profile);
     }
     if (rest.substr(0, 5) == "book/") {
-        return BookPages(context, spec, rest.substr(5));
+        return BookPages(context, profile, rest.substr(5));
     }
-    return NotFoundOf(spec);
+    return NotFoundOf(profile);
 }
 
 }  // namespace vazoz::testsites

@@ -17,7 +17,7 @@ struct RuleRequest {
     std::string_view body;
 };
 
-Reply RuleSiteReply(const RulePageContext& context, const RuleSiteSpec& spec,
+Reply RuleSiteReply(const RulePageContext& context, const RuleSiteProfile& profile,
                     const RuleRequest& request);
 
 // The value of field `name` of a form (a query or an x-www-form-urlencoded body): percent-escapes

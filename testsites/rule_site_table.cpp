@@ -6,7 +6,7 @@
 namespace vazoz::testsites {
 namespace {
 
-constexpr std::array<RuleSiteSpec, 6> kSpecs = {{
+constexpr std::array<RuleSiteProfile, 6> kProfiles = {{
     {.site = RuleSite::Shuhai,
      .prefix = "/shuhai/",
      .siteName = "书海阁",
@@ -81,13 +81,13 @@ constexpr std::array<RuleSiteSpec, 6> kSpecs = {{
 
 }  // namespace
 
-std::string RuleSiteSpec::BookPath(int index) const {
+std::string RuleSiteProfile::BookPath(int index) const {
     const std::string id = std::to_string(index);
     return search == SearchForm::Json ? std::string(prefix) + "api/book?id=" + id
                                       : std::string(prefix) + "book/" + id + "/";
 }
 
-std::string RuleSiteSpec::TocPath(int index, int page) const {
+std::string RuleSiteProfile::TocPath(int index, int page) const {
     if (search == SearchForm::Json) {
         return std::string(prefix) + "api/toc?id=" + std::to_string(index);
     }
@@ -97,7 +97,7 @@ std::string RuleSiteSpec::TocPath(int index, int page) const {
     return BookPath(index) + "index_" + std::to_string(page) + ".html";
 }
 
-std::string RuleSiteSpec::ChapterPath(int index, int chapterPage, int page) const {
+std::string RuleSiteProfile::ChapterPath(int index, int chapterPage, int page) const {
     if (search == SearchForm::Json) {
         return std::string(prefix) + "api/chapter?book=" + std::to_string(index) +
                "&chapter=" + std::to_string(chapterPage);
@@ -106,39 +106,39 @@ std::string RuleSiteSpec::ChapterPath(int index, int chapterPage, int page) cons
            (page > 1 ? "_" + std::to_string(page) : std::string()) + ".html";
 }
 
-std::string RuleSiteSpec::CoverPath(const NovelData& novel) const {
+std::string RuleSiteProfile::CoverPath(const NovelData& novel) const {
     return std::string(prefix) + "cover/" + std::to_string(novel.index) +
            (novel.cover == CoverKind::Png ? ".png" : ".jpg");
 }
 
-std::span<const RuleSiteSpec> RuleSiteSpecs() {
-    return kSpecs;
+std::span<const RuleSiteProfile> RuleSiteProfiles() {
+    return kProfiles;
 }
 
-const RuleSiteSpec& SpecOf(RuleSite site) {
-    return *std::find_if(kSpecs.begin(), kSpecs.end(),
-                         [site](const RuleSiteSpec& spec) { return spec.site == site; });
+const RuleSiteProfile& ProfileOf(RuleSite site) {
+    return *std::find_if(kProfiles.begin(), kProfiles.end(),
+                         [site](const RuleSiteProfile& profile) { return profile.site == site; });
 }
 
-const RuleSiteSpec* SpecAt(std::string_view path) {
-    for (const RuleSiteSpec& spec : kSpecs) {
-        if (path.substr(0, spec.prefix.size()) == spec.prefix) {
-            return &spec;
+const RuleSiteProfile* ProfileAt(std::string_view path) {
+    for (const RuleSiteProfile& profile : kProfiles) {
+        if (path.substr(0, profile.prefix.size()) == profile.prefix) {
+            return &profile;
         }
     }
     return nullptr;
 }
 
-int TocPageCount(const RuleSiteSpec& spec, int chapters) {
-    if (spec.search == SearchForm::Json) {
+int TocPageCount(const RuleSiteProfile& profile, int chapters) {
+    if (profile.search == SearchForm::Json) {
         return 1;
     }
     return std::max(1, (chapters + kRuleTocPageSize - 1) / kRuleTocPageSize);
 }
 
-int ChapterPageCount(const RuleSiteSpec& spec, int number) {
+int ChapterPageCount(const RuleSiteProfile& profile, int number) {
     // Odd chapters over three pages, even ones over two.
-    return spec.search == SearchForm::Json ? 1 : 2 + number % 2;
+    return profile.search == SearchForm::Json ? 1 : 2 + number % 2;
 }
 
 std::vector<std::string> LinesOfPage(const std::vector<std::string>& lines, int pages, int page) {

@@ -36,7 +36,7 @@ enum class ListEnd {
 // server stops) before the rest: far past the time-out a reader gives one source.
 inline constexpr std::chrono::seconds kRuleSiteStall{60};
 
-struct RuleSiteSpec {
+struct RuleSiteProfile {
     RuleSite site;
     std::string_view prefix;    // "/shuhai/": every address of the site starts so
     std::string_view siteName;  // as its pages show it
@@ -60,13 +60,13 @@ struct RuleSiteSpec {
     std::string CoverPath(const NovelData& novel) const;
 };
 
-std::span<const RuleSiteSpec> RuleSiteSpecs();
-const RuleSiteSpec& SpecOf(RuleSite site);
+std::span<const RuleSiteProfile> RuleSiteProfiles();
+const RuleSiteProfile& ProfileOf(RuleSite site);
 // The site whose addresses `path` belongs to; nullptr for any other path.
-const RuleSiteSpec* SpecAt(std::string_view path);
+const RuleSiteProfile* ProfileAt(std::string_view path);
 
-int TocPageCount(const RuleSiteSpec& spec, int chapters);
-int ChapterPageCount(const RuleSiteSpec& spec, int number);
+int TocPageCount(const RuleSiteProfile& profile, int chapters);
+int ChapterPageCount(const RuleSiteProfile& profile, int number);
 // The part of a chapter's `lines` that page `page` (1-based) of `pages` shows.
 std::vector<std::string> LinesOfPage(const std::vector<std::string>& lines, int pages, int page);
 

@@ -148,7 +148,7 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     const std::string id = request.get_param_value("s");
     const std::size_t question = request.target.find('?');
     const std::string path = request.target.substr(0, question);
-    const RuleSiteSpec* ruleSite = SpecAt(path);
+    const RuleSiteProfile* ruleSite = ProfileAt(path);
     Reply reply = [&] {
         std::shared_lock pages(catalogueMutex);
         if (ruleSite != nullptr) {

@@ -389,7 +389,7 @@ TEST_P(RuleSiteSearch, DecodesTheKeyInItsCharsetAndListsTheHits) {
     const HtmlQuery html(answer.body, charset.c_str());
     std::vector<std::string> expectedNames;
     std::vector<std::string> expectedLinks;
-    const RuleSite site = SpecAt(c.path)->site;
+    const RuleSite site = ProfileAt(c.path)->site;
     for (const RuleNovelInfo* hit : sites.RuleSearchHits(word)) {
         if (c.finds && expectedNames.size() < static_cast<std::size_t>(kRuleSearchPageSize)) {
             expectedNames.push_back(hit->title);
@@ -533,7 +533,7 @@ TEST(RuleSiteFailures, TheStallingSiteOutlastsAReadersTimeOutWhileTheOthersAnswe
 
 TEST(RuleSources, AreOneFileASiteWithTheStandInsAddressInPlaceOfThePlaceholder) {
     StandIn& sites = SharedStandIn();
-    ASSERT_EQ(sites.RuleSources().size(), RuleSiteSpecs().size());
+    ASSERT_EQ(sites.RuleSources().size(), RuleSiteProfiles().size());
     for (const SourceFile& file : RuleSourceFiles()) {
         EXPECT_NE(file.text.find(kSourceAddressPlaceholder), std::string_view::npos) << file.name;
     }
@@ -546,8 +546,8 @@ TEST(RuleSources, AreOneFileASiteWithTheStandInsAddressInPlaceOfThePlaceholder) 
         EXPECT_EQ(parsed.at("bookSourceName"), source.name);
         EXPECT_EQ(parsed.at("bookSourceUrl"), source.url);
         EXPECT_EQ(source.url,
-                  sites.BaseUrl() + std::string(SpecOf(source.site).prefix)
-                                        .substr(0, SpecOf(source.site).prefix.size() - 1));
+                  sites.BaseUrl() + std::string(ProfileOf(source.site).prefix)
+                                        .substr(0, ProfileOf(source.site).prefix.size() - 1));
         for (const char* group : {"ruleSearch", "ruleToc"}) {
             EXPECT_TRUE(parsed.at(group).is_object()) << group;
         }
