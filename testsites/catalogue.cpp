@@ -42,7 +42,14 @@ constexpr int kManyNbspParagraphs = 103;     // past the 100 runs the cleaning r
 constexpr int kLongSynopsisParagraphs = 23;  // past the 20 breaks the details window replaces
 constexpr int kMaxOrdinaryNovels = 1000;     // keeps site B's ids within their digit classes
 
-std::string Lower(std::string_view text) {
+bool IsTricky(const NovelData& novel) {
+    return novel.hardCase == HardCase::TrickyChaptersA ||
+           novel.hardCase == HardCase::TrickyChaptersB;
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') {
@@ -51,13 +58,6 @@ std::string Lower(std::string_view text) {
     }
     return out;
 }
-
-bool IsTricky(const NovelData& novel) {
-    return novel.hardCase == HardCase::TrickyChaptersA ||
-           novel.hardCase == HardCase::TrickyChaptersB;
-}
-
-}  // namespace
 
 std::string NovelData::ChapterLink(int number) const {
     const std::string page = std::to_string(firstChapterPage + number - 1) + ".html";
@@ -238,14 +238,14 @@ std::vector<const NovelData*> Catalogue::SearchHits(Site site, std::string_view 
     if (word.empty()) {
         return exact;
     }
-    const std::string sought = Lower(word);
+    const std::string sought = LowerAscii(word);
     for (const NovelData& novel : novels_) {
         if (novel.site != site) {
             continue;
         }
         if (novel.title == word) {
             exact.push_back(&novel);
-        } else if (Lower(novel.title).find(sought) != std::string::npos) {
+        } else if (LowerAscii(novel.title).find(sought) != std::string::npos) {
             longer.push_back(&novel);
         }
     }

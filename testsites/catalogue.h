@@ -87,6 +87,9 @@ class Catalogue {
     std::map<std::string, int, std::less<>> byCover_;
 };
 
+// `text` with its ASCII letters in lower case; every other byte as it is.
+std::string LowerAscii(std::string_view text);
+
 // The chapter text as it stands between the site's text markers, and as the record keeps it.
 Paragraph ChapterText(Site site, const std::vector<Paragraph>& paragraphs);
 // The synopsis as the book page holds it, and as the details window shows it.

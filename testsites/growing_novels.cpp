@@ -1,6 +1,7 @@
 // Novels that gain chapters while the stand-in runs, asked for by another process: the demo
 // grows the novels it downloaded to show an update.
 #include <charconv>
+#include <limits>
 
 #include "testsites/stand_in_impl.h"
 
@@ -22,6 +23,22 @@ int NumberWithin(const std::string& text, int lowest, int highest) {
 
 }  // namespace
 
+int StandIn::Impl::Grow(int index, int count) {
+    const std::unique_lock lock(catalogueMutex);
+    if (index >= 0 && index < static_cast<int>(catalogue.Novels().size())) {
+        catalogue.AddChapters(index, count);
+        RefreshNovel(index);
+        return novels[static_cast<std::size_t>(index)].chapterCount;
+    }
+    const int position = RulePosition(index);
+    if (position < 0) {
+        return -1;
+    }
+    ruleCatalogue.AddChapters(index, count);
+    RefreshRuleNovel(index);
+    return ruleNovels[static_cast<std::size_t>(position)].chapterCount;
+}
+
 void StandIn::Impl::Control(const httplib::Request& request, httplib::Response& response) {
     // The server listens on the loopback address only; the peer is checked all the same, so
     // that control requests stay with this machine whatever the server is bound to.
@@ -30,21 +47,15 @@ void StandIn::Impl::Control(const httplib::Request& request, httplib::Response& 
         response.set_content("refused: control requests come from 127.0.0.1 only\n", "text/plain");
         return;
     }
-    const int index = NumberWithin(request.get_param_value("novel"), 0,
-                                   static_cast<int>(catalogue.Novels().size()) - 1);
+    const int index =
+        NumberWithin(request.get_param_value("novel"), 0, std::numeric_limits<int>::max());
     const int count = NumberWithin(request.get_param_value("chapters"), 1, kMostChaptersAtOnce);
-    if (index < 0 || count < 0) {
+    const int listed = index < 0 || count < 0 ? -1 : Grow(index, count);
+    if (listed < 0) {
         response.status = 400;
         response.set_content("expected novel=<index>&chapters=<count of 1 or more>\n",
                              "text/plain");
         return;
-    }
-    int listed = 0;
-    {
-        const std::unique_lock lock(catalogueMutex);
-        catalogue.AddChapters(index, count);
-        RefreshNovel(index);
-        listed = novels[static_cast<std::size_t>(index)].chapterCount;
     }
     response.set_content(
         "novel " + std::to_string(index) + ": " + std::to_string(listed) + " chapters\n",

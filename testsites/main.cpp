@@ -2,14 +2,17 @@
 //
 //   vazoz-sites [--port N] [--seed N] [--novels N --chapters N --ranking-pages N]
 //               [--update-version V] [--delay MS] [--rtt MS] [--write-ini FILE]
-//               [--write-novels FILE]
+//               [--write-novels FILE] [--write-sources DIR]
 //
 // Serves on 127.0.0.1 only, prints its base address, and with --write-ini points every host
 // of that settings file at itself. --delay makes every answer wait as a distant site's would,
 // so that the demo shows the ranking list growing page by page. --rtt makes the server behave as
 // one a round trip of MS away: a new connection costs two round trips, a kept one one.
 // --write-novels writes one line per novel (index, source, title, URL, chapters; tab-separated,
-// UTF-8), so that a script can name a novel in POST /control/grow?novel=<index>&chapters=<K>.
+// UTF-8), so that a script can name a novel in POST /control/grow?novel=<index>&chapters=<K>;
+// the rule-only sites' novels follow, one line for each site that shows them, named by the site's
+// book source. --write-sources writes the book-source files of the rule-only sites into DIR,
+// with this server's address in them.
 // Runs until SIGINT or SIGTERM.
 #include <signal.h>
 
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -32,6 +36,7 @@ struct Arguments {
     vazoz::testsites::StandInOptions options;
     std::optional<std::string> iniFile;
     std::optional<std::string> novelsFile;
+    std::optional<std::string> sourcesFolder;
     int delayMs = 0;
 };
 
@@ -50,6 +55,12 @@ bool WriteNovels(const vazoz::testsites::StandIn& sites, const std::string& file
         out << novel.index << '\t' << vazoz::GbkToUtf8(novel.source) << '\t'
             << vazoz::GbkToUtf8(novel.title) << '\t' << vazoz::GbkToUtf8(novel.url) << '\t'
             << novel.chapterCount << '\n';
+    }
+    for (const vazoz::testsites::RuleSourceInfo& source : sites.RuleSources()) {
+        for (const vazoz::testsites::RuleNovelInfo& novel : sites.RuleNovels()) {
+            out << novel.index << '\t' << source.name << '\t' << novel.title << '\t'
+                << sites.RuleBookUrl(source.site, novel) << '\t' << novel.chapterCount << '\n';
+        }
     }
     out.close();
     return static_cast<bool>(out);
@@ -73,6 +84,10 @@ std::optional<Arguments> Parse(int argc, char** argv) {
         }
         if (name == "--write-novels") {
             arguments.novelsFile = std::string(value);
+            continue;
+        }
+        if (name == "--write-sources") {
+            arguments.sourcesFolder = std::string(value);
             continue;
         }
         const auto number = NumberOf(value);
@@ -109,7 +124,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vazoz-sites [--port N] [--seed N] [--novels N --chapters N "
                      "--ranking-pages N] [--update-version V] [--delay MS] [--rtt MS] "
-                     "[--write-ini FILE] [--write-novels FILE]\n");
+                     "[--write-ini FILE] [--write-novels FILE] [--write-sources DIR]\n");
         return 2;
     }
     // Blocked before the server's threads start, so that only sigwait below receives them.
@@ -130,6 +145,12 @@ int main(int argc, char** argv) {
         }
         if (arguments->novelsFile && !WriteNovels(sites, *arguments->novelsFile)) {
             std::fprintf(stderr, "vazoz-sites: cannot write %s\n", arguments->novelsFile->c_str());
+            return 1;
+        }
+        if (arguments->sourcesFolder &&
+            !sites.WriteRuleSources(std::filesystem::path(*arguments->sourcesFolder))) {
+            std::fprintf(stderr, "vazoz-sites: cannot write the book sources into %s\n",
+                         arguments->sourcesFolder->c_str());
             return 1;
         }
         std::printf("%s\n", sites.BaseUrl().c_str());

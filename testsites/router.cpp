@@ -16,14 +16,6 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// The decimal number that is all of `digits`; -1 otherwise.
-int NumberOf(std::string_view digits) {
-    int value = -1;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? value
-                                                                                           : -1;
-}
-
 Reply NotFound() {
     return Page(404, Charset::Gbk, NotFoundPage());
 }
@@ -55,6 +47,13 @@ Reply Chapter(const PageContext& context, std::string_view path) {
 }
 
 }  // namespace
+
+int NumberOf(std::string_view digits) {
+    int value = -1;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? value
+                                                                                           : -1;
+}
 
 Reply Page(int status, Charset charset, const std::string& utf8Html) {
     Reply reply;

@@ -35,6 +35,9 @@ Reply Route(const PageContext& context, const RouteRequest& request, std::string
 // The picture served for a novel's cover; empty for CoverKind::None.
 std::string CoverBytes(const NovelData& novel);
 
+// The decimal number that is all of `digits`; -1 otherwise.
+int NumberOf(std::string_view digits);
+
 // A page in `charset` (UTF-8 text converted to GBK where the charset says so).
 Reply Page(int status, Charset charset, const std::string& utf8Html);
 

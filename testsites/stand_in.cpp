@@ -10,6 +10,7 @@
 #include "testsites/connection_reset.h"
 #include "testsites/faulty_body.h"
 #include "testsites/router.h"
+#include "testsites/rule_router.h"
 #include "testsites/stand_in_impl.h"
 
 namespace vazoz::testsites {
@@ -108,7 +109,7 @@ bool LoggedRequest::HasHeader(std::string_view name) const {
 }
 
 StandIn::Impl::Impl(StandInOptions givenOptions)
-    : options(std::move(givenOptions)), catalogue(options) {}
+    : options(std::move(givenOptions)), catalogue(options), ruleCatalogue(catalogue, options) {}
 
 bool StandIn::Impl::Wait(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex);
@@ -145,11 +146,29 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     const PageContext context{catalogue, base};
     const std::string word = request.get_param_value("q");
     const std::string id = request.get_param_value("s");
-    const std::string path = request.target.substr(0, request.target.find('?'));
+    const std::size_t question = request.target.find('?');
+    const std::string path = request.target.substr(0, question);
+    const RuleSiteProfile* ruleSite = ProfileAt(path);
     Reply reply = [&] {
         std::shared_lock pages(catalogueMutex);
+        if (ruleSite != nullptr) {
+            const std::string_view query =
+                question == std::string::npos
+                    ? std::string_view()
+                    : std::string_view(request.target).substr(question + 1);
+            return RuleSiteReply({ruleCatalogue, base}, *ruleSite,
+                                 {request.method, path, query, request.body});
+        }
         return Route(context, {path, word, id}, record);
     }();
+    if (ruleSite != nullptr && ruleSite->stalls) {
+        // On top of whatever fault the address has (the --delay of every answer among them).
+        if (!fault) {
+            fault = Fault::Stall(kRuleSiteStall);
+        } else if (fault->stall.count() == 0) {
+            fault->stall = kRuleSiteStall;
+        }
+    }
     Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));
     response.status = reply.status;
     if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {
@@ -243,6 +262,7 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
     impl.host = "127.0.0.1:" + std::to_string(impl.port);
     impl.base = "http://" + impl.host;
     impl.BuildManifest();
+    impl.BuildRuleManifest();
     impl.update.version = impl.options.updateVersion;
     impl.update.changes = Gbk("修复了搜索结果的作者显示#换行符加快了章节下载");
     impl.update.downloadUrl = impl.base + "/download.html";

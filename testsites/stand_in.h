@@ -9,10 +9,14 @@
 // serves the pages, so tests never copy expected results.
 //
 // Every `Text` below is GBK (code page 936), the program's own encoding, unless it says UTF-8.
+//
+// Beside them, on the same server, the rule-only sites (rule_sites.h): novel sites that the
+// program reads only through book-source files, with their own manifest in UTF-8.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "testsites/rule_sites.h"
 #include "text/text.h"
 
 namespace vazoz::testsites {
@@ -245,6 +250,32 @@ class StandIn {
     // The body the server would answer for `address` (a page without a query), made by the
     // same code but sent nowhere: what the server spends on a page, without the network.
     std::string AnswerWithoutNetwork(std::string_view address) const;
+
+    // --- The rule-only sites (UTF-8) -------------------------------------------------------
+    // Their book-source files, one a site in the order of RuleSite, with this server's address
+    // in place of kSourceAddressPlaceholder.
+    const std::vector<RuleSourceInfo>& RuleSources() const;
+    const RuleSourceInfo& RuleSource(RuleSite site) const;
+    // Writes each of them into `folder` (made when missing) under its own file name; false when
+    // one could not be written.
+    bool WriteRuleSources(const std::filesystem::path& folder) const;
+
+    // The novels every rule site shows: the catalogue's, in the order of Novels(), then their own.
+    const std::vector<RuleNovelInfo>& RuleNovels() const;
+    // The novel that RuleNovelInfo::index names; nullptr for none.
+    const RuleNovelInfo* RuleNovel(int index) const;
+    // The novels a search of any rule site finds for `word`, in the order it lists them
+    // (kRuleSearchPageSize a page): exact titles, then titles that hold it, then authors.
+    std::vector<const RuleNovelInfo*> RuleSearchHits(std::string_view word) const;
+    // The address the site's search rows link for the novel (the JSON API: its book answer).
+    std::string RuleBookUrl(RuleSite site, const RuleNovelInfo& novel) const;
+    // Every page of the novel's chapter list on the site, in order (the JSON API has one).
+    std::vector<std::string> RuleTocUrls(RuleSite site, const RuleNovelInfo& novel) const;
+    RuleChapterInfo RuleChapter(RuleSite site, const RuleNovelInfo& novel, int number) const;
+    std::vector<RuleChapterInfo> RuleChapters(RuleSite site, const RuleNovelInfo& novel) const;
+    // The novel gains `count` chapters at its list's end on every site that shows it: one of the
+    // catalogue's on its own site too.
+    void AddChapters(const RuleNovelInfo& novel, int count);
 
     // --- Settings ------------------------------------------------------------------------
     // Writes the [sites] section of `iniFile` (a GBK path) so that every host points at this

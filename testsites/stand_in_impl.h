@@ -10,6 +10,7 @@
 
 #include "testsites/catalogue.h"
 #include "testsites/fault_table.h"
+#include "testsites/rule_catalogue.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::testsites {
@@ -23,13 +24,17 @@ struct StandIn::Impl {
     // Sleeps up to `duration`; false when the server is stopping meanwhile.
     bool Wait(std::chrono::milliseconds duration);
     void BuildManifest();
+    void BuildRuleManifest();
 
     StandInOptions options;
     Catalogue catalogue;
+    RuleCatalogue ruleCatalogue;  // reads `catalogue`
     int port = 0;
     std::string host;  // "127.0.0.1:PORT"
     std::string base;  // "http://127.0.0.1:PORT"
     std::vector<NovelInfo> novels;
+    std::vector<RuleSourceInfo> ruleSources;
+    std::vector<RuleNovelInfo> ruleNovels;
     // The catalogue's chapter lists change while pages are served (a novel gains chapters):
     // pages are built under a shared lock, the changes made under an exclusive one.
     mutable std::shared_mutex catalogueMutex;
@@ -37,6 +42,12 @@ struct StandIn::Impl {
     // Brings the manifest of novel `index` in step with its catalogue entry; under the
     // exclusive lock.
     void RefreshNovel(int index);
+    void RefreshRuleNovel(int index);
+    // The novel of `index` (of the catalogue, or of the rule sites only) gains `count` chapters;
+    // its chapter count after that, or -1 when no novel has that index. Takes the exclusive lock.
+    int Grow(int index, int count);
+    // The position of the rule novel of `index` in ruleNovels; -1 for none.
+    int RulePosition(int index) const;
 
     mutable std::mutex mutex;  // guards everything below it
     UpdateInfo update;

@@ -87,9 +87,7 @@ Text StandIn::DownloadedFile(const NovelInfo& novel) const {
 }
 
 void StandIn::AddChapters(const NovelInfo& novel, int count) {
-    std::unique_lock lock(impl_->catalogueMutex);
-    impl_->catalogue.AddChapters(novel.index, count);
-    impl_->RefreshNovel(novel.index);
+    impl_->Grow(novel.index, count);
 }
 
 void StandIn::ListChapters(const NovelInfo& novel, std::vector<int> numbers) {
@@ -106,6 +104,7 @@ void StandIn::Impl::RefreshNovel(int index) {
         data.listed.empty()
             ? Text()
             : Utf8ToGbk(data.chapterTitles[static_cast<std::size_t>(data.listed.back() - 1)]);
+    RefreshRuleNovel(index);  // the same novel on the rule sites
 }
 
 std::vector<ExpectedRow> StandIn::SearchRows(std::string_view word) const {

@@ -1,6 +1,7 @@
 // The control request that grows a novel from another process, as the demo sends it.
 #include <gtest/gtest.h>
 
+#include "net/encoding.h"
 #include "net/http.h"
 #include "testsites/stand_in.h"
 #include "text/text.h"
@@ -61,6 +62,41 @@ TEST(GrowRequest, RefusesWhatNamesNoNovelOrNoChaptersAndGrowsNothing) {
     }
     for (const NovelInfo& novel : sites.Novels()) {
         EXPECT_EQ(novel.chapterCount, counts[static_cast<std::size_t>(novel.index)]);
+    }
+}
+
+TEST(GrowRequest, GrowsTheRuleSitesNovelsWhereverTheyAreShown) {
+    StandIn sites;
+    const RuleNovelInfo& own = *sites.RuleNovel(kRuleOnlyFirstIndex + 1);
+    const int before = own.chapterCount;
+    const int pagesBefore = static_cast<int>(sites.RuleTocUrls(RuleSite::Shuhai, own).size());
+    const Answer answer = Send(sites, HttpMethod::kPost,
+                               "/control/grow?novel=" + std::to_string(own.index) +
+                                   "&chapters=" + std::to_string(kRuleTocPageSize));
+    EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.body, "novel " + std::to_string(own.index) + ": " +
+                               std::to_string(before + kRuleTocPageSize) + " chapters\n");
+    EXPECT_EQ(own.chapterCount, before + kRuleTocPageSize);
+    EXPECT_EQ(own.latestChapter, sites.RuleChapter(RuleSite::Shuhai, own, own.chapterCount).title);
+    // The list has a page more, and its old last page now leads on.
+    const std::vector<std::string> pages = sites.RuleTocUrls(RuleSite::Shuhai, own);
+    EXPECT_EQ(static_cast<int>(pages.size()), pagesBefore + 1);
+    const Text oldLast = ToText(HttpRequestBytes(pages[static_cast<std::size_t>(pagesBefore - 1)]));
+    EXPECT_GT(Find(oldLast, "<a class=\"next\" href=\"index_" + std::to_string(pagesBefore + 1)),
+              0);
+
+    // A novel of the catalogue grows on the rule sites with its own site.
+    const NovelInfo& shared = sites.Novels()[2];
+    sites.AddChapters(shared, 3);
+    EXPECT_EQ(sites.RuleNovel(shared.index)->chapterCount, shared.chapterCount);
+    EXPECT_EQ(Utf8ToGbk(sites.RuleNovel(shared.index)->latestChapter), shared.latestChapter);
+
+    // Between the catalogue's indexes and the rule sites' own, and past them, there is none.
+    for (const int none : {kRuleOnlyFirstIndex - 1, kRuleOnlyFirstIndex + 3}) {
+        EXPECT_EQ(Send(sites, HttpMethod::kPost,
+                       "/control/grow?novel=" + std::to_string(none) + "&chapters=1")
+                      .statusLine,
+                  "HTTP/1.1 400 Bad Request");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/markers.h"
+#include "testsites/rule_source_files.h"
 #include "testsites/stand_in.h"
 #include "text/text_between.h"
 
@@ -72,12 +73,42 @@ TEST(SitesProgram, ListsItsNovelsForTheGrowRequestOfAScript) {
                     GbkToUtf8(novel.title) + "\t" + url + "\t" +
                     std::to_string(novel.chapterCount) + "\n";
     }
+    // Then the rule-only sites' novels, once for each site, under the site's source name.
+    for (const RuleSourceInfo& source : sites.RuleSources()) {
+        for (const RuleNovelInfo& novel : sites.RuleNovels()) {
+            const std::string url =
+                base + sites.RuleBookUrl(source.site, novel).substr(sites.BaseUrl().size());
+            expected += std::to_string(novel.index) + "\t" + source.name + "\t" + novel.title +
+                        "\t" + url + "\t" + std::to_string(novel.chapterCount) + "\n";
+        }
+    }
     EXPECT_EQ(test::ReadBytes(list), expected);
 
     HttpOptions post;
     post.method = HttpMethod::kPost;
     EXPECT_EQ(ToText(HttpRequestBytes(base + "/control/grow?novel=1&chapters=2", post)),
               "novel 1: " + std::to_string(sites.Novels()[1].chapterCount + 2) + " chapters\n");
+    child.Signal(SIGTERM);
+    const std::optional<test::ChildExit> exit = child.Finish(std::chrono::seconds(10));
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->status, 0);
+}
+
+TEST(SitesProgram, WritesTheBookSourcesWithItsAddressIntoAFolderItMakes) {
+    const test::ScratchFolder folder;
+    const std::filesystem::path sources = folder / "缓存" / "书源";
+    test::ChildProcess child(VAZOZ_SITES_PROGRAM, {"--write-sources", sources.string()}, {});
+    std::string base;
+    ASSERT_TRUE(child.WaitForOutput(
+        [&base](const std::string& out) {
+            base = out.substr(0, out.find('\n'));
+            return out.find('\n') != std::string::npos;
+        },
+        std::chrono::seconds(10)));
+    ASSERT_EQ(RuleSourceFiles().size(), 6u);
+    for (const SourceFile& file : RuleSourceFiles()) {
+        EXPECT_EQ(test::ReadBytes(sources / file.name), FilledSource(file.text, base)) << file.name;
+    }
     child.Signal(SIGTERM);
     const std::optional<test::ChildExit> exit = child.Finish(std::chrono::seconds(10));
     ASSERT_TRUE(exit.has_value());

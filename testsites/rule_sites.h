@@ -1,0 +1,66 @@
+// The third kind of site: novel sites that the program knows no code for and reads only through
+// book-source files (the legado rule format) that live beside them in testsites/sources/. Their
+// novels are the catalogue's own, so that one novel can be compared across sites, and a few of
+// their own whose titles and texts hold characters GBK lacks.
+//
+// Every text here is UTF-8: these sites are read by rules, which keep the world's text whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vazoz::testsites {
+
+enum class RuleSite {
+    Shuhai,  // "书海阁": read by the default syntax; POST search with a GBK key
+    Yunqi,  // "云栖书苑": read by @css:; GET search in UTF-8; the book page is the list's first
+    Songfeng,     // "松风小说网": read by XPath; GET search with a GB2312 key
+    Shiguang,     // "📚拾光书库": a JSON API read by JSONPath
+    SearchFails,  // "断桥书屋": the default-syntax site whose search answers 500
+    PagesStall,   // "迟来书阁": the @css: site whose every page stalls half-way
+};
+
+// How the source files write the stand-in's address until it is filled in. Not a valid URL, so a
+// file used unfilled fails at once and sends nothing anywhere.
+inline constexpr std::string_view kSourceAddressPlaceholder = "http://127.0.0.1:PORT";
+
+// Chapters on one page of a chapter list.
+inline constexpr int kRuleTocPageSize = 5;
+// Hits on one page of a search.
+inline constexpr int kRuleSearchPageSize = 10;
+// The first index of the novels that only the rule sites have; the catalogue's indexes stay
+// below it (it holds at most 1,016 novels).
+inline constexpr int kRuleOnlyFirstIndex = 9000;
+
+struct RuleSourceInfo {
+    RuleSite site = RuleSite::Shuhai;
+    std::string name;      // bookSourceName
+    std::string url;       // bookSourceUrl, with the stand-in's address
+    std::string fileName;  // "shuhai.json"
+    std::string json;      // the file with the stand-in's address filled in
+};
+
+struct RuleNovelInfo {
+    // As the grow request and --write-novels name it, and in the sites' addresses: the novel's
+    // index in StandIn::Novels() when it is one of the catalogue's, else kRuleOnlyFirstIndex on.
+    int index = 0;
+    bool onlyOnRuleSites = false;
+    std::string title;
+    std::string author;
+    std::string kind;
+    std::string intro;  // the synopsis' sentences, one line each ("\n" between them)
+    std::string latestChapter;
+    int chapterCount = 0;
+};
+
+struct RuleChapterInfo {
+    int number = 0;  // 1-based position in the chapter list
+    std::string title;
+    // Every page of the chapter in order; the chapter list links the first. The JSON API has one.
+    std::vector<std::string> pageUrls;
+    // The text as a reader keeps it: one paragraph a line, without the sites' notices and blanks.
+    std::vector<std::string> lines;
+};
+
+}  // namespace vazoz::testsites
