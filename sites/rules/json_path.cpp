@@ -74,7 +74,12 @@ class PathParser {
                     Member(segment, definite);
                 }
             } else if (Take(".")) {
-                Member(segment, definite);
+                if (Peek() == '[') {  // `.[…]`, which files write for `[…]`
+                    ++at_;
+                    Bracket(segment, definite);
+                } else {
+                    Member(segment, definite);
+                }
             } else if (Peek() == '[') {
                 ++at_;
                 Bracket(segment, definite);
@@ -556,6 +561,9 @@ RuleResult<JsonPath> JsonPath::Parse(std::string_view path) {
     }
     while (!path.empty() && std::isspace(static_cast<unsigned char>(path.front()))) {
         path.remove_prefix(1);
+    }
+    if (path.ends_with('.') && !path.ends_with("..")) {
+        path.remove_suffix(1);  // `$.` as files write it for the value itself
     }
     std::string text;
     if (path.starts_with('$') || path.starts_with('@')) {

@@ -138,21 +138,10 @@ std::optional<Positions> TakePositions(std::string_view& step) {
 }
 
 bool IsFinalWord(std::string_view part, Final& final) {
-    static constexpr struct {
-        std::string_view word;
-        Final::Kind kind;
-    } kWords[] = {
-        {"text", Final::Kind::kText},       {"textnodes", Final::Kind::kTextNodes},
-        {"owntext", Final::Kind::kOwnText}, {"html", Final::Kind::kHtml},
-        {"all", Final::Kind::kAll},
-    };
-    const std::string lowered = AsciiLower(part);
-    for (const auto& word : kWords) {
-        if (lowered == word.word) {
-            final.kind = word.kind;
-            return true;
-        }
+    if (IsFinalKeyword(part, final)) {
+        return true;
     }
+    const std::string lowered = AsciiLower(part);
     if (part.empty() || !(std::isalpha(static_cast<unsigned char>(part[0])) || part[0] == '_')) {
         return false;
     }
@@ -239,6 +228,12 @@ RuleResult<NodeSelector> Steps(std::string_view rule, bool singlePartIsFinal, St
         return selector;
     }
     if ((parts.size() > 1 || singlePartIsFinal) && IsFinalWord(parts.back(), selector.final)) {
+        if (selector.final.kind == Final::Kind::kAttribute) {
+            auto step = stepOf(parts.back());
+            if (step.ok()) {
+                selector.finalAsStep = std::move(*step);
+            }
+        }
         parts.pop_back();
     }
     for (std::string_view part : parts) {
@@ -252,6 +247,25 @@ RuleResult<NodeSelector> Steps(std::string_view rule, bool singlePartIsFinal, St
 }
 
 }  // namespace
+
+bool IsFinalKeyword(std::string_view part, Final& final) {
+    static constexpr struct {
+        std::string_view word;
+        Final::Kind kind;
+    } kWords[] = {
+        {"text", Final::Kind::kText},       {"textnodes", Final::Kind::kTextNodes},
+        {"owntext", Final::Kind::kOwnText}, {"html", Final::Kind::kHtml},
+        {"all", Final::Kind::kAll},
+    };
+    const std::string lowered = AsciiLower(part);
+    for (const auto& word : kWords) {
+        if (lowered == word.word) {
+            final.kind = word.kind;
+            return true;
+        }
+    }
+    return false;
+}
 
 RuleResult<NodeSelector> ParseDefaultSelector(std::string_view rule) {
     return Steps(rule, true, DefaultStep);

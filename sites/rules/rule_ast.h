@@ -45,11 +45,15 @@ struct NodeStep {
 struct NodeSelector {
     std::vector<NodeStep> steps;
     Final final;
+    // A list rule selects elements to its end: a last part read as an attribute name is then
+    // one more step (`id.list@dd`).
+    std::optional<NodeStep> finalAsStep;
 };
 
 struct XPathSelector {
     XPathExpression atDocument;
     XPathExpression atItem;  // for an element as context; see XPathForItem
+    Final final;             // from a final word or a jsoup-XPath function the files append
 };
 
 struct JsonSelector {

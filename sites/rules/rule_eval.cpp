@@ -103,6 +103,9 @@ void KeepPositions(const Positions& positions, std::vector<T>& values) {
     values = std::move(kept);
 }
 
+// Whether a selection is made for a list of items or for text.
+enum class Purpose { kText, kItems };
+
 bool IsDocument(const xmlNode* node) {
     return node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
 }
@@ -160,7 +163,7 @@ class Evaluator {
 
     std::vector<Item> Items(const RuleNode& node, const Item& item) {
         return Listed<Item>(node, item, [this](const RuleNode& one, const Item& at) {
-            Selection selection = Select(one.piece, at);
+            Selection selection = Select(one.piece, at, Purpose::kItems);
             std::vector<Item> items = std::move(selection.items);
             for (std::string& text : selection.texts) {
                 items.push_back(Item::Text(std::move(text)));
@@ -170,49 +173,42 @@ class Evaluator {
     }
 
     std::string Content(const RuleNode& node, const Item& item) {
-        if (ReadsNodes(node, item)) {
-            RunPuts(node, item);
-            Selection selection = Select(node.piece, item);
-            const Final::Kind kind = selection.final.kind;
-            if (selection.texts.empty() &&
-                (kind == Final::Kind::kNone || kind == Final::Kind::kHtml ||
-                 kind == Final::Kind::kAll)) {
-                std::vector<std::string> lines;
-                for (const Item& each : selection.items) {
-                    xmlNode* at = each.node();
-                    lines.push_back(at->type == XML_ELEMENT_NODE || IsDocument(at) ? HtmlLines(at)
-                                                                                   : NodeValue(at));
-                    budget_.AddOutput(lines.back().size());
-                }
-                return Joined(lines);
+        if (node.combine != RuleNode::Combine::kOne) {
+            return TextOrMarkupLines(String(node, item));
+        }
+        RunPuts(node, item);
+        Selection selection = Select(node.piece, item);
+        const bool nodes =
+            selection.texts.empty() &&
+            std::all_of(selection.items.begin(), selection.items.end(),
+                        [](const Item& each) { return each.kind() == Item::Kind::kHtml; });
+        const Final::Kind kind = selection.final.kind;
+        const bool markup =
+            kind == Final::Kind::kNone || kind == Final::Kind::kHtml || kind == Final::Kind::kAll;
+        if (nodes && markup && !node.piece.replacement) {
+            // Straight from the page's nodes to lines, without markup text in between.
+            std::vector<std::string> lines;
+            for (const Item& each : selection.items) {
+                xmlNode* at = each.node();
+                lines.push_back(at->type == XML_ELEMENT_NODE || IsDocument(at) ? HtmlLines(at)
+                                                                               : NodeValue(at));
+                budget_.AddOutput(lines.back().size());
             }
+            if (node.reverse) {
+                std::reverse(lines.begin(), lines.end());
+            }
+            return Joined(lines);
         }
-        std::string text = String(node, item);
-        if (text.find_first_of("<&") == std::string::npos) {
-            return text;
+        std::vector<std::string> values = SelectionStrings(std::move(selection));
+        if (node.reverse) {
+            std::reverse(values.begin(), values.end());
         }
-        auto page = Page::ParseHtml(std::move(text), env_.limits);
-        if (!page.ok()) {
-            throw RuleException{page.error()};
-        }
-        return HtmlLines(page->Root().node());
+        std::string text = Replaced(node.piece, Joined(values));
+        // Text that elements gave (their text, an attribute) is no markup, whatever it holds.
+        return nodes && !markup ? text : TextOrMarkupLines(std::move(text));
     }
 
   private:
-    // A rule whose selection goes straight from the page's nodes to lines, without text between.
-    static bool ReadsNodes(const RuleNode& node, const Item& item) {
-        if (node.combine != RuleNode::Combine::kOne || node.reverse || node.piece.replacement ||
-            item.kind() != Item::Kind::kHtml) {
-            return false;
-        }
-        const Selector& selector = node.piece.selector;
-        if (const auto* both = std::get_if<DefaultSelector>(&selector)) {
-            return both->html.has_value();
-        }
-        return std::holds_alternative<NodeSelector>(selector) ||
-               std::holds_alternative<XPathSelector>(selector);
-    }
-
     // The list a rule gives: its one piece's, or its parts' combined.
     template <typename T, typename OfPiece>
     std::vector<T> Listed(const RuleNode& node, const Item& item, OfPiece ofPiece) {
@@ -252,6 +248,18 @@ class Evaluator {
         return values;
     }
 
+    // Text as lines: markup (or text with entities) read as HTML, anything else as it is.
+    std::string TextOrMarkupLines(std::string text) {
+        if (text.find_first_of("<&") == std::string::npos) {
+            return text;
+        }
+        auto page = Page::ParseHtml(std::move(text), env_.limits);
+        if (!page.ok()) {
+            throw RuleException{page.error()};
+        }
+        return HtmlLines(page->Root().node());
+    }
+
     void RunPuts(const RuleNode& node, const Item& item) {
         for (const Put& put : node.puts) {
             std::string value = String(*put.rule, item);
@@ -270,19 +278,23 @@ class Evaluator {
                                             budget_);
     }
 
-    Selection Select(const Piece& piece, const Item& item) {
+    Selection Select(const Piece& piece, const Item& item, Purpose purpose = Purpose::kText) {
         budget_.CheckTime();
-        return std::visit([&](const auto& selector) { return SelectWith(selector, item); },
+        return std::visit([&](const auto& selector) { return SelectWith(selector, item, purpose); },
                           piece.selector);
     }
 
-    Selection SelectWith(const ItemItself&, const Item& item) {
+    Selection SelectWith(const ItemItself&, const Item& item, Purpose purpose) {
         Selection selection;
-        selection.texts.push_back(ItemText(item));
+        if (purpose == Purpose::kItems) {
+            selection.items.push_back(item);  // `init` of only @put: the page itself
+        } else {
+            selection.texts.push_back(ItemText(item));
+        }
         return selection;
     }
 
-    Selection SelectWith(const DefaultSelector& selector, const Item& item) {
+    Selection SelectWith(const DefaultSelector& selector, const Item& item, Purpose purpose) {
         const bool jsonFirst =
             item.kind() == Item::Kind::kJson &&
             !(item.json()->is_string() && selector.html &&
@@ -291,23 +303,32 @@ class Evaluator {
             if (!selector.json) {
                 throw RuleException{selector.jsonError};
             }
-            return SelectWith(*selector.json, item);
+            return SelectWith(*selector.json, item, purpose);
         }
         if (!selector.html) {
             throw RuleException{selector.htmlError};
         }
-        return SelectWith(*selector.html, item);
+        return SelectWith(*selector.html, item, purpose);
     }
 
-    Selection SelectWith(const NodeSelector& selector, const Item& item) {
+    Selection SelectWith(const NodeSelector& selector, const Item& item, Purpose purpose) {
         Selection selection;
         selection.final = selector.final;
         const std::optional<Item> html = AsHtml(item);
         if (!html) {
             return selection;
         }
-        std::vector<xmlNode*> current{html->node()};
+        std::vector<const NodeStep*> steps;
         for (const NodeStep& step : selector.steps) {
+            steps.push_back(&step);
+        }
+        if (purpose == Purpose::kItems && selector.finalAsStep) {
+            steps.push_back(&*selector.finalAsStep);
+            selection.final = Final{};
+        }
+        std::vector<xmlNode*> current{html->node()};
+        for (const NodeStep* each : steps) {
+            const NodeStep& step = *each;
             std::vector<xmlNode*> next;
             for (xmlNode* at : current) {
                 budget_.Tick();
@@ -329,8 +350,9 @@ class Evaluator {
         return selection;
     }
 
-    Selection SelectWith(const XPathSelector& selector, const Item& item) {
+    Selection SelectWith(const XPathSelector& selector, const Item& item, Purpose) {
         Selection selection;
+        selection.final = selector.final;
         const std::optional<Item> html = AsHtml(item);
         if (!html) {
             return selection;
@@ -350,7 +372,7 @@ class Evaluator {
         return selection;
     }
 
-    Selection SelectWith(const JsonSelector& selector, const Item& item) {
+    Selection SelectWith(const JsonSelector& selector, const Item& item, Purpose) {
         Selection selection;
         const std::optional<Item> json = AsJson(item);
         if (!json) {
@@ -372,7 +394,7 @@ class Evaluator {
         return selection;
     }
 
-    Selection SelectWith(const RegexList& selector, const Item& item) {
+    Selection SelectWith(const RegexList& selector, const Item& item, Purpose) {
         Selection selection;
         for (std::vector<std::string>& groups :
              selector.pattern->MatchAll(ItemText(item), budget_)) {
@@ -381,7 +403,7 @@ class Evaluator {
         return selection;
     }
 
-    Selection SelectWith(const Template& selector, const Item& item) {
+    Selection SelectWith(const Template& selector, const Item& item, Purpose) {
         Selection selection;
         std::string text;
         for (const TemplatePart& part : selector.parts) {

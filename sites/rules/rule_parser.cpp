@@ -170,7 +170,9 @@ class Parser {
         if (open != std::string_view::npos && rule.find("}}", open + 2) != std::string_view::npos) {
             return true;
         }
-        if (rule.find("@get:{") != std::string_view::npos) {
+        if (rule.find("@get:{") != std::string_view::npos ||
+            rule.find("{$.") != std::string_view::npos ||
+            rule.find("{$[") != std::string_view::npos) {
             return true;
         }
         for (std::size_t at = rule.find('$'); at != std::string_view::npos;
@@ -227,8 +229,37 @@ class Parser {
         return both;
     }
 
+    // XPath 1.0 as libxml2 reads it; when that fails, with a final part that files append to
+    // it (`@html`, ...) or a function of the jsoup XPath dialect at its end (`/allText()`, ...).
     static XPathSelector XPathOf(std::string_view expression) {
-        XPathSelector selector{Take(XPathExpression::Compile(expression)), {}};
+        Final final;
+        auto compiled = XPathExpression::Compile(expression);
+        if (!compiled.ok()) {
+            static constexpr struct {
+                std::string_view end;
+                Final::Kind kind;
+            } kFunctions[] = {{"/allText()", Final::Kind::kText},
+                              {"/html()", Final::Kind::kHtml},
+                              {"/outerHtml()", Final::Kind::kAll}};
+            std::string_view head;
+            for (const auto& function : kFunctions) {
+                if (expression.ends_with(function.end)) {
+                    head = expression.substr(0, expression.size() - function.end.size());
+                    final.kind = function.kind;
+                }
+            }
+            const std::size_t at = expression.rfind('@');
+            if (head.empty() && at != std::string_view::npos &&
+                IsFinalKeyword(TrimRule(expression.substr(at + 1)), final)) {
+                head = expression.substr(0, at);
+            }
+            if (head.empty()) {
+                throw RuleException{compiled.error()};
+            }
+            expression = TrimRule(head);
+            compiled = Take(XPathExpression::Compile(expression));
+        }
+        XPathSelector selector{std::move(*compiled), {}, final};
         auto itemForm = XPathExpression::Compile(XPathForItem(expression));
         selector.atItem = itemForm.ok() ? std::move(*itemForm) : selector.atDocument;
         return selector;
@@ -260,6 +291,17 @@ class Parser {
                     }
                     result.parts.push_back(std::move(part));
                     at = close + 2;
+                    continue;
+                }
+            } else if (rest.starts_with("{$.") || rest.starts_with("{$[")) {
+                // `{$.path}`: the older single-brace form of a JSONPath template.
+                const std::size_t close = ClosingBrace(rule, at);
+                if (close != std::string_view::npos) {
+                    TemplatePart part;
+                    part.kind = TemplatePart::Kind::kRule;
+                    part.rule = Node(rule.substr(at + 1, close - at - 1), depth + 1);
+                    result.parts.push_back(std::move(part));
+                    at = close + 1;
                     continue;
                 }
             } else if (rest.starts_with("@get:{")) {

@@ -24,6 +24,12 @@ TEST(GetContent, HtmlBecomesLines) {
         {"<div id=c>a\nb<span>c</span>d</div>", "id.c", "a\nbcd"},
         {"<div id=c>a<b>x</b>b<br>c</div>", "id.c@textNodes", "a\nb\nc"},
         {"<div id=c>一 <b>二</b></div>", "id.c@text", "一 二"},
+        // Text that elements give stays as it is, markup characters and all.
+        {"<div id=c>a&lt;b&gt;<br>c&amp;d</div>", "id.c@textNodes", "a<b>\nc&d"},
+        {"<div id=c title='&lt;i&gt;'>x</div>", "id.c@title", "<i>"},
+        {"<div id=c>a&lt;b&gt;</div>", "id.c@html", "a<b>"},
+        {"<div id=c>a&lt;b&gt;</div>", "id.c@html##a", "<b>"},
+        {"<div id=c>一</div><div id=c>二</div>", "-id.c@html", "二\n一"},
         {"<div id=c>一<br>二</div>", "//div[@id='c']", "一\n二"},
         {"<div id=c>一<br>二</div>", "//div[@id='c']/text()", "一\n二"},
         {"<div id=c>一<br>二</div><div id=c>三</div>", "@css:#c@html", "一\n二\n三"},

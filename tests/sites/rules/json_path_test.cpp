@@ -46,6 +46,7 @@ TEST(JsonPath, Cases) {
         {"$.store.book[::2].title", "A|C"},
         {"$.store.book[::-1].title", "C|B|A"},
         {"$.store.book[*].title", "A|B|C"},
+        {"$.store.book.[*].title", "A|B|C"},
         {"$.store.book.*.title", "A|B|C"},
         {"$.store.book[0].tags[*]", "x|y"},
         {"$.store.bike.*", "red|车"},
@@ -72,6 +73,7 @@ TEST(JsonPath, Cases) {
         {"$.store.book[7].title", ""},
         {"$.store.bike[0]", ""},
         {"$.store.bike.color", "red"},
+        {"$.store.bike.color.", "red"},
         {"$.store.bike", "{\"color\":\"red\",\"name\":\"车\"}"},
     };
     for (const auto& c : cases) {
@@ -107,8 +109,8 @@ TEST(JsonPath, DefinitePaths) {
 }
 
 TEST(JsonPath, RefusesWhatItCannotRead) {
-    for (const char* path : {"$.", "$.a[", "$.a[?(@.x", "$.a[1:2:0]", "$.a[x,1]", "$['a", "$..",
-                             "$.a[?(@.x == )]", "$x"}) {
+    for (const char* path :
+         {"$.a[", "$.a[?(@.x", "$.a[1:2:0]", "$.a[x,1]", "$['a", "$..", "$.a[?(@.x == )]", "$x"}) {
         SCOPED_TRACE(path);
         auto parsed = JsonPath::Parse(path);
         ASSERT_FALSE(parsed.ok());

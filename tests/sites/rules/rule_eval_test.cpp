@@ -126,6 +126,10 @@ TEST(XPathRules, Cases) {
                       {"//*[@id='content']/text()", "一&二|三|五"},
                       {"//meta/@content", "乙"},
                       {"//ul/li[last()]/a/text()", "第5章"},
+                      // A final part or a jsoup-XPath function after the path, as some files write.
+                      {"//p[@class='author']@html", "<p class=\"author\">作者：乙</p>"},
+                      {"//ul/li[1]/allText()", "第1章"},
+                      {"//h1/html()", "<h1>书名甲</h1>"},
                       {"//li[", "error: syntax"},
                       {"//li[nosuchfunction()]", "error: syntax"},
                   });
@@ -194,6 +198,12 @@ TEST(PutAndGet, StoreInTheBooksVariables) {
         Strings("@put:{\"n\":\"//h1/text()\", a : 'class.author@text##作者：'}", page.Root(), env),
         page.text());  // nothing else to select: the page itself
     EXPECT_EQ(variables, (Variables{{"a", "乙"}, {"bid", "t1"}, {"n", "书名甲"}}));
+    // As a list rule (book info's `init`) a rule of only @put gives the item it ran on.
+    auto init = GetElements(*Rule::Parse("@put:{m:tag.h1@text}"), page.Root(), env);
+    ASSERT_TRUE(init.ok());
+    ASSERT_EQ(init->size(), 1u);
+    EXPECT_EQ(Strings("class.author@text", init->front()), "作者：乙");
+    EXPECT_EQ(variables["m"], "书名甲");
     EXPECT_EQ(Strings("/book/@get:{bid}/@get:{n}", page.Root(), env), "/book/t1/书名甲");
     // Without variables a put still runs and a get gives nothing.
     EXPECT_EQ(Strings("tag.h1@text@put:{x:tag.h1@text}", page.Root()), "书名甲");
@@ -258,6 +268,9 @@ TEST(ListRules, GiveTheirItems) {
         const char* want;  // the field of each item, joined by "|"
     } cases[] = {
         {page, "class.list@tag.li", "tag.a@text", "第1章|第2章|第3章|第4章|第5章"},
+        // The last part of a list rule is a step, even where a text rule reads an attribute.
+        {page, "class.list@li", "a@text", "第1章|第2章|第3章|第4章|第5章"},
+        {page, "class.list@li@a", "href", "/c/1.html|/c/2.html|/c/3.html|/c/4.html|/c/5.html"},
         {page, "-class.list@tag.li", "tag.a@text", "第5章|第4章|第3章|第2章|第1章"},
         {page, "//ul/li[position() < 3]", "//a/text()", "第1章|第2章"},
         {page, "@css:li.odd", "a@href", "/c/1.html|/c/3.html|/c/5.html"},
@@ -296,6 +309,7 @@ TEST(JsonPages, UnprefixedRulesArePathsBelowTheRoot) {
                             {"$.book.name##书##册", "册"},
                             {"$.book.html", "<p>x</p>"},
                             {"{{$.book.name}}·{{$.book.n}}", "书·3"},
+                            {"/b/{$.book.n}/{$['book']['name']}", "/b/3/书"},
                         });
     EXPECT_EQ(String("$.book.tags", page.Root()), "a\nb");
     // A JSON string that holds HTML is read as a page of its own by HTML rules.
