@@ -117,9 +117,15 @@ std::string Paragraphs(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     while (!text.empty()) {
-        std::size_t end = text.find_first_of("\r\n");
+        const char* feed = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+        std::size_t end =
+            feed == nullptr ? text.size() : static_cast<std::size_t>(feed - text.data());
+        // A lone CR ends a line too.
+        if (const void* cr = std::memchr(text.data(), '\r', end)) {
+            end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+        }
         std::string_view line = text.substr(0, end);
-        if (end == std::string_view::npos) {
+        if (end == text.size()) {
             text = {};
         } else {
             const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';

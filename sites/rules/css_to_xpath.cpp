@@ -1,10 +1,12 @@
 #include "sites/rules/css_to_xpath.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
 #include <vector>
 
+#include "sites/rules/page_charset.h"
 #include "sites/rules/xpath_text.h"
 
 namespace vazoz::rules {
@@ -221,7 +223,12 @@ class CssTranslator {
             ++at_;
             any = true;
         } else if (IsNameChar(Peek()) || Peek() == '\\') {
-            compound.name = AsciiLower(Name());
+            const std::string name = AsciiLower(Name());
+            if (IsPlainXPathName(name)) {
+                compound.name = name;
+            } else {
+                compound.tests.push_back("name()=" + XPathLiteral(name));
+            }
             any = true;
         }
         while (!AtEnd()) {
@@ -283,9 +290,8 @@ class CssTranslator {
             throw CssError{"属性选择器缺少属性名"};
         }
         name = AsciiLower(name);
-        const std::string attribute = name.find(':') == std::string::npos
-                                          ? "@" + name
-                                          : "@*[name()=" + XPathLiteral(name) + "]";
+        const std::string attribute =
+            IsPlainXPathName(name) ? "@" + name : "@*[name()=" + XPathLiteral(name) + "]";
         SkipBlanks();
         if (Peek() == ']') {
             ++at_;
@@ -469,12 +475,12 @@ class CssTranslator {
             return "text()[contains(" + LowerText(".") + "," + XPathLiteral(text) + ")]";
         }
         if (name == "not") {
-            CssTranslator inner(Argument());
-            return "not(" + inner.Group(Combinator::kSelf, true) + ")";
+            const std::string argument = Argument();
+            return "not(" + CssTranslator(argument).Group(Combinator::kSelf, true) + ")";
         }
         if (name == "has") {
-            CssTranslator inner(Argument());
-            return inner.Group(Combinator::kDescendant);
+            const std::string argument = Argument();
+            return CssTranslator(argument).Group(Combinator::kDescendant);
         }
         throw CssError{"不支持的伪类 :" + name};
     }
@@ -486,6 +492,13 @@ class CssTranslator {
 }  // namespace
 
 RuleResult<std::string> CssToXPath(std::string_view css) {
+    const bool control = std::any_of(css.begin(), css.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    if (control || !IsUtf8(css)) {
+        // XPath has no way to write these; no page's names or values hold them either.
+        return RuleError{RuleFailure::kSyntax, "CSS 选择器含控制字符或无效的 UTF-8"};
+    }
     try {
         CssTranslator translator(css);
         return translator.Group(Combinator::kFirst);

@@ -81,8 +81,14 @@ RuleResult<std::shared_ptr<const HtmlDocument>> HtmlDocument::Parse(std::string_
     const std::string tooManyNodes = "页面超过 " + std::to_string(limits.maxNodes) + " 个节点";
     // Every element starts with "<": a page with more of them than the node limit would only be
     // refused after the parser had spent the memory.
-    if (static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '<')) > limits.maxNodes) {
-        return RuleError{RuleFailure::kTooLarge, tooManyNodes};
+    std::size_t opens = 0;
+    for (const char* at = utf8.data();
+         (at = static_cast<const char*>(std::memchr(at, '<', utf8.data() + utf8.size() - at))) !=
+         nullptr;
+         ++at) {
+        if (++opens > limits.maxNodes) {
+            return RuleError{RuleFailure::kTooLarge, tooManyNodes};
+        }
     }
     PrepareLibxml();
     xmlDoc* doc = utf8.empty() ? nullptr
@@ -138,7 +144,7 @@ RuleResult<XPathExpression> XPathExpression::Compile(std::string_view expression
 }
 
 XPathExpression::Result XPathExpression::Evaluate(xmlNode* context, Budget& budget) const {
-    budget.CheckTime();
+    budget.Tick();
     auto* xpath = static_cast<xmlXPathContext*>(context->doc->_private);
     xpath->node = context;
     xpath->opLimit = budget.limits().xpathOperationLimit;
@@ -182,7 +188,6 @@ XPathExpression::Result XPathExpression::Evaluate(xmlNode* context, Budget& budg
         default:
             break;
     }
-    budget.CheckTime();
     return result;
 }
 

@@ -43,8 +43,8 @@ class XPathExpression {
     static RuleResult<XPathExpression> Compile(std::string_view expression);
 
     // The nodes the expression selects from `context`, in document order; a string, number or
-    // boolean result comes as `text` instead. Throws RuleException past the budget or the
-    // operation limit.
+    // boolean result comes as `text` instead. Throws RuleException past the operation limit,
+    // or when the budget's time is up (see Budget::Tick).
     struct Result {
         std::vector<xmlNode*> nodes;
         bool isText = false;

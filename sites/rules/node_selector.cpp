@@ -163,7 +163,7 @@ RuleResult<NodeStep> CompiledStep(std::string xpath, std::optional<Positions> po
     if (!compiled.ok()) {
         return compiled.error();
     }
-    return NodeStep{std::move(*compiled), std::move(positions)};
+    return NodeStep{std::move(*compiled), std::move(positions), {}};
 }
 
 RuleResult<NodeStep> DefaultStep(std::string_view step) {
@@ -190,6 +190,11 @@ RuleResult<NodeStep> DefaultStep(std::string_view step) {
         }
     } else if (step.starts_with("id.")) {
         xpath = "descendant-or-self::*[@id=" + XPathLiteral(after("id.")) + "]";
+        auto compiled = CompiledStep(std::move(xpath), std::move(positions));
+        if (compiled.ok()) {
+            compiled->id = after("id.");
+        }
+        return compiled;
     } else if (step.starts_with("tag.")) {
         const std::string name = AsciiLower(after("tag."));
         const bool valid =

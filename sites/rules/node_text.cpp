@@ -2,7 +2,6 @@
 
 #include <libxml/HTMLtree.h>
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,23 +67,52 @@ class CollapsedText {
 }  // namespace
 
 bool IsBlockElement(const xmlNode* node) {
-    static constexpr std::array<std::string_view, 44> kBlocks = {
-        "address",    "article", "aside",  "blockquote", "body", "br",      "caption", "center",
-        "dd",         "details", "dialog", "dir",        "div",  "dl",      "dt",      "fieldset",
-        "figcaption", "figure",  "footer", "form",       "h1",   "h2",      "h3",      "h4",
-        "h5",         "h6",      "header", "hgroup",     "hr",   "html",    "li",      "main",
-        "menu",       "nav",     "ol",     "p",          "pre",  "section", "summary", "table",
-        "td",         "th",      "tr",     "ul"};
-    if (node->type != XML_ELEMENT_NODE) {
+    if (node->type != XML_ELEMENT_NODE || node->name == nullptr) {
         return false;
     }
     const std::string_view name = NameOf(node);
-    for (std::string_view block : kBlocks) {
-        if (block == name) {
-            return true;
+    // By first letter, so that the common inline elements cost one comparison or none.
+    auto any = [name](std::initializer_list<std::string_view> names) {
+        for (std::string_view block : names) {
+            if (block == name) {
+                return true;
+            }
         }
+        return false;
+    };
+    switch (name.front()) {
+        case 'a':
+            return any({"address", "article", "aside"});
+        case 'b':
+            return any({"br", "blockquote", "body"});
+        case 'c':
+            return any({"center", "caption"});
+        case 'd':
+            return any({"div", "dd", "dt", "dl", "details", "dialog", "dir"});
+        case 'f':
+            return any({"form", "footer", "fieldset", "figure", "figcaption"});
+        case 'h':
+            return name.size() == 2 ? (name[1] >= '1' && name[1] <= '6') || name == "hr"
+                                    : any({"header", "hgroup", "html"});
+        case 'l':
+            return name == "li";
+        case 'm':
+            return any({"main", "menu"});
+        case 'n':
+            return name == "nav";
+        case 'o':
+            return name == "ol";
+        case 'p':
+            return name == "p" || name == "pre";
+        case 's':
+            return any({"section", "summary"});
+        case 't':
+            return any({"tr", "td", "th", "table"});
+        case 'u':
+            return name == "ul";
+        default:
+            return false;
     }
-    return false;
 }
 
 bool IsHiddenElement(const xmlNode* node) {

@@ -48,7 +48,7 @@ std::string NameAfterCharset(std::string_view lowered, std::size_t at) {
     return std::string(lowered.substr(at, end - at));
 }
 
-bool ValidUtf8(std::string_view text) {
+bool ValidUtf8Sequence(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -105,6 +105,10 @@ std::string IconvName(std::string_view charset) {
 
 }  // namespace
 
+bool IsUtf8(std::string_view text) {
+    return ValidUtf8Sequence(text);
+}
+
 std::string CharsetOfContentType(std::string_view contentType) {
     const std::string lowered = Lowered(contentType);
     const std::size_t at = lowered.find("charset");
@@ -151,7 +155,7 @@ std::string PageToUtf8(std::string_view bytes, std::string_view charset) {
         if (bytes.starts_with(kUtf8Bom)) {
             bytes.remove_prefix(kUtf8Bom.size());
         }
-        if (ValidUtf8(bytes)) {
+        if (ValidUtf8Sequence(bytes)) {
             return std::string(bytes);
         }
     }

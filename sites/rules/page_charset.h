@@ -19,6 +19,9 @@ std::string CharsetOfPage(std::string_view bytes);
 std::string ChoosePageCharset(std::string_view urlOption, std::string_view contentType,
                               std::string_view bytes);
 
+// Whether `text` is valid UTF-8 (no overlong forms, no surrogates).
+bool IsUtf8(std::string_view text);
+
 // `bytes` read in `charset`, as UTF-8 without a byte order mark. GBK and GB2312 are read as
 // GB18030, which holds both; an invalid byte becomes U+FFFD; a charset iconv does not know is
 // read as UTF-8.

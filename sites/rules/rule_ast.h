@@ -39,6 +39,9 @@ struct Final {
 struct NodeStep {
     XPathExpression xpath;
     std::optional<Positions> positions;
+    // `id.NAME`: the first element with that id, found through the page's table of ids; the
+    // XPath (its first result) when the table does not have it where the step looks.
+    std::string id;
 };
 
 // Default (jsoup-like) and CSS rules: steps from the item, then the final part.

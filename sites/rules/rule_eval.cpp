@@ -1,5 +1,6 @@
 #include "sites/rules/rule_eval.h"
 
+#include <libxml/valid.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -197,7 +198,7 @@ class Evaluator {
             if (node.reverse) {
                 std::reverse(lines.begin(), lines.end());
             }
-            return Joined(lines);
+            return lines.size() == 1 ? std::move(lines.front()) : Joined(lines);
         }
         std::vector<std::string> values = SelectionStrings(std::move(selection));
         if (node.reverse) {
@@ -279,7 +280,7 @@ class Evaluator {
     }
 
     Selection Select(const Piece& piece, const Item& item, Purpose purpose = Purpose::kText) {
-        budget_.CheckTime();
+        budget_.Tick();
         return std::visit([&](const auto& selector) { return SelectWith(selector, item, purpose); },
                           piece.selector);
     }
@@ -332,7 +333,8 @@ class Evaluator {
             std::vector<xmlNode*> next;
             for (xmlNode* at : current) {
                 budget_.Tick();
-                std::vector<xmlNode*> found = step.xpath.Evaluate(at, budget_).nodes;
+                std::vector<xmlNode*> found =
+                    step.id.empty() ? step.xpath.Evaluate(at, budget_).nodes : ById(step, at);
                 if (step.positions) {
                     KeepPositions(*step.positions, found);
                 }
@@ -348,6 +350,22 @@ class Evaluator {
             selection.items.push_back(html->Child(node));
         }
         return selection;
+    }
+
+    // The first element with the step's id at or below `context`, as jsoup's getElementById.
+    std::vector<xmlNode*> ById(const NodeStep& step, xmlNode* context) {
+        const xmlAttr* listed =
+            xmlGetID(context->doc, reinterpret_cast<const xmlChar*>(step.id.c_str()));
+        if (listed != nullptr && listed->parent != nullptr) {
+            for (xmlNode* up = listed->parent; up != nullptr; up = up->parent) {
+                if (up == context) {
+                    return {listed->parent};
+                }
+            }
+        }
+        std::vector<xmlNode*> found = step.xpath.Evaluate(context, budget_).nodes;
+        found.resize(std::min<std::size_t>(found.size(), 1));
+        return found;
     }
 
     Selection SelectWith(const XPathSelector& selector, const Item& item, Purpose) {

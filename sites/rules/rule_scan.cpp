@@ -39,7 +39,7 @@ void ScanTopLevel(std::string_view text, AtTopLevel atTopLevel) {
         } else if (c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
             closers += '}';
             ++i;
-        } else if (c == waiting && c != '}') {
+        } else if (!closers.empty() && c == waiting && c != '}') {
             closers.pop_back();
         } else if (waiting == '}' && c == '}' && i + 1 < text.size() && text[i + 1] == '}') {
             closers.pop_back();

@@ -36,6 +36,22 @@ std::string HasClassTest(std::string_view name) {
     return HasWordTest("class", name);
 }
 
+bool IsPlainXPathName(std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(name.front()) && name.front() != '_') {
+        return false;
+    }
+    for (char c : name) {
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string AsciiLower(std::string_view text) {
     std::string lowered(text);
     for (char& c : lowered) {

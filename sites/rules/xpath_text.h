@@ -16,6 +16,10 @@ std::string HasClassTest(std::string_view name);
 // whitespace-separated list.
 std::string HasWordTest(std::string_view attribute, std::string_view word);
 
+// Whether `name` can stand in XPath as a name test as it is (plain ASCII names); any other name
+// is compared with name() instead.
+bool IsPlainXPathName(std::string_view name);
+
 // `text` with ASCII letters in lower case (HTML element and attribute names).
 std::string AsciiLower(std::string_view text);
 

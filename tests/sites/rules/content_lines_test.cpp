@@ -29,7 +29,7 @@ TEST(GetContent, HtmlBecomesLines) {
         {"<div id=c title='&lt;i&gt;'>x</div>", "id.c@title", "<i>"},
         {"<div id=c>a&lt;b&gt;</div>", "id.c@html", "a<b>"},
         {"<div id=c>a&lt;b&gt;</div>", "id.c@html##a", "<b>"},
-        {"<div id=c>一</div><div id=c>二</div>", "-id.c@html", "二\n一"},
+        {"<div class=c>一</div><div class=c>二</div>", "-class.c@html", "二\n一"},
         {"<div id=c>一<br>二</div>", "//div[@id='c']", "一\n二"},
         {"<div id=c>一<br>二</div>", "//div[@id='c']/text()", "一\n二"},
         {"<div id=c>一<br>二</div><div id=c>三</div>", "@css:#c@html", "一\n二\n三"},

@@ -91,8 +91,9 @@ TEST(CssToXPath, Translations) {
 }
 
 TEST(CssToXPath, RefusesWhatItCannotTranslate) {
-    for (const char* css : {"", "p[", "p:matches(x)", "p::before", "> p", "p >", "p:nth-child(x)",
-                            "*:nth-of-type(2)", "[a^]", "p:not(a b)", "a,", "p:eq(x)"}) {
+    for (const char* css :
+         {"", "p[", "p:matches(x)", "p::before", "> p", "p >", "p:nth-child(x)", "*:nth-of-type(2)",
+          "[a^]", "p:not(a b)", "a,", "p:eq(x)", "[a=\"x\x19\"]", "p\xFF"}) {
         SCOPED_TRACE(css);
         auto xpath = CssToXPath(css);
         ASSERT_FALSE(xpath.ok()) << *xpath;

@@ -81,6 +81,18 @@ TEST(DefaultSyntax, Cases) {
         });
 }
 
+// id. selects one element, the first with that id, as jsoup's getElementById.
+TEST(DefaultSyntax, IdIsTheFirstElementWithIt) {
+    ExpectStrings(MustParse("<div id=a>1</div><div id=a>2</div><p><span id=b>3</span></p>"),
+                  {
+                      {"id.a@text", "1"},
+                      {"tag.div.1@id.a@text", "2"},
+                      {"tag.p@id.b@text", "3"},
+                      {"tag.div@id.b@text", ""},
+                      {"id.none@text", ""},
+                  });
+}
+
 TEST(FinalParts, Cases) {
     ExpectStrings(
         MustParse(std::string(kBookPage)),
@@ -326,6 +338,15 @@ TEST(Pages, AreReadAsJsonOnlyWhenTheyAre) {
     EXPECT_FALSE(MustParse("<html></html>").IsJson());
     EXPECT_FALSE(MustParse("").IsJson());
     EXPECT_EQ(Strings("tag.b@text", MustParse("{not json} <b>x</b>").Root()), "x");
+}
+
+TEST(RuleText, AnyBytesParseOrFailWithAReason) {
+    using namespace std::string_view_literals;
+    for (std::string_view text : {"\0"sv, "a\0b@text"sv, "]])){{"sv, "@put:{"sv, "##"sv, "[\0]"sv,
+                                  "\xFF\xFE@css:\xC0"sv, "{{{{}}"sv, "-"sv, ":("sv}) {
+        auto rule = Rule::Parse(text);
+        EXPECT_TRUE(rule.ok() || !rule.error().reason.empty());
+    }
 }
 
 TEST(EmptyRules, GiveNothing) {
