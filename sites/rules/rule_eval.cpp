@@ -599,4 +599,11 @@ RuleResult<std::string> GetContent(const Rule& rule, const Item& item, const Rul
         rule, {}, [&](const RuleNode& node) { return Evaluator(env).Content(node, item); });
 }
 
+RuleResult<std::string> ReplaceInText(const Rule& rule, std::string text, const RuleEnv& env) {
+    if (rule.empty()) {
+        return text;
+    }
+    return GetString(rule, Item::Text(std::move(text)), env);
+}
+
 }  // namespace vazoz::rules

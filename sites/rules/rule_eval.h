@@ -41,4 +41,8 @@ RuleResult<std::vector<Item>> GetElements(const Rule& rule, const Item& item, co
 // when it is markup, else as the text it is.
 RuleResult<std::string> GetContent(const Rule& rule, const Item& item, const RuleEnv& env);
 
+// `text` through a rule of only `##pattern##replacement` (a source's replaceRegex), as the rule
+// sees a text item: a chapter's joined pages, before they become paragraphs.
+RuleResult<std::string> ReplaceInText(const Rule& rule, std::string text, const RuleEnv& env);
+
 }  // namespace vazoz::rules

@@ -49,6 +49,27 @@ TEST(GetContent, HtmlBecomesLines) {
     }
 }
 
+// A source's replaceRegex runs once over the whole text of a chapter, its lines joined.
+TEST(ReplaceInText, RunsOverTheWholeText) {
+    const struct {
+        const char* rule;
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"##广告.*\n?", "一\n广告：来看\n二", "一\n二"},
+        {"##(?s)本章未完.*", "一\n本章未完\n点击下一页", "一\n"},
+        {"##(?m)^\\s*第.章\\s*$##", "第一章\n正文", "\n正文"},
+        {"##(\\d+)##[$1]", "1 and 22", "[1] and [22]"},
+        {"", "不变", "不变"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto text = ReplaceInText(*Rule::Parse(c.rule), c.text, {});
+        ASSERT_TRUE(text.ok()) << text.error().reason;
+        EXPECT_EQ(*text, c.want);
+    }
+}
+
 TEST(Paragraphs, Cases) {
     const struct {
         const char* text;

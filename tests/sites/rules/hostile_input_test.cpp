@@ -61,6 +61,7 @@ TEST(HostileRules, FailAtTheirLimit) {
         const Page& page;
         std::string rule;
         RuleFailure failure;
+        std::size_t maxResultBytes = Limits{}.maxResultBytes;
     } cases[] = {
         {"catastrophic regex", small, "tag.p.0@text##(a+)+$##", RuleFailure::kRegexLimit},
         {"catastrophic list regex", small, ":(a|aa)+$", RuleFailure::kRegexLimit},
@@ -71,12 +72,15 @@ TEST(HostileRules, FailAtTheirLimit) {
         {"nested templates", small, Repeated("{{@@", 40) + "text" + Repeated("}}", 40),
          RuleFailure::kSyntax},
         {"rule too long", small, std::string(300u << 10, 'a'), RuleFailure::kTooLarge},
-        {"output too large", long_, Repeated("tag.p@text&&", 100) + "text", RuleFailure::kTooLarge},
+        {"output too large", long_, Repeated("tag.p@all&&", 100) + "all", RuleFailure::kTooLarge,
+         4u << 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        RuleEnv env;
+        env.limits.maxResultBytes = c.maxResultBytes;
         std::string got;
-        const double seconds = SecondsOf([&] { got = Strings(c.rule, c.page.Root()); });
+        const double seconds = SecondsOf([&] { got = Strings(c.rule, c.page.Root(), env); });
         EXPECT_EQ(got, Described(RuleError{c.failure, {}}));
         EXPECT_LT(seconds, 1.5 * kSlowness);
     }
