@@ -50,6 +50,8 @@ class Item {
     const std::string* pageText_ = nullptr;
 };
 
+// A page and the items taken from it are for one thread at a time (evaluation sets the XPath
+// context of its document); rules themselves may be shared by any number of threads.
 class Page {
   public:
     // `utf8` read as JSON when it looks like JSON and parses as JSON, else as HTML.

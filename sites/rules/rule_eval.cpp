@@ -457,7 +457,6 @@ class Evaluator {
                     text += String(*part.rule, item);
                     break;
             }
-            budget_.AddOutput(0);
         }
         budget_.AddOutput(text.size());
         if (!text.empty()) {

@@ -15,7 +15,10 @@ struct Limits {
     std::size_t maxResultBytes = 64u << 20;      // all text one evaluation produces
     std::chrono::milliseconds timeBudget{1000};  // one evaluation, start to end
     std::uint32_t regexMatchLimit = 2'000'000;   // PCRE2 backtracking steps per match
-    std::uint32_t regexDepthLimit = 5'000;       // PCRE2 nested backtracking depth
+    // PCRE2 nested backtracking depth: each turn of a repeated group is one level, so a page's
+    // worth of `(.|\n)*?` needs many; the heap limit bounds the memory they take.
+    std::uint32_t regexDepthLimit = 1'000'000;
+    std::uint32_t regexHeapKib = 64 * 1024;
     unsigned long xpathOperationLimit = 20'000'000;  // libxml2 XPath steps per evaluation
     std::size_t maxRuleBytes = 256u << 10;           // a rule's text
     int maxRuleNesting = 16;                         // `{{…}}` and `@put` inside one another

@@ -15,14 +15,12 @@ struct Regex::Code {
 
 namespace {
 
-constexpr std::uint32_t kHeapLimitKib = 20 * 1024;
-
 struct MatchContext {
     pcre2_match_context* context;
     explicit MatchContext(const Limits& limits) : context(pcre2_match_context_create(nullptr)) {
         pcre2_set_match_limit(context, limits.regexMatchLimit);
         pcre2_set_depth_limit(context, limits.regexDepthLimit);
-        pcre2_set_heap_limit(context, kHeapLimitKib);
+        pcre2_set_heap_limit(context, limits.regexHeapKib);
     }
     ~MatchContext() { pcre2_match_context_free(context); }
     MatchContext(const MatchContext&) = delete;

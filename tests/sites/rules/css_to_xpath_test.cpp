@@ -60,6 +60,8 @@ TEST(CssToXPath, SelectsWhatTheSelectorSays) {
         {"#a > :gt(2)", "p3"},
         {"p, a", "p1|p2|p3|l1|l2"},
         {"div > *:first-child, #s1", "p1|s1|l1"},
+        // Names XPath cannot write as a name test are compared with name().
+        {"#a > p\\:x, #a > sp\\an, \\31 p", "s1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.css);

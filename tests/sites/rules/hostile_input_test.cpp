@@ -86,6 +86,26 @@ TEST(HostileRules, FailAtTheirLimit) {
     }
 }
 
+// Repeated groups over a whole chapter are honest work, not a limit to reach.
+TEST(LongText, RepeatedGroupsFinish) {
+    const std::string chapter =
+        Repeated("<p>天地玄黄宇宙洪荒日月盈昃辰宿列张</p>\n", 3000) + "本章完";
+    const struct {
+        const char* rule;
+        std::size_t size;  // of the text left
+    } cases[] = {
+        {"##(.|\\n)*?本章完", 0},
+        {"##(?:<p>.*?</p>\\s*)+", std::string_view("本章完").size()},
+        {"##(?:[^<]|<(?!/p))+##", 3000},  // the "<" of each "</p>"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto text = ReplaceInText(*Rule::Parse(c.rule), chapter, {});
+        ASSERT_TRUE(text.ok()) << text.error().reason;
+        EXPECT_EQ(text->size(), c.size);
+    }
+}
+
 TEST(HostileRules, TheTimeBudgetIsTheCallers) {
     const Page wide = MustParse("<html><body>" + Repeated("<i>x</i>", 100'000));
     RuleEnv env;
