@@ -7,6 +7,7 @@ VAZOZ_BUILD_PACKAGES=(
     appstream desktop-file-utils dpkg-dev file
     libsqlite3-dev
     libzip-dev epubcheck
+    nlohmann-json3-dev
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime;
 # libxml2 checks that the EPUB documents parse.

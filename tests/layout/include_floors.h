@@ -1,7 +1,7 @@
 // The floors of the source tree and the includes between them. A folder includes only folders
 // below it:
 //
-//   text < net < settings < base < catalogue, download < shelf < ui < app
+//   text < net < settings < base < sites < catalogue, download < shelf < ui < app
 //
 // shelf may include download (a shelf entry is a downloaded book). cli is the terminal program
 // and builds without Qt, so it stands on download and shelf, not on ui. testsites (the stand-in)

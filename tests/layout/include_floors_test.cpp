@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"net", false, "text", true}, IncludeCase{"net", false, "settings", false},
         IncludeCase{"settings", false, "net", true}, IncludeCase{"settings", false, "base", false},
         IncludeCase{"settings", true, "ui", false}, IncludeCase{"base", false, "settings", true},
-        IncludeCase{"base", false, "catalogue", false},
+        IncludeCase{"base", false, "catalogue", false}, IncludeCase{"base", false, "sites", false},
+        IncludeCase{"sites", false, "base", true}, IncludeCase{"sites", false, "catalogue", false},
+        IncludeCase{"sites", false, "download", false}, IncludeCase{"sites", true, "ui", false},
+        IncludeCase{"catalogue", false, "sites", true},
+        IncludeCase{"download", false, "sites", true}, IncludeCase{"cli", false, "sites", true},
         IncludeCase{"catalogue", false, "base", true},
         IncludeCase{"catalogue", false, "download", false},
         IncludeCase{"catalogue", false, "ui", false}, IncludeCase{"catalogue", true, "ui", true},
@@ -76,9 +80,9 @@ TEST(WrongIncludes, NamesTheFileTheLineAndTheRule) {
 
     const std::vector<std::string> expected = {
         "catalogue/search.cpp:3: #include \"app/main_window.h\" "
-        "(catalogue may include text, net, settings, base)",
+        "(catalogue may include text, net, settings, base, sites)",
         "catalogue/search.cpp:4: #include \"ui/qt_text.h\" "
-        "(catalogue may include text, net, settings, base)",
+        "(catalogue may include text, net, settings, base, sites)",
     };
     EXPECT_EQ(WrongIncludes(tree.path()), expected);
 }
