@@ -7,11 +7,10 @@ VAZOZ_BUILD_PACKAGES=(
     appstream desktop-file-utils dpkg-dev file
     libsqlite3-dev
     libzip-dev epubcheck
-    nlohmann-json3-dev
+    libxml2-dev nlohmann-json3-dev
 )
-# Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime;
-# libxml2 checks that the EPUB documents parse.
-VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev libxml2-dev)
+# Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.
+VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_packages() {
     local missing=()

@@ -1,12 +1,11 @@
 #include "sites/rules/source_usability.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "sites/rules/request_description.h"
+#include "sites/rules/rule_script.h"
 #include "sites/rules/source_header.h"
-#include "sites/rules/source_script_stand_in.h"
 #include "sites/rules/url_template.h"
 
 namespace vazoz::rules {
@@ -55,37 +54,8 @@ constexpr Checked kChecked[] = {
     {"ruleContent.replaceRegex", Need::kExtra},
 };
 
-constexpr std::string_view kWebViewReason = "需要 webView";
-
 bool Blank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-// `webView` set to true in options written after a rule or URL ("href,{'webView': true}").
-bool AsksForWebView(std::string_view text) {
-    constexpr std::string_view kName = "webView";
-    for (size_t at = text.find(kName); at != std::string_view::npos;
-         at = text.find(kName, at + 1)) {
-        size_t i = at + kName.size();
-        auto skip = [&](std::string_view chars) {
-            while (i < text.size() && chars.find(text[i]) != std::string_view::npos) {
-                ++i;
-            }
-        };
-        skip("\"' \t\r\n");
-        if (i >= text.size() || text[i] != ':') {
-            continue;
-        }
-        ++i;
-        skip("\"' \t\r\n");
-        std::string word(text.substr(i, 4));
-        std::transform(word.begin(), word.end(), word.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (word == "true") {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Why the field cannot run here, or nothing when it can.
@@ -100,9 +70,6 @@ std::optional<std::string> RunProblem(std::string_view name, std::string_view te
     const std::string scanned = name == "searchUrl" ? WithoutOwnTemplates(text) : std::string(text);
     if (const std::string_view reason = ScriptReason(scanned); !reason.empty()) {
         return std::string(reason);
-    }
-    if (AsksForWebView(text)) {
-        return std::string(kWebViewReason);
     }
     return std::nullopt;
 }
