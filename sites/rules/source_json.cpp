@@ -5,21 +5,34 @@
 namespace vazoz::rules {
 namespace {
 
-struct TooDeep {};
+// The deepest nesting of arrays and objects in the text, strings skipped; found before parsing,
+// so that the parser never builds a document deeper than the bound.
+int Depth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                i += text[i] == '\\' ? 1 : 0;
+            }
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 }  // namespace
 
 Outcome<Json, JsonFault> ParseJson(std::string_view text) {
-    const auto bound = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxJsonDepth) {
-            throw TooDeep{};
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), bound);
-    } catch (const TooDeep&) {
+    if (Depth(text) > kMaxJsonDepth) {
         return Failed{JsonFault{JsonFault::kTooDeep, 0}};
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& error) {
         return Failed{JsonFault{JsonFault::kSyntax, error.byte}};
     } catch (const Json::exception&) {

@@ -88,8 +88,11 @@ const std::vector<SourceField>& SourceFields() {
 }
 
 const SourceField* FindSourceField(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view group = dot == std::string_view::npos ? "" : name.substr(0, dot);
+    const std::string_view key = dot == std::string_view::npos ? name : name.substr(dot + 1);
     for (const SourceField& field : SourceFields()) {
-        if (field.Name() == name) {
+        if (field.group == group && field.key == key) {
             return &field;
         }
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "settings/paths.h"
 #include "sites/rules/source_file_name.h"
@@ -41,10 +40,12 @@ Outcome<std::string, std::string> ReadWhole(const fs::path& file) {
     if (!in) {
         return Failed{"读取出错：" + std::string(std::strerror(errno))};
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
         return Failed{"读取出错：" + std::string(std::strerror(errno))};
     }
+    text.resize(static_cast<size_t>(in.gcount()));  // the file may have shrunk meanwhile
     return text;
 }
 
@@ -63,8 +64,13 @@ fs::path SourceFolder() {
 }
 
 std::string StoreFaultText(const StoreFault& fault, std::string_view url) {
-    if (fault.kind == StoreFault::kNoSource) {
-        return "没有这个书源：" + std::string(url);
+    switch (fault.kind) {
+        case StoreFault::kNoSource:
+            return "没有这个书源：" + std::string(url);
+        case StoreFault::kNoUrl:
+            return "书源没有 bookSourceUrl";
+        case StoreFault::kWrite:
+            break;
     }
     return "书源文件无法写入：" + PathText(fault.file) + "（" + ErrorText(fault.error) + "）";
 }
@@ -153,6 +159,9 @@ const RuleSource* SourceStore::Find(std::string_view url) const {
 }
 
 Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
+    if (source.url.find_first_not_of(" \t\r\n") == std::string::npos) {
+        return Failed{StoreFault{StoreFault::kNoUrl, {}, {}}};
+    }
     if (const auto place = places_.find(source.url); place != places_.end()) {
         SourceDocument document = files_.at(place->second.file);
         document.entries[place->second.entry].source = std::move(source);

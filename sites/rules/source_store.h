@@ -34,13 +34,15 @@ enum class StoreAction { kAdded, kReplaced };
 struct StoreFault {
     enum Kind {
         kNoSource,  // no stored source has that bookSourceUrl
+        kNoUrl,     // a source to import has a blank bookSourceUrl
         kWrite,     // the file could not be written, renamed or removed
     } kind = kWrite;
     std::filesystem::path file;
     std::error_code error;
 };
 
-// "书源文件无法写入：<path>（<reason>）", or "没有这个书源：<url>" for kNoSource (`url`).
+// "书源文件无法写入：<path>（<reason>）"; "没有这个书源：<url>" for kNoSource (`url`);
+// "书源没有 bookSourceUrl" for kNoUrl.
 std::string StoreFaultText(const StoreFault& fault, std::string_view url = {});
 
 class SourceStore {
@@ -55,9 +57,9 @@ class SourceStore {
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Every source, in the store's order.
+    // Every source, in the store's order. The pointers hold until the next change or Load.
     std::vector<const RuleSource*> Sources() const;
-    // The source with that bookSourceUrl, or nullptr.
+    // The source with that bookSourceUrl, or nullptr; it holds until the next change or Load.
     const RuleSource* Find(std::string_view url) const;
 
     // Adds the source in a new file named from its host, or replaces the stored source with

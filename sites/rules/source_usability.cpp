@@ -120,11 +120,8 @@ Usability CheckSource(const RuleSource& source) {
             }
         }
     }
-    const std::vector<SourceField>& order = SourceFields();
-    auto position = [&](const FieldProblem& problem) {
-        return std::find_if(order.begin(), order.end(),
-                            [&](const SourceField& f) { return f.Name() == problem.field; }) -
-               order.begin();
+    auto position = [](const FieldProblem& problem) {
+        return FindSourceField(problem.field) - SourceFields().data();
     };
     std::stable_sort(
         usability.unsupported.begin(), usability.unsupported.end(),

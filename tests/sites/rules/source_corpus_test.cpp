@@ -3,11 +3,10 @@
 // hang; the counts are printed, and the usable ones must not fall below the floor measured.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -41,6 +40,13 @@ std::vector<fs::path> CorpusFiles() {
     return files;
 }
 
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(fs::file_size(file), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+}
+
 bool CorpusMissing() {
     std::error_code error;
     return !fs::is_directory(VAZOZ_LEGADO_CORPUS, error);
@@ -65,8 +71,7 @@ TEST(Corpus, EveryFileIsReadAndEverySourceClassified) {
     std::map<std::string, size_t> blockers, leftOut;
     for (const fs::path& file : CorpusFiles()) {
         ++files;
-        const Outcome<SourceDocument, DocumentFault> document =
-            ReadSourceDocument(test::ReadBytes(file));
+        const Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(Contents(file));
         if (!document) {
             ++unreadable;
             ADD_FAILURE() << file << ": " << DocumentFaultText(document.error());
@@ -96,11 +101,6 @@ TEST(Corpus, EveryFileIsReadAndEverySourceClassified) {
             } else {
                 ++blockers[StatusText(usability)];
             }
-            // What is written back reads as the same source.
-            Outcome<RuleSource, EntryFault> again = SourceFromJson(SourceToJson(source));
-            ASSERT_TRUE(again.has_value()) << source.url;
-            again->original = source.original;
-            EXPECT_EQ(*again, source) << source.url;
         }
     }
     const double seconds =
@@ -122,7 +122,7 @@ TEST(Corpus, ImportsIntoAStoreThatReadsBackTheSame) {
     SourceStore store(folder.path());
     size_t replaced = 0;
     for (const fs::path& file : CorpusFiles()) {
-        Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(test::ReadBytes(file));
+        Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(Contents(file));
         ASSERT_TRUE(document.has_value()) << file;
         for (SourceEntry& entry : document->entries) {
             if (entry.source) {
@@ -139,9 +139,9 @@ TEST(Corpus, ImportsIntoAStoreThatReadsBackTheSame) {
     EXPECT_TRUE(reread.Load().empty());
     const std::vector<const RuleSource*> read = reread.Sources();
     ASSERT_EQ(read.size(), imported.size());
+    // Every source comes back as it went in, its unknown fields included, in the same order.
     for (size_t i = 0; i < read.size(); ++i) {
-        EXPECT_EQ(read[i]->url, imported[i]->url);
-        EXPECT_EQ(read[i]->name, imported[i]->name);
+        EXPECT_EQ(*read[i], *imported[i]) << imported[i]->url;
     }
 }
 

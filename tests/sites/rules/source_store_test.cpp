@@ -120,6 +120,11 @@ TEST(SourceStore, EnableDisableAndRemoveChangeOnlyTheirFile) {
     EXPECT_EQ(StoreFaultText(missing.error(), "http://a.example.com"),
               "没有这个书源：http://a.example.com");
     EXPECT_FALSE(store.SetEnabled("http://nowhere", true).has_value());
+    RuleSource unnamed;
+    unnamed.url = " ";
+    const Outcome<StoreAction, StoreFault> blank = store.Import(unnamed);
+    ASSERT_FALSE(blank.has_value());
+    EXPECT_EQ(StoreFaultText(blank.error()), "书源没有 bookSourceUrl");
 }
 
 TEST(SourceStore, SkipsAFileThatCannotBeReadAndNeverWritesOrReusesIt) {
