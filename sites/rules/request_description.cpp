@@ -2,29 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "sites/rules/source_json.h"
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n";
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 // A JSON value as option text: strings as they are, numbers and booleans as their JSON text,
 // objects and arrays as their JSON text on one line, null as nothing.
@@ -91,7 +74,7 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
     static constexpr std::array<std::string_view, 3> kScriptOptions = {"js", "bodyJs", "webJs"};
     for (std::string_view name : kScriptOptions) {
         const auto found = json->find(name);
-        if (found != json->end() && !Trimmed(OptionText(*found)).empty()) {
+        if (found != json->end() && !IsBlank(OptionText(*found))) {
             return Failed{RequestFault{RequestFault::kScript, std::string(name)}};
         }
     }
@@ -108,7 +91,7 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
     }
     if (const auto charset = json->find("charset"); charset != json->end()) {
         const std::string name = OptionText(*charset);
-        if (!Trimmed(name).empty()) {
+        if (!IsBlank(name)) {
             options.charset = CharsetNamed(name);
             if (!options.charset) {
                 return Failed{RequestFault{RequestFault::kCharset, name}};
@@ -143,7 +126,7 @@ std::string RequestFaultText(const RequestFault& fault) {
         case RequestFault::kOptions:
             return "地址后的选项不是 JSON 对象";
         case RequestFault::kWebView:
-            return "需要 webView";
+            return "webView";
         case RequestFault::kScript:
             return "选项 " + fault.detail + " 需要 JavaScript";
         case RequestFault::kMethod:
@@ -219,13 +202,15 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
                                 : EncodeUnsafe(WithoutLineBreaks(std::move(body).value()), charset);
     }
 
-    request.headers = MergeHeaders(headers, options->headers);
-    for (HttpHeader& header : request.headers) {
+    for (HttpHeader& header : MergeHeaders(headers, options->headers)) {
         Outcome<std::string, RequestFault> value = Filled(header.value, encodedKey, input);
         if (!value) {
             return Failed{value.error()};
         }
-        header.value = std::move(value).value();
+        // A filled template that brings a line break would write a header line of its own.
+        if (value->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) {
+            request.headers.push_back({std::move(header.name), std::move(value).value()});
+        }
     }
     if (request.method == HttpMethod::kPost && !HasHeader(request.headers, "Content-Type")) {
         request.headers.push_back({"Content-Type", jsonBody ? "application/json; charset=UTF-8"

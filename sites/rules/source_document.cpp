@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sites/rules/source_json.h"
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
 namespace {
@@ -65,7 +66,7 @@ std::string DocumentFaultText(const DocumentFault& fault) {
 Outcome<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     const std::string_view body = text.starts_with(kBom) ? text.substr(kBom.size()) : text;
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    if (IsBlank(body)) {
         return Failed{DocumentFault{DocumentFault::kEmpty}};
     }
     Outcome<Json, JsonFault> parsed = ParseJson(text);

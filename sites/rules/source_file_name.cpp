@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "sites/rules/source_text.h"
 #include "sites/rules/url_reference.h"
 
 namespace vazoz::rules {
@@ -10,9 +11,7 @@ namespace {
 constexpr size_t kMaxStem = 100;
 
 std::string Stem(std::string_view bookSourceUrl) {
-    const size_t first = bookSourceUrl.find_first_not_of(" \t\r\n");
-    const std::string_view url =
-        first == std::string_view::npos ? std::string_view() : bookSourceUrl.substr(first);
+    const std::string_view url = Trimmed(bookSourceUrl);
     const UrlParts parts = SplitReference(url.substr(0, url.find('#')));
     std::string_view host = parts.authority ? std::string_view(*parts.authority) : "";
     host = host.substr(host.find('@') == std::string_view::npos ? 0 : host.find('@') + 1);

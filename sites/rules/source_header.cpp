@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "sites/rules/source_json.h"
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
 namespace {
@@ -11,21 +12,6 @@ namespace {
 bool IsTokenChar(unsigned char c) {
     static constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
     return std::isalnum(c) || kMarks.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string TrimmedValue(std::string text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -39,7 +25,7 @@ std::string HeaderFaultText(HeaderFault fault) {
 }
 
 Outcome<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    if (IsBlank(text)) {
         return std::vector<HttpHeader>();
     }
     std::optional<Json> json = ParseLooseJson(text);
@@ -62,7 +48,7 @@ Outcome<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text
         const bool goodValue =
             valueText.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
         if (goodName && goodValue) {
-            headers.push_back({name, TrimmedValue(std::move(valueText))});
+            headers.push_back({name, std::string(Trimmed(valueText))});
         }
     }
     return headers;
@@ -71,7 +57,7 @@ Outcome<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text
 std::vector<HttpHeader> MergeHeaders(std::vector<HttpHeader> base,
                                      const std::vector<HttpHeader>& over) {
     for (const HttpHeader& header : over) {
-        auto same = [&](const HttpHeader& h) { return SameName(h.name, header.name); };
+        auto same = [&](const HttpHeader& h) { return SameCaseless(h.name, header.name); };
         const auto first = std::find_if(base.begin(), base.end(), same);
         if (first == base.end()) {
             base.push_back(header);
@@ -85,7 +71,7 @@ std::vector<HttpHeader> MergeHeaders(std::vector<HttpHeader> base,
 
 bool HasHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
     return std::any_of(headers.begin(), headers.end(),
-                       [&](const HttpHeader& h) { return SameName(h.name, name); });
+                       [&](const HttpHeader& h) { return SameCaseless(h.name, name); });
 }
 
 }  // namespace vazoz::rules

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sites/rules/source_json.h"
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
 namespace {
@@ -31,13 +32,7 @@ bool LooseEnabled(const Json* value) {
         return value->get<double>() != 0;
     }
     if (value->is_string()) {
-        std::string text = value->get<std::string>();
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        text = first == std::string::npos
-                   ? std::string()
-                   : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string text = Lower(Trimmed(value->get<std::string>()));
         static constexpr std::array<std::string_view, 4> kFalse = {"false", "0", "no", "off"};
         return std::find(kFalse.begin(), kFalse.end(), text) == kFalse.end();
     }
@@ -45,9 +40,13 @@ bool LooseEnabled(const Json* value) {
 }
 
 int LooseType(const Json* value) {
-    if (value != nullptr && value->is_number_integer() && value->get<std::int64_t>() >= INT32_MIN &&
-        value->get<std::int64_t>() <= INT32_MAX) {
+    if (value != nullptr && value->is_number_integer() && !value->is_number_unsigned() &&
+        value->get<std::int64_t>() >= INT32_MIN && value->get<std::int64_t>() <= INT32_MAX) {
         return static_cast<int>(value->get<std::int64_t>());
+    }
+    if (value != nullptr && value->is_number_unsigned() &&
+        value->get<std::uint64_t>() <= INT32_MAX) {
+        return static_cast<int>(value->get<std::uint64_t>());
     }
     if (value != nullptr && value->is_string()) {
         const std::string text = value->get<std::string>();
@@ -136,7 +135,7 @@ Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object) {
         return Failed{EntryFault::kNotObject};
     }
     RuleSource source = Read(object);
-    if (source.url.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (IsBlank(source.url)) {
         return Failed{EntryFault::kNoUrl};
     }
     source.original = CompactJson(object);

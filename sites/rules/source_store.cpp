@@ -6,6 +6,7 @@
 
 #include "settings/paths.h"
 #include "sites/rules/source_file_name.h"
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
 namespace {
@@ -87,10 +88,11 @@ std::vector<std::string> SourceStore::Load() {
         return messages;
     }
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+    for (fs::directory_iterator entry(folder_, error), end; !error && entry != end;
+         entry.increment(error)) {
         std::error_code ignored;
-        const std::string name = entry.path().filename().string();
-        if (IsSourceFileName(name) && entry.is_regular_file(ignored)) {
+        const std::string name = entry->path().filename().string();
+        if (IsSourceFileName(name) && entry->is_regular_file(ignored)) {
             names.push_back(name);
         }
     }
@@ -159,7 +161,7 @@ const RuleSource* SourceStore::Find(std::string_view url) const {
 }
 
 Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
-    if (source.url.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (IsBlank(source.url)) {
         return Failed{StoreFault{StoreFault::kNoUrl, {}, {}}};
     }
     if (const auto place = places_.find(source.url); place != places_.end()) {

@@ -6,6 +6,7 @@
 #include "sites/rules/request_description.h"
 #include "sites/rules/rule_script.h"
 #include "sites/rules/source_header.h"
+#include "sites/rules/source_text.h"
 #include "sites/rules/url_template.h"
 
 namespace vazoz::rules {
@@ -54,13 +55,9 @@ constexpr Checked kChecked[] = {
     {"ruleContent.replaceRegex", Need::kExtra},
 };
 
-bool Blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 // Why the field cannot run here, or nothing when it can.
 std::optional<std::string> RunProblem(std::string_view name, std::string_view text) {
-    if (Blank(text)) {
+    if (IsBlank(text)) {
         return std::nullopt;
     }
     if (name == "ruleContent.webJs") {
@@ -100,7 +97,7 @@ Usability CheckSource(const RuleSource& source) {
             }
             continue;
         }
-        if (checked.need == Need::kRequired && Blank(value)) {
+        if (checked.need == Need::kRequired && IsBlank(value)) {
             block(checked.name, checked.name == "searchUrl" ? "没有搜索地址" : "没有规则");
             continue;
         }

@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sites/rules/source_text.h"
 #include "sites/rules/url_reference.h"
 
 namespace vazoz::rules {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n\f\v";
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 bool IsHostChar(unsigned char c) {
     return std::isalnum(c) || c == '-' || c == '.' || c == '_';

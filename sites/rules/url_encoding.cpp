@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "net/iconv_converter.h"
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
 namespace {
@@ -33,14 +34,7 @@ bool StartsEscape(std::string_view text, size_t at) {
 }  // namespace
 
 std::optional<PageCharset> CharsetNamed(std::string_view name) {
-    const size_t first = name.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return std::nullopt;
-    }
-    name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = Lower(Trimmed(name));
     if (lower == "utf-8" || lower == "utf8") {
         return PageCharset::kUtf8;
     }

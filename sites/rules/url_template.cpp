@@ -5,19 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "sites/rules/source_text.h"
+
 namespace vazoz::rules {
 namespace {
 
 constexpr std::string_view kOpen = "{{";
 constexpr std::string_view kClose = "}}";
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // Integer arithmetic over "page": numbers, + - * /, unary minus and parentheses. Anything else
 // is not a page expression (and is left to the rule engine, or counts as script).

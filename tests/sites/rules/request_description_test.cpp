@@ -119,14 +119,8 @@ struct FaultCase {
 };
 
 const FaultCase kFaults[] = {
-    {"/s?q={{key}},{\"webView\": true}",
-     kBase,
-     {RequestFault::kWebView, "webView"},
-     "需要 webView"},
-    {"/s?q={{key}},{'webView': 'true'}",
-     kBase,
-     {RequestFault::kWebView, "webView"},
-     "需要 webView"},
+    {"/s?q={{key}},{\"webView\": true}", kBase, {RequestFault::kWebView, "webView"}, "webView"},
+    {"/s?q={{key}},{'webView': 'true'}", kBase, {RequestFault::kWebView, "webView"}, "webView"},
     {"/s,{\"js\": \"result\"}", kBase, {RequestFault::kScript, "js"}, "选项 js 需要 JavaScript"},
     {"/s,{\"method\": \"PUT\"}", kBase, {RequestFault::kMethod, "PUT"}, "不支持的请求方法：PUT"},
     {"/s,{\"charset\": \"big5\"}", kBase, {RequestFault::kCharset, "big5"}, "不支持的字符集：big5"},
@@ -169,6 +163,16 @@ TEST(DescribeRequest, LeavesTheRuleEnginesTemplatesToItsHook) {
         "/book/{{$.id}}/1.html", "http://127.0.0.1:8123/list/2/", {}, RequestInput{"", 1, hook});
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->url, "http://127.0.0.1:8123/book/7/1.html");
+
+    // A value that brings a line break into a header drops that header.
+    const TemplateHook lines = [](std::string_view) -> std::optional<std::string> {
+        return "a\r\nInjected: 1";
+    };
+    const Outcome<RequestDescription, RequestFault> guarded =
+        DescribeRequest("/b,{'headers': {'X-Id': '{{$.id}}', 'X-Ok': '1'}}",
+                        "http://127.0.0.1:8123/", {}, RequestInput{"", 1, lines});
+    ASSERT_TRUE(guarded.has_value());
+    EXPECT_EQ(guarded->headers, (std::vector<HttpHeader>{{"X-Ok", "1"}}));
 }
 
 struct SplitCase {
