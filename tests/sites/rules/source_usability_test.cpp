@@ -1,0 +1,186 @@
+// Which sources can be used where script and web views never run, and the lines that say so.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sites/rules/source_line.h"
+#include "sites/rules/source_usability.h"
+
+namespace vazoz::rules {
+namespace {
+
+// A source that has everything finding and reading need, in the default syntax.
+RuleSource Working() {
+    RuleSource source;
+    source.name = "示例";
+    source.url = "http://127.0.0.1:8123";
+    source.group = "测试";
+    source.searchUrl = "/search?q={{key}}&page={{page}}";
+    source.search = {
+        "class.item", "tag.h3@text", "class.author@text", "", "", "", "", "tag.a@href", ""};
+    source.toc = {"id.list@tag.a", "text", "href", ""};
+    source.content = {"id.content@html", "", "", ""};
+    return source;
+}
+
+struct UsabilityCase {
+    const char* name;
+    const char* field;  // set to `value` on a working source
+    const char* value;
+    const char* status;  // StatusText
+    std::vector<std::string> unsupported;
+};
+
+const UsabilityCase kCases[] = {
+    {"a working source", "ruleSearch.kind", "", "可用", {}},
+    // Script in a field finding or reading needs: the source cannot be used.
+    {"script in the search address",
+     "searchUrl",
+     "@js:'/s?q='+key",
+     "不可用：searchUrl（JavaScript）",
+     {"searchUrl（JavaScript）"}},
+    {"a script template in the search address",
+     "searchUrl",
+     "/s?q={{java.encodeURI(key)}}",
+     "不可用：searchUrl（JavaScript）",
+     {"searchUrl（JavaScript）"}},
+    {"script in the header",
+     "header",
+     "<js>JSON.stringify({a: 1})</js>",
+     "不可用：header（JavaScript）",
+     {"header（JavaScript）"}},
+    {"script in the book list",
+     "ruleSearch.bookList",
+     "<js>result</js>",
+     "不可用：ruleSearch.bookList（JavaScript）",
+     {"ruleSearch.bookList（JavaScript）"}},
+    {"script in the book page's init",
+     "ruleBookInfo.init",
+     "@js:result",
+     "不可用：ruleBookInfo.init（JavaScript）",
+     {"ruleBookInfo.init（JavaScript）"}},
+    {"script in the next list page",
+     "ruleToc.nextTocUrl",
+     "text.下一页@href@js:result",
+     "不可用：ruleToc.nextTocUrl（JavaScript）",
+     {"ruleToc.nextTocUrl（JavaScript）"}},
+    {"a web view for the chapters",
+     "ruleToc.chapterUrl",
+     "href##$##,{'webView': true}",
+     "不可用：ruleToc.chapterUrl（webView）",
+     {"ruleToc.chapterUrl（webView）"}},
+    {"a web view for the search",
+     "searchUrl",
+     "/s?q={{key}},{\"webView\": \"true\"}",
+     "不可用：searchUrl（webView）",
+     {"searchUrl（webView）"}},
+    {"webJs",
+     "ruleContent.webJs",
+     "document.body.innerText",
+     "不可用：ruleContent.webJs（webView 里的脚本）",
+     {"ruleContent.webJs（webView 里的脚本）"}},
+    {"a script option of the search address",
+     "searchUrl",
+     "/s,{\"js\": \"result\"}",
+     "不可用：searchUrl（选项 js 需要 JavaScript）",
+     {"searchUrl（选项 js 需要 JavaScript）"}},
+    // A field every book needs is missing, or the search cannot be asked for.
+    {"no search address", "searchUrl", " ", "不可用：searchUrl（没有搜索地址）", {}},
+    {"no chapter list", "ruleToc.chapterList", "", "不可用：ruleToc.chapterList（没有规则）", {}},
+    {"no content", "ruleContent.content", "", "不可用：ruleContent.content（没有规则）", {}},
+    {"a search address that is not http",
+     "searchUrl",
+     "ftp://127.0.0.1/s?q={{key}}",
+     "不可用：searchUrl（不是 http 或 https 地址）",
+     {}},
+    {"an unknown charset",
+     "searchUrl",
+     "/s?q={{key}},{\"charset\": \"escape\"}",
+     "不可用：searchUrl（不支持的字符集：escape）",
+     {}},
+    // Script elsewhere only leaves that rule out.
+    {"script in the cover",
+     "ruleSearch.coverUrl",
+     "@js:result",
+     "可用",
+     {"ruleSearch.coverUrl（JavaScript）"}},
+    {"script in the book page's intro",
+     "ruleBookInfo.intro",
+     "<js>result.trim()</js>",
+     "可用",
+     {"ruleBookInfo.intro（JavaScript）"}},
+    {"script in replaceRegex",
+     "ruleContent.replaceRegex",
+     "@js:result",
+     "可用",
+     {"ruleContent.replaceRegex（JavaScript）"}},
+    // Key and page templates are no script; a header that is no object is not sent.
+    {"page arithmetic", "searchUrl", "/s-{{key}}-{{(page-1)*20}}.html", "可用", {}},
+    {"a header that is no JSON object",
+     "header",
+     "Mozilla/5.0",
+     "可用",
+     {"header（不是 JSON 对象，不发送）"}},
+};
+
+TEST(CheckSource, NamesTheFirstFieldThatCannotRunAndEveryOneLeftOut) {
+    for (const UsabilityCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RuleSource source = Working();
+        FindSourceField(c.field)->at(source) = c.value;
+        const Usability usability = CheckSource(source);
+        EXPECT_EQ(StatusText(usability), c.status);
+        std::vector<std::string> lines;
+        for (const std::string& field : c.unsupported) {
+            lines.push_back("不支持：示例：" + field);
+        }
+        EXPECT_EQ(UnsupportedLines(source, usability), lines);
+    }
+}
+
+TEST(CheckSource, TakesTheFirstBlockerInTheOrderOfTheFields) {
+    RuleSource source = Working();
+    source.content.content = "<js>result</js>";
+    source.search.bookUrl = "@js:result";
+    source.search.coverUrl = "@js:result";
+    const Usability usability = CheckSource(source);
+    EXPECT_EQ(StatusText(usability), "不可用：ruleSearch.bookUrl（JavaScript）");
+    EXPECT_EQ(UnsupportedLines(source, usability),
+              (std::vector<std::string>{"不支持：示例：ruleSearch.coverUrl（JavaScript）",
+                                        "不支持：示例：ruleSearch.bookUrl（JavaScript）",
+                                        "不支持：示例：ruleContent.content（JavaScript）"}));
+}
+
+TEST(CheckSource, TakesOnlySourcesOfText) {
+    RuleSource source = Working();
+    source.type = 2;
+    EXPECT_EQ(StatusText(CheckSource(source)), "不可用：bookSourceType（不是文字书源）");
+}
+
+TEST(RunnableSource, EmptiesTheRulesThatCannotRun) {
+    RuleSource source = Working();
+    source.search.coverUrl = "@js:result";
+    source.bookInfo.intro = "<js>x</js>";
+    const RuleSource runnable = RunnableSource(source, CheckSource(source));
+    EXPECT_EQ(runnable.search.coverUrl, "");
+    EXPECT_EQ(runnable.bookInfo.intro, "");
+    EXPECT_EQ(runnable.search.bookList, source.search.bookList);
+    EXPECT_EQ(runnable.searchUrl, source.searchUrl);
+}
+
+TEST(SourceListLine, IsOneLineOfSixCells) {
+    RuleSource source = Working();
+    EXPECT_EQ(SourceListLine(source, CheckSource(source)),
+              "示例\thttp://127.0.0.1:8123\t测试\t启用\t规则\t可用");
+    source.name = "多\t行\n名";
+    source.url = "http://127.0.0.1:8123\n";
+    source.enabled = false;
+    source.toc.chapterList = "";
+    EXPECT_EQ(SourceListLine(source, CheckSource(source)),
+              "多 行 名\thttp://127.0.0.1:8123 \t测试\t停用\t规则\t"
+              "不可用：ruleToc.chapterList（没有规则）");
+}
+
+}  // namespace
+}  // namespace vazoz::rules
