@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "app/about_window.h"
@@ -58,6 +59,15 @@ QString NotFoundMessage() {
     return QStringLiteral("未找到此小说");
 }
 
+// What 标签1 says of the pages that did not arrive: one line each.
+QString NetworkErrorMessage(std::span<const SiteFailure> failures) {
+    QStringList lines;
+    for (const SiteFailure& failure : failures) {
+        lines << ToQString(SiteFailureMessage(failure));
+    }
+    return lines.join(u'\n');
+}
+
 // Lets window events run for `ms` milliseconds.
 void ProcessEventsFor(int ms) {
     QEventLoop loop;
@@ -96,6 +106,8 @@ MainWindow::MainWindow(QWidget* parent)
     grid_->hide();
     searchMessageLabel_->setText(NotFoundMessage());
     searchMessageLabel_->setAlignment(Qt::AlignCenter);
+    // A run or a search that failed after some rows arrived says so over the grid.
+    searchMessageLabel_->setAutoFillBackground(true);
     searchMessageLabel_->hide();
     clock_->setObjectName(QStringLiteral("时钟1"));
 
@@ -108,9 +120,11 @@ MainWindow::MainWindow(QWidget* parent)
     menu_->addAction(QStringLiteral("关于"), this, &MainWindow::ShowAbout);
 
     connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
+    connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::StartSearch);
     connect(rankingButton_, &QPushButton::clicked, this, &MainWindow::PressRankingButton);
     connect(grid_, &ResultGridView::rightButtonPressed, this, &MainWindow::OpenMenuOverGrid);
     connect(grid_, &ResultGridView::leftButtonReleased, this, &MainWindow::TakeSelection);
+    connect(grid_, &ResultGridView::rowSelectedByRightButton, this, &MainWindow::TakeSelection);
     connect(clock_, &QTimer::timeout, this, &MainWindow::FirstTick);
     searchBox_->installEventFilter(this);
 }
@@ -155,19 +169,17 @@ void MainWindow::StartSearch() {
     searchBox_->setEnabled(false);
     searchMessageLabel_->hide();
     ProcessEventsFor(kPauseBeforeSearchMs);
-    const SearchOutcome outcome = RunSearch(
+    const SearchResult result = RunSearch(
         word, *table_, LoadSiteSettings(), [] { QCoreApplication::processEvents(); },
         closing_.get_token());
-    // A refused word leaves the table as the search left it: cleared and hidden.
-    switch (outcome) {
-        case SearchOutcome::kNotFound:
-            ShowSearchMessage(NotFoundMessage());
-            break;
-        case SearchOutcome::kWordTooLong:
-            ShowSearchMessage(ToQString(SearchWordTooLongMessage()));
-            break;
-        case SearchOutcome::kFound:
-            break;
+    // A refused word leaves the table as the search left it: cleared and hidden. A page that
+    // did not arrive is named even when the other site's rows are shown.
+    if (!result.failures.empty()) {
+        ShowSearchMessage(NetworkErrorMessage(result.failures));
+    } else if (result.outcome == SearchOutcome::kNotFound) {
+        ShowSearchMessage(NotFoundMessage());
+    } else if (result.outcome == SearchOutcome::kWordTooLong) {
+        ShowSearchMessage(ToQString(SearchWordTooLongMessage()));
     }
     searchBox_->setEnabled(true);
     searching_ = false;
@@ -221,11 +233,22 @@ void MainWindow::StartRankingRun() {
     table_->Clear();
     rankingMailbox_.emplace(table_);
     auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
-    ranking_.Start([writer, sites = LoadSiteSettings()](RunControl& control) {
+    ranking_.Start([this, writer, mailbox = *rankingMailbox_,
+                    sites = LoadSiteSettings()](RunControl& control) {
         // One batch per row: the window never shows a row half written.
-        FetchRankingList(*writer, control, sites, 0, [&writer](int) { writer->Flush(); });
+        const std::optional<SiteFailure> failure =
+            FetchRankingList(*writer, control, sites, 0, [&writer](int) { writer->Flush(); });
         writer->Flush();
+        if (failure) {
+            mailbox.Post([this, failure = *failure] { EndRankingRun(failure); });
+        }
     });
+}
+
+void MainWindow::EndRankingRun(const SiteFailure& failure) {
+    // The rows before the page that failed stay; the next press starts the run again.
+    ShowSearchMessage(NetworkErrorMessage(std::span(&failure, 1)));
+    SetRankingState(RankingState::kNoRun);
 }
 
 void MainWindow::StopRankingForGood() {

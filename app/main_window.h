@@ -13,6 +13,7 @@
 
 #include "base/controlled_worker.h"
 #include "base/result_table.h"
+#include "catalogue/site_failure.h"
 #include "net/stop.h"
 #include "ui/ui_mailbox.h"
 
@@ -64,6 +65,8 @@ class MainWindow : public QWidget {
     void SetUpGrid();
     void ShowSearchMessage(const QString& message);
     void StartRankingRun();
+    // On the UI thread, for a run that ended at a page that did not arrive.
+    void EndRankingRun(const SiteFailure& failure);
     void StopRankingForGood();
     void PauseRanking();
     void OpenMenu(QPoint globalPosition, bool detailsEnabled, bool downloadEnabled);

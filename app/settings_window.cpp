@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,8 +44,15 @@ constexpr NumberSetting kRetryWait{RetryWaitKey, 0, 60000, DownloadTuning::kDefa
 constexpr NumberSetting kParallelChapters{ParallelChaptersKey, 1, DownloadTuning::kMaxParallel,
                                           DownloadTuning::kDefaultParallel};
 
-constexpr std::array<BookFormat, 3> kFormats{BookFormat::kGbkText, BookFormat::kUtf8Text,
-                                             BookFormat::kEpub};
+struct FormatChoice {
+    BookFormat format;
+    const char* shown;  // the setting's own name, and what it means
+};
+constexpr std::array<FormatChoice, 3> kFormats{{
+    {BookFormat::kGbkText, "TXT（GBK 文本）"},
+    {BookFormat::kUtf8Text, "UTF8（UTF-8 文本）"},
+    {BookFormat::kEpub, "EPUB（电子书）"},
+}};
 
 // A stored value that is not a plain decimal number in range shows the default.
 int StoredNumber(const Text& settingsFile, const NumberSetting& setting) {
@@ -57,8 +65,8 @@ int StoredNumber(const Text& settingsFile, const NumberSetting& setting) {
     return value < setting.minimum || value > setting.maximum ? setting.byDefault : value;
 }
 
-QSpinBox* NumberBox(const NumberSetting& setting, const Text& settingsFile, QWidget* window) {
-    auto* box = new QSpinBox(window);
+QSpinBox* NumberBox(const NumberSetting& setting, const Text& settingsFile) {
+    auto* box = new QSpinBox;
     box->setRange(setting.minimum, setting.maximum);
     box->setValue(StoredNumber(settingsFile, setting));
     return box;
@@ -76,12 +84,13 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
       folder_(new QLineEdit(this)),
       hideChapters_(new QRadioButton(QStringLiteral("否"), this)),
       showChapters_(new QRadioButton(QStringLiteral("是"), this)),
-      retries_(NumberBox(kRetries, settingsFile_, this)),
-      retryWait_(NumberBox(kRetryWait, settingsFile_, this)),
-      parallelChapters_(NumberBox(kParallelChapters, settingsFile_, this)),
-      format_(new QComboBox(this)) {
+      retries_(NumberBox(kRetries, settingsFile_)),
+      retryWait_(NumberBox(kRetryWait, settingsFile_)),
+      parallelChapters_(NumberBox(kParallelChapters, settingsFile_)),
+      format_(new QComboBox) {
     setWindowTitle(QStringLiteral("设置"));
-    KeepOuterSize(*this, QSize(361, 361));
+    // Taller than the first form by the group of the download's own settings.
+    KeepOuterSize(*this, QSize(361, 381));
 
     Placed(new QLabel(QStringLiteral("下载路径："), this), "标签1", {27, 4, 63, 26});
     Placed(folder_, "编辑框1", {94, 5, 216, 26});
@@ -102,22 +111,28 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
 
-    Placed(new QLabel(QStringLiteral("重试次数："), this), "标签4", {0, 184, 116, 26});
-    Placed(retries_, "调节器1", {120, 184, 120, 26});
-    Placed(new QLabel(QStringLiteral("重试等待毫秒："), this), "标签5", {0, 214, 116, 26});
-    Placed(retryWait_, "调节器2", {120, 214, 120, 26});
-    Placed(new QLabel(QStringLiteral("同时下载章节数："), this), "标签6", {0, 244, 116, 26});
-    Placed(parallelChapters_, "调节器3", {120, 244, 120, 26});
-    Placed(new QLabel(QStringLiteral("输出格式："), this), "标签7", {0, 274, 116, 26});
-    Placed(format_, "组合框1", {120, 274, 120, 26});
-    for (BookFormat format : kFormats) {
-        const std::string_view name = BookFormatSettingName(format);
-        format_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    // Below the controls of the first form, in a group of their own; the boxes line up with
+    // the choices and 保存 above.
+    auto* download =
+        Placed(new QGroupBox(QStringLiteral("下载选项"), this), "分组框1", {8, 184, 341, 150});
+    const auto row = [download](const char* caption, const char* labelName, QWidget* control,
+                                const char* controlName, int top, int width) {
+        Placed(new QLabel(QString::fromUtf8(caption), download), labelName, {8, top, 104, 26});
+        control->setParent(download);
+        Placed(control, controlName, {112, top, width, 26});
+    };
+    row("重试次数：", "标签4", retries_, "调节器1", 24, 120);
+    row("重试等待毫秒：", "标签5", retryWait_, "调节器2", 54, 120);
+    row("同时下载章节数：", "标签6", parallelChapters_, "调节器3", 84, 120);
+    row("输出格式：", "标签7", format_, "组合框1", 114, 180);
+    for (const FormatChoice& choice : kFormats) {
+        format_->addItem(QString::fromUtf8(choice.shown));
     }
     const std::optional<BookFormat> stored =
         BookFormatFromSetting(ReadSetting(settingsFile_, DownloaderSection(), FormatKey()));
-    const auto shown =
-        std::find(kFormats.begin(), kFormats.end(), stored.value_or(BookFormat::kGbkText));
+    const auto shown = std::find_if(kFormats.begin(), kFormats.end(), [&](const FormatChoice& c) {
+        return c.format == stored.value_or(BookFormat::kGbkText);
+    });
     format_->setCurrentIndex(static_cast<int>(shown - kFormats.begin()));
 
     const Text folder = ReadSetting(settingsFile_, DownloaderSection(), FolderKey());
@@ -142,7 +157,7 @@ void SettingsWindow::Save() {
     WriteNumber(settingsFile_, kRetryWait, *retryWait_);
     WriteNumber(settingsFile_, kParallelChapters, *parallelChapters_);
     const std::string_view format =
-        BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())]);
+        BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())].format);
     WriteSetting(settingsFile_, DownloaderSection(), FormatKey(), Text(format));
     accept();
 }

@@ -1,11 +1,14 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QNetworkInformation>
 #include <QThread>
 
 #include "app/main_window.h"
+#include "app/program_icon.h"
+#include "app/qt_translations.h"
 #include "net/connection_check.h"
 
 namespace vazoz {
@@ -59,7 +62,14 @@ void InstallClientFailureReporter() {
     SetClientFailureReporter(DesktopClientFailureReporter());
 }
 
+void SetUpDesktopProgram(QApplication& app, const QLocale& system) {
+    SetProgramIdentity(app);
+    InstallQtTranslations(app, system);
+}
+
 int RunDesktopProgram(QApplication& app) {
+    // Before any window, the connection check's message box included.
+    SetUpDesktopProgram(app, QLocale::system());
     InstallClientFailureReporter();
     if (!PassConnectionCheck(LoadSiteSettings())) {
         return 1;

@@ -6,6 +6,7 @@
 #include "settings/site_settings.h"
 
 class QApplication;
+class QLocale;
 
 namespace vazoz {
 
@@ -23,6 +24,10 @@ bool PassConnectionCheck(const SiteSettings& sites);
 // the failure happened on another thread, which does not wait for the box.
 ClientFailureReporter DesktopClientFailureReporter();
 void InstallClientFailureReporter();
+
+// What every window of the program shares: the program's icon, the desktop entry's name, and
+// Qt's own texts in Chinese (see InstallQtTranslations).
+void SetUpDesktopProgram(QApplication& app, const QLocale& system);
 
 // Everything after the QApplication exists; returns the program's exit status.
 int RunDesktopProgram(QApplication& app);

@@ -8,7 +8,8 @@
 //
 // Latency: 300 chapters from a stand-in 20 ms of round trip away, with 1, 4 and 8 chapters in
 // flight, each beside its physical limit: one round trip per page over kept connections, split
-// over N connections (and for N = 1 also two round trips per page, a new connection each).
+// over N connections (and for N = 1 also two round trips per page, a new connection each), and
+// beside the least that the download's order of requests takes (LeastRoundTrips).
 //
 // EPUB: a book of 5,000 chapters of about 9 KB of GBK text each, built by the EPUB writer with
 // its chapters waiting on a shelf (as a download keeps them) or in memory, timed with the
@@ -265,6 +266,15 @@ void StandInAlone(benchmark::State& state, testsites::Site site) {
     state.SetItemsProcessed(state.iterations() * (kChapters + 1));
 }
 
+// The round trips a download of `chapters` with `parallel` in flight takes at the least, in the
+// order it asks: the chapter list on a new connection (its connection, then the request), the
+// other workers' connections, opened at once (one more), then the chapters in rounds of
+// `parallel` over kept connections. 41 for 300 chapters at 8.
+int LeastRoundTrips(int chapters, int parallel) {
+    const int rounds = (chapters + parallel - 1) / parallel;
+    return 2 + (parallel > 1 ? 1 : 0) + rounds;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -314,8 +324,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double rtt = static_cast<double>(kRoundTrip.count());
         out << "\nRound trip " << kRoundTrip.count() << " ms, " << kLatencyChapters
             << " chapters (同时下载章节数 N), median time and its limit:\n"
-            << "  N   time ms   limit ms (1 round trip a page / N)   ratio   limit ms (2 round "
-               "trips a page)   ratio\n";
+            << "  N   time ms   limit ms (1 round trip a page / N)   ratio   least ms (list, "
+               "connections, rounds)   ratio   limit ms (2 round trips a page)   ratio\n";
         for (int parallel : kParallelRuns) {
             const std::vector<double>& ours = times_["Distant/N=" + std::to_string(parallel)];
             if (ours.empty()) {
@@ -323,9 +333,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             const double time = Median(ours);
             const double kept = kLatencyChapters * rtt / parallel;
+            const double least = LeastRoundTrips(kLatencyChapters, parallel) * rtt;
             out << "  " << parallel << std::fixed << std::setprecision(0) << std::setw(10) << time
                 << std::setw(17) << kept << std::setw(28) << std::setprecision(2) << time / kept
-                << "x";
+                << "x" << std::setw(12) << std::setprecision(0) << least << std::setw(30)
+                << std::setprecision(2) << time / least << "x";
             if (parallel == 1) {
                 const double fresh = 2.0 * kLatencyChapters * rtt;
                 out << std::setw(20) << std::setprecision(0) << fresh << std::setw(25)

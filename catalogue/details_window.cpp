@@ -58,9 +58,12 @@ void DetailsWindow::Show(const NovelDetails& details) {
     title_->setText(ToQString(details.title));
     author_->setText(ToQString(details.author));
     source_->setText(ToQString(details.sourceLabel));
-    // The synopsis keeps "\r\n" line breaks; the edit box breaks lines at "\n" alone.
+    // The synopsis keeps "\r\n" line breaks; the edit box breaks lines at "\n" alone. A book page
+    // that did not arrive has no synopsis: the box says why.
+    const Text& synopsis =
+        details.failure ? SiteFailureMessage(*details.failure) : details.synopsis;
     synopsis_->setPlainText(
-        ToQString(details.synopsis).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        ToQString(synopsis).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 }  // namespace vazoz

@@ -25,11 +25,17 @@ struct FetchedBook {
     Bytes cover;
     bool coverNotFound = false;
     Text synopsis;
+    std::optional<SiteFailure> failure;  // of the book page
 };
 
 FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
-    const BookPage page = SiteABookPage(Utf8ToGbk(SimpleFetch(url, stop)));
+    const PageResult fetched = SimpleFetchPage(url, stop);
     FetchedBook book;
+    book.failure = SiteFailureOf(url, fetched);
+    if (!fetched.Arrived()) {
+        return book;
+    }
+    const BookPage page = SiteABookPage(Utf8ToGbk(fetched.body));
     book.cover = FetchCover(page.coverUrl, stop);
     book.synopsis = page.synopsis;
     return book;
@@ -37,8 +43,13 @@ FetchedBook FetchSiteA(const Text& url, const StopToken& stop) {
 
 FetchedBook FetchSiteB(const Text& url, const Text& host, const StopToken& stop) {
     const Text bookPage = "http://" + host + "/book/" + Right(url, kBookIdBytes) + "/index.html";
-    const BookPage page = SiteBBookPage(SimpleFetch(bookPage, stop));
+    const PageResult fetched = SimpleFetchPage(bookPage, stop);
     FetchedBook book;
+    book.failure = SiteFailureOf(bookPage, fetched);
+    if (!fetched.Arrived()) {
+        return book;
+    }
+    const BookPage page = SiteBBookPage(fetched.body);
     book.cover = FetchCover(page.coverUrl, stop);
     // The site answers a missing cover with its not-found page, which only a text fetch shows.
     book.coverNotFound = IsSiteBNotFoundPage(SimpleFetch(page.coverUrl, stop));
@@ -67,6 +78,7 @@ NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop) {
     details.synopsis = std::move(book.synopsis);
     details.coverMissing = book.coverNotFound || !LooksLikePicture(book.cover);
     details.cover = std::move(book.cover);
+    details.failure = std::move(book.failure);
     return details;
 }
 

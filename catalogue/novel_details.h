@@ -1,7 +1,10 @@
 // What the details window shows for one novel of the result table.
 #pragma once
 
+#include <optional>
+
 #include "base/result_table.h"
+#include "catalogue/site_failure.h"
 #include "net/stop.h"
 
 namespace vazoz {
@@ -13,6 +16,9 @@ struct NovelDetails {
     Text synopsis;              // line breaks as "\r\n"
     Bytes cover;                // the picture bytes as they arrived (may be empty or not a picture)
     bool coverMissing = false;  // no usable cover arrived: show the placeholder
+    // The book page did not arrive: there is no synopsis and no cover to show, and the caller
+    // says why instead.
+    std::optional<SiteFailure> failure;
 };
 
 // Fetches the book page of the row's site, its cover and synopsis.

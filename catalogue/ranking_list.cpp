@@ -4,7 +4,7 @@
 
 #include "catalogue/ranking_page.h"
 #include "catalogue/site_names.h"
-#include "net/http.h"
+#include "net/page_fetcher.h"
 
 namespace vazoz {
 namespace {
@@ -12,8 +12,17 @@ namespace {
 // The grid is shown once this many rows are in it, so that a short list does not flash up.
 constexpr int kRowsBeforeShowing = 14;
 
-Text FetchPage(const SiteSettings& sites, int page, RunControl& control) {
-    return ToText(HttpRequestBytes(RankingPageUrl(sites, page), control.Token()));
+// One ranking page, as the request engine's bytes form gives it.
+struct RankingFetch {
+    PageResult page;
+    std::optional<SiteFailure> failure;
+};
+
+RankingFetch FetchRankingPage(const SiteSettings& sites, int page, RunControl& control) {
+    const Text url = RankingPageUrl(sites, page);
+    RankingFetch fetch{FetchSinglePage(url, PageForm::kBytes, control.Token()), std::nullopt};
+    fetch.failure = SiteFailureOf(url, fetch.page);
+    return fetch;
 }
 
 // One row in the order readers may rely on: grid row and index, title, hidden link, hidden
@@ -45,24 +54,32 @@ const Text& SourceOfLink(std::string_view link) {
     return Find(link, "biquge") != -1 ? SiteAName() : SiteBName();
 }
 
-void FetchRankingList(ResultTable& table, RunControl& control, const SiteSettings& sites,
-                      int maxPages, const std::function<void(int row)>& rowComplete) {
+std::optional<SiteFailure> FetchRankingList(ResultTable& table, RunControl& control,
+                                            const SiteSettings& sites, int maxPages,
+                                            const std::function<void(int row)>& rowComplete) {
     if (!control.Checkpoint()) {
-        return;
+        return std::nullopt;
     }
-    int pageCount = RankingPageCount(FetchPage(sites, 1, control));
+    const RankingFetch first = FetchRankingPage(sites, 1, control);
+    if (first.failure) {
+        return first.failure;
+    }
+    int pageCount = RankingPageCount(first.page.body);
     if (maxPages > 0 && maxPages < pageCount) {
         pageCount = maxPages;
     }
     int k = 0;
     for (int page = 1; page <= pageCount; ++page) {
         if (!control.Checkpoint()) {
-            return;
+            return std::nullopt;
         }
-        const std::vector<RankingRow> rows = RankingRows(FetchPage(sites, page, control));
-        for (const RankingRow& row : rows) {
+        const RankingFetch fetched = FetchRankingPage(sites, page, control);
+        if (fetched.failure) {
+            return fetched.failure;
+        }
+        for (const RankingRow& row : RankingRows(fetched.page.body)) {
             if (!control.Checkpoint()) {
-                return;
+                return std::nullopt;
             }
             ++k;
             WriteRow(table, k, row);
@@ -71,6 +88,7 @@ void FetchRankingList(ResultTable& table, RunControl& control, const SiteSetting
             }
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace vazoz

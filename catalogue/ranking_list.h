@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "base/result_table.h"
 #include "base/run_control.h"
+#include "catalogue/site_failure.h"
 #include "settings/site_settings.h"
 
 namespace vazoz {
@@ -15,8 +17,11 @@ const Text& SourceOfLink(std::string_view link);
 
 // The body of the ranking thread. Checks `control` before each page fetch and each row, so a
 // pause holds it between rows and a stop ends it without another write. `maxPages` > 0 stops
-// after that page. `rowComplete(k)` is called after row k has been written in full.
-void FetchRankingList(ResultTable& table, RunControl& control, const SiteSettings& sites,
-                      int maxPages = 0, const std::function<void(int row)>& rowComplete = {});
+// after that page. `rowComplete(k)` is called after row k has been written in full. A page that
+// does not arrive ends the run there, its rows before it kept: the result says which and why
+// (nullopt when the run came to its end or was stopped).
+std::optional<SiteFailure> FetchRankingList(ResultTable& table, RunControl& control,
+                                            const SiteSettings& sites, int maxPages = 0,
+                                            const std::function<void(int row)>& rowComplete = {});
 
 }  // namespace vazoz

@@ -12,18 +12,33 @@
 
 namespace vazoz::cli {
 
+// An option that takes the next argument as its value, with that value's name as the usage
+// writes it, so that a call without it can say what is missing.
+struct ValueFlag {
+    std::string_view name;     // "--remove"
+    std::string_view value;    // "TITLE"
+    std::string_view chinese;  // "书名"
+};
+
 struct CallArguments {
     std::map<std::string_view, std::string_view, std::less<>> values;  // "--jobs" -> "4"
     std::vector<std::string_view> switches;                            // "--all"
     std::vector<std::string_view> positional;
 
     bool Has(std::string_view flag) const;
+    std::optional<std::string_view> Value(const ValueFlag& flag) const;
 };
 
-// `valueFlags` take the next argument as their value; `switchFlags` stand alone. Any other
-// argument beginning with "--" makes the call wrong (nullopt); so does a flag given twice.
-std::optional<CallArguments> SplitArguments(std::span<const std::string> args,
-                                            std::span<const std::string_view> valueFlags,
-                                            std::span<const std::string_view> switchFlags = {});
+struct ArgumentSplit {
+    std::optional<CallArguments> call;
+    std::string problem;  // why the call is wrong, naming the option, when there is no call
+};
+
+// `valueFlags` take the next argument as their value (one that begins with "--" is none);
+// `switchFlags` stand alone. Any other argument beginning with "--" makes the call wrong; so
+// does a flag given twice or one without its value.
+ArgumentSplit SplitArguments(std::span<const std::string> args,
+                             std::span<const ValueFlag> valueFlags,
+                             std::span<const std::string_view> switchFlags = {});
 
 }  // namespace vazoz::cli

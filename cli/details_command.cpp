@@ -1,11 +1,14 @@
 // vazoz-cli details SOURCE URL [--cover FILE]: what the details window shows for one novel.
+#include <array>
 #include <fstream>
 #include <iostream>
 
 #include "catalogue/novel_details.h"
 #include "catalogue/site_names.h"
+#include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/network_errors.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 
@@ -18,29 +21,25 @@ struct DetailsCall {
     std::string coverFile;  // empty: no cover wanted
 };
 
-std::optional<DetailsCall> ParseDetailsCall(std::span<const std::string> args) {
-    DetailsCall call;
-    std::vector<std::string_view> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--cover") {
-            if (i + 1 == args.size() || args[i + 1].empty() || !call.coverFile.empty()) {
-                return std::nullopt;
-            }
-            call.coverFile = args[++i];
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 2) {
+constexpr ValueFlag kCoverFlag{"--cover", "FILE", "文件名"};
+constexpr std::array kDetailsFlags = {kCoverFlag};
+
+std::optional<DetailsCall> ReadDetailsCall(const CallArguments& args) {
+    if (args.positional.size() != 2) {
         return std::nullopt;
     }
-    const std::optional<Text> source = ArgumentToGbk(positional[0]);
-    const std::optional<Text> url = ArgumentToGbk(positional[1]);
+    const std::optional<Text> source = ArgumentToGbk(args.positional[0]);
+    const std::optional<Text> url = ArgumentToGbk(args.positional[1]);
     if (!source || !url || (*source != SiteAName() && *source != SiteBName())) {
         return std::nullopt;
     }
-    call.source = *source;
-    call.url = *url;
+    DetailsCall call{*source, *url, {}};
+    if (const std::optional<std::string_view> cover = args.Value(kCoverFlag)) {
+        if (cover->empty()) {
+            return std::nullopt;
+        }
+        call.coverFile = *cover;
+    }
     return call;
 }
 
@@ -52,7 +51,11 @@ bool WriteFile(const std::string& file, const Bytes& bytes) {
 }
 
 int RunDetailsCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<DetailsCall> call = ParseDetailsCall(args);
+    const ArgumentSplit split = SplitArguments(args, kDetailsFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const std::optional<DetailsCall> call = ReadDetailsCall(*split.call);
     if (!call) {
         return WrongCall(self,
                          "需要来源（笔趣阁或乐文）和 URL / expected SOURCE (笔趣阁 or 乐文) "
@@ -66,6 +69,10 @@ int RunDetailsCommand(const CliCommand& self, std::span<const std::string> args)
     const NovelDetails details = FetchNovelDetails(row, stop.get_token());
     if (watcher.Interrupted()) {
         return kExitInterrupted;
+    }
+    if (details.failure) {
+        PrintNetworkErrors(std::span(&*details.failure, 1));
+        return kExitFailed;
     }
     std::cout << ToTerminal(details.sourceLabel) << '\n' << ToTerminal(details.synopsis) << '\n';
     if (!call->coverFile.empty() &&
@@ -90,10 +97,13 @@ const CliCommand kDetailsCommand{
     "  --cover FILE  把简介窗口显示的封面写入 FILE（无可用封面时为\"此书暂无封面\"图片）\n"
     "                writes the cover the details window shows to FILE (the built-in\n"
     "                no-cover picture when no usable cover arrived)\n"
+    "  书页无法获取时只在标准错误上输出 \"网络错误：<网站>（<原因>）\"。\n"
+    "  When the novel's page cannot be fetched, only \"网络错误：<site>（<reason>）\" is\n"
+    "  printed, on standard error.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 完成 / done, 1 无法写入封面文件 / the cover file cannot be written,\n"
-    "  2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "  0 完成 / done, 1 网络错误或无法写入封面文件 / a network error, or the cover file\n"
+    "  cannot be written, 2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunDetailsCommand,
 };
 

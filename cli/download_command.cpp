@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/memory_result_table.h"
+#include "catalogue/site_names.h"
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
@@ -20,26 +21,35 @@ constexpr std::string_view kDownloadOptions[] = {kFolderUsage, kFormatUsage, kRe
                                                  kJobsUsage};
 
 int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kDownloadFlags);
+    const ArgumentSplit split = SplitArguments(args, kDownloadFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const CallArguments& call = *split.call;
     const auto wrong = [&self] {
         return WrongCall(self,
                          "需要来源、URL 和书名，均须能以 GBK 表示 / expected SOURCE, URL and "
                          "TITLE, each writable in GBK");
     };
-    if (!call || call->positional.size() != 3) {
+    if (call.positional.size() != 3) {
         return wrong();
     }
-    const DownloadFlagsReading flags = ReadDownloadFlags(*call);
+    const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
         return WrongCall(self, flags.problem);
     }
     std::array<Text, 3> novel;  // source, URL, title
     for (std::size_t i = 0; i < novel.size(); ++i) {
-        std::optional<Text> gbk = ArgumentToGbk(call->positional[i]);
+        std::optional<Text> gbk = ArgumentToGbk(call.positional[i]);
         if (!gbk) {
             return wrong();
         }
         novel[i] = std::move(*gbk);
+    }
+    // A source the program has no chapter list for would leave an empty "whole" book.
+    if (novel[0] != SiteAName() && novel[0] != SiteBName()) {
+        return WrongCall(self, "来源须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文, not " +
+                                   std::string(call.positional[0]));
     }
     MemoryResultTable table;
     table.AppendGridRow();
@@ -67,16 +77,16 @@ const CliCommand kDownloadCommand{
     "  每章一条记录，默认为 GBK 编码（见 --format）；书名中的 \"/\" 在文件名里写作 \"_\"。\n"
     "  One record per chapter, in GBK unless --format says otherwise; a \"/\" of the title\n"
     "  becomes \"_\" in the file name. The novel goes on the shelf (see shelf, update).\n"
-    "  来源不是 笔趣阁 或 乐文 时不请求任何页面，文件为空。\n"
-    "  A SOURCE other than 笔趣阁 and 乐文 requests nothing and leaves an empty file.\n"
+    "  SOURCE 须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文.\n"
     "  下载日志写到标准输出，与下载窗口所示相同；标准错误为终端时显示章节进度。\n"
     "  The download log goes to standard output as the download window shows it; the\n"
     "  chapter count is shown on standard error when that is a terminal.\n"
     "  章节行由设置 下载显示章节=真 打开 / chapter lines: the setting 下载显示章节=真.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 文件已写好 / the file was written whole, 1 下载未完成、目录页失败或无法写入文件 /\n"
-    "  the novel is incomplete, its chapter list failed or the file could not be written,\n"
+    "  0 文件已写好 / the file was written whole, 1 下载未完成、目录页失败、无法写入文件，或正由\n"
+    "  另一个下载写入 / the novel is incomplete, its chapter list failed, the file could not be\n"
+    "  written, or another download is writing the novel,\n"
     "  2 用法错误 / wrong call, 130 被 Ctrl-C 中断（文件只含已写完的章节）/ interrupted\n"
     "  by Ctrl-C (the file holds the complete chapters written before)\n",
     RunDownloadCommand,

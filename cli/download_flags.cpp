@@ -39,7 +39,7 @@ std::optional<Text> AbsoluteFolder(std::string_view utf8) {
 DownloadFlagsReading ReadDownloadFlags(const CallArguments& call) {
     DownloadFlags flags;
     const struct {
-        std::string_view flag;
+        const ValueFlag& flag;
         int lowest;
         int highest;
         std::optional<int>& into;
@@ -53,24 +53,24 @@ DownloadFlagsReading ReadDownloadFlags(const CallArguments& call) {
          "--jobs 须为 1–8 的整数 / --jobs takes a whole number from 1 to 8"},
     };
     for (const auto& number : numbers) {
-        const auto given = call.values.find(number.flag);
-        if (given == call.values.end()) {
+        const std::optional<std::string_view> given = call.Value(number.flag);
+        if (!given) {
             continue;
         }
-        number.into = NumberWithin(given->second, number.lowest, number.highest);
+        number.into = NumberWithin(*given, number.lowest, number.highest);
         if (!number.into) {
             return {std::nullopt, std::string(number.problem)};
         }
     }
-    if (const auto given = call.values.find(kFormatFlag); given != call.values.end()) {
-        flags.format = BookFormatFromName(given->second);
+    if (const std::optional<std::string_view> given = call.Value(kFormatFlag)) {
+        flags.format = BookFormatFromName(*given);
         if (!flags.format) {
-            return {std::nullopt, "未知的格式 / unknown format: " + std::string(given->second) +
-                                      " (gbk, utf8, epub)"};
+            return {std::nullopt,
+                    "未知的格式 / unknown format: " + std::string(*given) + " (gbk, utf8, epub)"};
         }
     }
-    if (const auto given = call.values.find(kFolderFlag); given != call.values.end()) {
-        std::optional<Text> folder = AbsoluteFolder(given->second);
+    if (const std::optional<std::string_view> given = call.Value(kFolderFlag)) {
+        std::optional<Text> folder = AbsoluteFolder(*given);
         if (!folder) {
             return {std::nullopt,
                     "文件夹为空或无法以 GBK 表示 / DIR is empty or not writable in GBK"};

@@ -13,11 +13,11 @@
 
 namespace vazoz::cli {
 
-inline constexpr std::string_view kFolderFlag = "--folder";
-inline constexpr std::string_view kFormatFlag = "--format";
-inline constexpr std::string_view kRetriesFlag = "--retries";
-inline constexpr std::string_view kRetryWaitFlag = "--retry-wait";
-inline constexpr std::string_view kJobsFlag = "--jobs";
+inline constexpr ValueFlag kFolderFlag{"--folder", "DIR", "文件夹"};
+inline constexpr ValueFlag kFormatFlag{"--format", "F", "格式"};
+inline constexpr ValueFlag kRetriesFlag{"--retries", "N", "次数"};
+inline constexpr ValueFlag kRetryWaitFlag{"--retry-wait", "MS", "毫秒数"};
+inline constexpr ValueFlag kJobsFlag{"--jobs", "N", "章节数"};
 
 // The usage text of each option, for CliCommand::options.
 inline constexpr std::string_view kFolderUsage =

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/network_errors.h"
 #include "cli/search_title.h"
 #include "cli/terminal_download.h"
 #include "cli/terminal_text.h"
@@ -17,7 +18,7 @@
 namespace vazoz::cli {
 namespace {
 
-constexpr std::string_view kSourceFlag = "--source";
+constexpr ValueFlag kSourceFlag{"--source", "S", "来源"};
 constexpr std::array kGetFlags = {kSourceFlag,  kFolderFlag,    kFormatFlag,
                                   kRetriesFlag, kRetryWaitFlag, kJobsFlag};
 constexpr std::string_view kGetOptions[] = {kFolderUsage, kFormatUsage, kRetriesUsage, kJobsUsage};
@@ -33,22 +34,26 @@ int FirstRowOf(const ResultTable& table, const Text& source) {
 }
 
 int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kGetFlags);
-    if (!call || call->positional.size() != 1) {
+    const ArgumentSplit split = SplitArguments(args, kGetFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const CallArguments& call = *split.call;
+    if (call.positional.size() != 1) {
         return WrongCall(self, "需要一个书名 / expected one TITLE");
     }
-    const SearchTitle title = ReadSearchTitle(call->positional[0]);
+    const SearchTitle title = ReadSearchTitle(call.positional[0]);
     if (!title.word) {
         return WrongCall(self, title.problem);
     }
     Text source;
-    if (const auto given = call->values.find(kSourceFlag); given != call->values.end()) {
-        source = ArgumentToGbk(given->second).value_or(Text());
+    if (const std::optional<std::string_view> given = call.Value(kSourceFlag)) {
+        source = ArgumentToGbk(*given).value_or(Text());
         if (source != Gbk("笔趣阁") && source != Gbk("乐文")) {
             return WrongCall(self, "来源须为 笔趣阁 或 乐文 / --source is 笔趣阁 or 乐文");
         }
     }
-    const DownloadFlagsReading flags = ReadDownloadFlags(*call);
+    const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
         return WrongCall(self, flags.problem);
     }
@@ -57,11 +62,16 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
     MemoryResultTable table;
-    const SearchOutcome outcome = RunSearch(*title.word, table, env.sites, {}, stop.get_token());
+    const SearchResult result = RunSearch(*title.word, table, env.sites, {}, stop.get_token());
     if (watcher.Interrupted()) {
         return kExitInterrupted;
     }
-    const int row = outcome == SearchOutcome::kFound ? FirstRowOf(table, source) : 0;
+    // Which row comes first is known only when every page arrived.
+    if (!result.failures.empty()) {
+        PrintNetworkErrors(result.failures);
+        return kExitFailed;
+    }
+    const int row = result.outcome == SearchOutcome::kFound ? FirstRowOf(table, source) : 0;
     if (row == 0) {
         std::cerr << "未找到此小说\n";
         return kExitFailed;
@@ -85,10 +95,14 @@ const CliCommand kGetCommand{
     "  --source S    只取来源 S（笔趣阁 或 乐文）的结果 / takes only a row of source S\n"
     "                (笔趣阁 or 乐文)\n"
     "\n"
+    "  搜索时有页面无法获取则不下载，标准错误为 \"网络错误：<网站>（<原因>）\"。\n"
+    "  When a page of the search cannot be fetched nothing is downloaded, and standard error\n"
+    "  says \"网络错误：<site>（<reason>）\".\n"
+    "\n"
     "退出状态 / Exit status:\n"
-    "  0 文件已写好 / the file was written whole, 1 未找到此小说（标准错误）/ not found (on\n"
-    "  standard error), or the download is incomplete or could not be written, 2 用法错误 /\n"
-    "  wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "  0 文件已写好 / the file was written whole, 1 未找到此小说或网络错误（标准错误）/ not\n"
+    "  found or a network error (on standard error), or the download is incomplete or could\n"
+    "  not be written, 2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunGetCommand,
     kGetOptions,
 };

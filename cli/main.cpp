@@ -7,7 +7,9 @@
 
 #include "cli/command.h"
 #include "cli/usage.h"
+#include "download/file_size_signal.h"
 #include "net/simple_fetch.h"
+#include "settings/version.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ const CliCommand* FindCommand(std::string_view name) {
 
 int main(int argc, char** argv) {
     using namespace vazoz::cli;
+    vazoz::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     if (args.empty()) {
         PrintProgramUsage(std::cerr, kCommands);
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
     }
     if (IsHelpOption(args[0])) {
         PrintProgramUsage(std::cout, kCommands);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::cout << "vazoz-cli " << vazoz::kProgramVersion << '\n';
         return kExitOk;
     }
     const CliCommand* command = FindCommand(args[0]);

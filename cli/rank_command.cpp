@@ -1,12 +1,15 @@
 // vazoz-cli rank [--pages N]: the ranking list, each row printed as soon as it is complete.
+#include <array>
 #include <charconv>
 #include <iostream>
 
 #include "base/memory_result_table.h"
 #include "base/run_control.h"
 #include "catalogue/ranking_list.h"
+#include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/network_errors.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 
@@ -23,13 +26,20 @@ std::optional<int> PageLimit(std::string_view text) {
     return value;
 }
 
+constexpr ValueFlag kPagesFlag{"--pages", "N", "页数"};
+constexpr std::array kRankFlags = {kPagesFlag};
+
 int RunRankCommand(const CliCommand& self, std::span<const std::string> args) {
+    const ArgumentSplit split = SplitArguments(args, kRankFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    if (!split.call->positional.empty()) {
+        return WrongCall(self, "多余的参数 / unexpected arguments");
+    }
     int maxPages = 0;
-    if (!args.empty()) {
-        if (args.size() != 2 || args[0] != "--pages") {
-            return WrongCall(self, "参数有误 / unexpected arguments");
-        }
-        const std::optional<int> limit = PageLimit(args[1]);
+    if (const std::optional<std::string_view> pages = split.call->Value(kPagesFlag)) {
+        const std::optional<int> limit = PageLimit(*pages);
         if (!limit) {
             return WrongCall(self, "N 须为正整数 / N must be a positive whole number");
         }
@@ -38,13 +48,22 @@ int RunRankCommand(const CliCommand& self, std::span<const std::string> args) {
     RunControl control;
     InterruptWatcher watcher([&control] { control.Stop(); });
     MemoryResultTable table;
-    FetchRankingList(table, control, LoadSiteSettings(), maxPages, [&](int row) {
-        // A row finished after Ctrl-C is not printed: the run has been stopped.
-        if (!control.Stopped()) {
-            PrintRow(std::cout, ReadRow(table, row));
-        }
-    });
-    return watcher.Interrupted() ? kExitInterrupted : kExitOk;
+    const std::optional<SiteFailure> failure =
+        FetchRankingList(table, control, LoadSiteSettings(), maxPages, [&](int row) {
+            // A row finished after Ctrl-C is not printed: the run has been stopped.
+            if (!control.Stopped()) {
+                PrintRow(std::cout, ReadRow(table, row));
+            }
+        });
+    if (watcher.Interrupted()) {
+        return kExitInterrupted;
+    }
+    if (failure) {
+        std::cout.flush();
+        PrintNetworkErrors(std::span(&*failure, 1));
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -59,9 +78,13 @@ const CliCommand kRankCommand{
     "    索引 index, 小说名称 title, 作者 author, 最新章节 latest chapter, URL, 来源 source\n"
     "  --pages N  读完第 N 页即停止 / stop after page N\n"
     "  Ctrl-C     停止获取，已输出的行保留 / stops; the rows printed so far stay\n"
+    "  某页无法获取时到此为止，标准错误为 \"网络错误：<网站>（<原因>）\"。\n"
+    "  A page that cannot be fetched ends the list there, with \"网络错误：<site>（<reason>）\"\n"
+    "  on standard error.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 完成 / done, 2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "  0 完成 / done, 1 网络错误 / a page could not be fetched, 2 用法错误 / wrong call,\n"
+    "  130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunRankCommand,
 };
 

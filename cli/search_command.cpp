@@ -3,8 +3,10 @@
 
 #include "base/memory_result_table.h"
 #include "catalogue/search.h"
+#include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/network_errors.h"
 #include "cli/search_title.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
@@ -13,10 +15,14 @@ namespace vazoz::cli {
 namespace {
 
 int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) {
-    if (args.size() != 1) {
+    const ArgumentSplit split = SplitArguments(args, {});
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    if (split.call->positional.size() != 1) {
         return WrongCall(self, "需要一个书名 / expected one TITLE");
     }
-    const SearchTitle title = ReadSearchTitle(args[0]);
+    const SearchTitle title = ReadSearchTitle(split.call->positional[0]);
     if (!title.word) {
         return WrongCall(self, title.problem);
     }
@@ -24,18 +30,21 @@ int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) 
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
     MemoryResultTable table;
-    const SearchOutcome outcome = RunSearch(word, table, LoadSiteSettings(), {}, stop.get_token());
+    const SearchResult result = RunSearch(word, table, LoadSiteSettings(), {}, stop.get_token());
     if (watcher.Interrupted()) {
         return kExitInterrupted;
     }
-    if (outcome == SearchOutcome::kNotFound) {
+    if (result.outcome == SearchOutcome::kNotFound) {
         std::cerr << "未找到此小说\n";
         return kExitFailed;
     }
+    // The rows of the site that answered are printed; a site that did not still fails the call.
     for (const ResultRow& row : table.Rows()) {
         PrintRow(std::cout, row);
     }
-    return kExitOk;
+    std::cout.flush();
+    PrintNetworkErrors(result.failures);
+    return result.failures.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -50,10 +59,14 @@ const CliCommand kSearchCommand{
     "    索引 index, 小说名称 title, 作者 author, 最新章节 latest chapter, URL, 来源 source\n"
     "  书名区分大小写，须能以 GBK 表示 / TITLE is case-sensitive and must be writable in GBK.\n"
     "  书名最多 100 个字 / TITLE has at most 100 characters.\n"
+    "  无法获取的页面在标准错误上各占一行 "
+    "\"网络错误：<网站>（<原因>）\"，另一站点的结果照常输出。\n"
+    "  Each page that cannot be fetched is reported on standard error as\n"
+    "  \"网络错误：<site>（<reason>）\"; the rows of the other site are still printed.\n"
     "\n"
     "退出状态 / Exit status:\n"
-    "  0 找到 / found, 1 未找到此小说 / not found, 2 用法错误 / wrong call,\n"
-    "  130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "  0 找到 / found, 1 未找到此小说或网络错误 / not found, or a page could not be fetched,\n"
+    "  2 用法错误 / wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunSearchCommand,
 };
 

@@ -12,7 +12,7 @@
 namespace vazoz::cli {
 namespace {
 
-constexpr std::string_view kRemoveFlag = "--remove";
+constexpr ValueFlag kRemoveFlag{"--remove", "TITLE", "书名"};
 constexpr std::array kShelfFlags = {kRemoveFlag};
 
 void PrintEntry(const ShelfEntry& entry) {
@@ -64,15 +64,18 @@ int RemoveFromShelf(const Text& title) {
 }
 
 int RunShelfCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kShelfFlags);
-    if (!call || !call->positional.empty()) {
+    const ArgumentSplit split = SplitArguments(args, kShelfFlags);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    if (!split.call->positional.empty()) {
         return WrongCall(self, "多余的参数 / unexpected arguments");
     }
-    const auto remove = call->values.find(kRemoveFlag);
-    if (remove == call->values.end()) {
+    const std::optional<std::string_view> remove = split.call->Value(kRemoveFlag);
+    if (!remove) {
         return ListShelf();
     }
-    const std::optional<Text> title = ArgumentToGbk(remove->second);
+    const std::optional<Text> title = ArgumentToGbk(*remove);
     if (!title || title->empty()) {
         return WrongCall(self, "书名为空或无法以 GBK 表示 / TITLE is empty or not writable in GBK");
     }

@@ -76,16 +76,20 @@ void PrintCheck(const UpdateCheck& check, const std::vector<ShelfEntry>& entries
 }
 
 int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) {
-    const std::optional<CallArguments> call = SplitArguments(args, kUpdateFlags, kUpdateSwitches);
-    if (!call || call->positional.empty() == !call->Has(kAllFlag)) {
+    const ArgumentSplit split = SplitArguments(args, kUpdateFlags, kUpdateSwitches);
+    if (!split.call) {
+        return WrongCall(self, split.problem);
+    }
+    const CallArguments& call = *split.call;
+    if (call.positional.empty() == !call.Has(kAllFlag)) {
         return WrongCall(self, "需要书名或 --all（不能同时给出）/ expected TITLE... or --all");
     }
-    const DownloadFlagsReading flags = ReadDownloadFlags(*call);
+    const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
         return WrongCall(self, flags.problem);
     }
     std::vector<Text> titles;
-    for (std::string_view utf8 : call->positional) {
+    for (std::string_view utf8 : call.positional) {
         std::optional<Text> title = ArgumentToGbk(utf8);
         if (!title || title->empty()) {
             return WrongCall(self,
@@ -93,7 +97,7 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
         }
         titles.push_back(std::move(*title));
     }
-    const NamedNovels named = ReadNamedNovels(*call, titles);
+    const NamedNovels named = ReadNamedNovels(call, titles);
     if (named.failure != kExitOk || named.entries.empty()) {
         return named.failure;
     }
@@ -105,7 +109,7 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
     const DownloadEnvironment env = TerminalEnvironment(*flags.flags);
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
-    if (call->Has(kCheckFlag)) {
+    if (call.Has(kCheckFlag)) {
         const std::vector<UpdateCheck> checks =
             CheckForUpdates(DefaultShelfFile(), ids, env, stop.get_token());
         if (watcher.Interrupted()) {
@@ -151,8 +155,9 @@ const CliCommand kUpdateCommand{
     "\n"
     "退出状态 / Exit status:\n"
     "  0 每部小说都已完整 / every named novel is whole (--check: every list arrived),\n"
-    "  1 有小说未完成 / some novel is incomplete (--check: some list failed), or the shelf\n"
-    "  cannot be read, 2 用法错误或书架上没有该书名 / wrong call, or a title that is not on\n"
+    "  1 有小说未完成或正由另一个下载写入 / some novel is incomplete or another download is\n"
+    "  writing it (--check: some list failed), or the shelf cannot be read,\n"
+    "  2 用法错误或书架上没有该书名 / wrong call, or a title that is not on\n"
     "  the shelf (书架上没有：<title>), 130 被 Ctrl-C 中断（文件只含已写完的章节，下次 update\n"
     "  继续）/ interrupted by Ctrl-C (the files hold complete chapters only; the next update\n"
     "  goes on)\n",

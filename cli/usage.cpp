@@ -13,6 +13,7 @@ void PrintProgramUsage(std::ostream& out, std::span<const CliCommand* const> com
     }
     out << "\n"
            "vazoz-cli COMMAND --help 显示该命令的用法 / shows the usage of COMMAND.\n"
+           "vazoz-cli --version 显示版本 / shows the version.\n"
            "站点地址取自设置文件 / Site addresses come from the settings file:\n"
            "  $HOME/Novel reading/缓存/vazoz.ini\n";
 }

@@ -2,7 +2,7 @@
 # each core folder adds its own window files under if(VAZOZ_GUI).
 add_library(vazoz_gui STATIC)
 target_include_directories(vazoz_gui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vazoz_gui PUBLIC vazoz_core Qt6::Widgets Qt6::Network PRIVATE vazoz_warnings)
+target_link_libraries(vazoz_gui PUBLIC vazoz_core Qt6::Widgets Qt6::Network PRIVATE Qt6::Svg vazoz_warnings)
 # Every text that reaches Qt goes through an explicit conversion (GBK or UTF-8, never a guess),
 # and every connection names the object whose lifetime ends it.
 target_compile_definitions(vazoz_gui PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT)

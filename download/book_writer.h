@@ -2,6 +2,7 @@
 // chapters in the order of the novel's list and never learn which kind of file comes out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "download/book_format.h"
 #include "download/chapter_spool.h"
+#include "download/text_hash.h"
 #include "text/text.h"
 
 namespace vazoz {
@@ -22,16 +24,13 @@ struct BookInfo {
     Bytes cover;    // the picture's bytes as fetched; used only when they are a JPEG, PNG or GIF
 };
 
-// How many of a text file's last bytes TextTail keeps: enough to tell a file that was changed
-// after its last record from one that was only cut short.
-inline constexpr std::size_t kTextTailBytes = 64;
-
 class BookWriter {
   public:
     virtual ~BookWriter() = default;
 
     // Starts the book afresh: an existing file of the same path is replaced (at once for a text
-    // file, when the book is finished for an EPUB). false on failure; see Error().
+    // file, when the book is finished for an EPUB, which checks at once that its folder takes
+    // its work files). false on failure; see Error().
     virtual bool BeginNew() = 0;
     // Continues the book at the path. A text file is first cut back to `committedTextSize`, the
     // size after its last committed record, then appended to; an EPUB keeps the chapters of the
@@ -44,23 +43,28 @@ class BookWriter {
     virtual bool AddChapter(std::string_view title, std::string_view cleanText) = 0;
 
     // Completes the book at Path(): for an EPUB the whole archive is written beside the target
-    // and renamed over it, then the spool is emptied.
+    // and renamed over it, then the spool is emptied. A text file that is no longer at Path()
+    // (it or its folder was removed or replaced meanwhile) fails with kFileMovedAway.
     virtual bool Finish() = 0;
     // Stops without completing: a text file keeps its complete records, an EPUB leaves the
     // previous book (if any) untouched and its chapters in the spool for a later Continue.
     virtual void Abort() = 0;
 
     virtual const std::filesystem::path& Path() const = 0;
-    // The errno of the first failure; 0 when none.
+    // The errno of the first failure (or kFileMovedAway); 0 when none.
     virtual int Error() const = 0;
     // Text formats: the file's size after the last complete record. nullopt for an EPUB.
     virtual std::optional<std::uint64_t> TextSize() const = 0;
-    // Text formats: the file's last bytes (at most kTextTailBytes) after the last complete
-    // record, kept as they are written so that nobody reads them back; empty for an EPUB.
-    virtual const Text& TextTail() const = 0;
+    // Text formats: the running hash of the file's bytes up to the last complete record, kept
+    // as they are written so that nobody reads them back. nullopt for an EPUB.
+    virtual std::optional<TextHash> TextHashValue() const = 0;
     // The chapters added since the book was begun or continued.
     virtual int ChapterCount() const = 0;
 };
+
+// How many bytes longer than the book's own the names of the work files are that the writer of
+// `format` makes beside the book; a book's name must leave room for them.
+std::size_t WorkNameExtraBytes(BookFormat format);
 
 // The writer of `format` for the book at `target`. An EPUB keeps its chapters in `spool` until
 // it is finished; without a spool (nullptr) it keeps them in memory.

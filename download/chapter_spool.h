@@ -27,6 +27,10 @@ class ChapterSpool {
     virtual bool Get(int position, SpooledChapter& chapter) const = 0;
     // Drops every chapter (the book that needed them has been written).
     virtual void Clear() = 0;
+
+    // Why the last call failed, as the errno a file would have given for it (ENOSPC for a full
+    // disk, EFBIG past the file-size limit); 0 when there is no such reason.
+    virtual int Error() const = 0;
 };
 
 }  // namespace vazoz

@@ -143,9 +143,10 @@ ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters
     const int count = static_cast<int>(chapters.urls.size());
     sink.ChapterProgress(0, count);
     ChaptersEnd end;
-    auto fetch = [&](PageFetcher& fetcher, int position, StopToken workerStop) {
+    auto fetch = [&](int worker, int position, StopToken workerStop) {
         return FetchWithRetries(
-            fetcher, chapters.urls[static_cast<std::size_t>(position)], FormOf(rules),
+            fetchers[static_cast<std::size_t>(worker)],
+            chapters.urls[static_cast<std::size_t>(position)], FormOf(rules),
             [&rules](const Text& page) { return HasSpan(page, rules.textStart, rules.textEnd); },
             tuning, workerStop);
     };
@@ -174,7 +175,7 @@ ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters
         sink.ChapterProgress(end.kept, count);
         return true;
     };
-    FetchInOrder(count, fetchers, fetch, take, stop);
+    FetchInOrder(count, static_cast<int>(fetchers.size()), fetch, take, stop);
     if (end.kind == ChaptersEnd::Kind::kDone && (end.kept < count || stop.stop_requested())) {
         end.kind = ChaptersEnd::Kind::kStopped;
     }

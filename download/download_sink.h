@@ -19,8 +19,11 @@ class DownloadSink {
     virtual void AppendLog(const Text& text) = 0;
     // The whole seconds counted since the job's window was created; stops the count.
     virtual int StopTimerAndElapsedSeconds() = 0;
-    // Chapters done / total of the novel in progress (the terminal shows it; optional).
+    // Chapters done / total of the novel in progress (optional).
     virtual void ChapterProgress(int /*done*/, int /*total*/) {}
+    // The closing line of the novel a stop came upon, which says how far it got: the one
+    // report a job makes after its stop, for a window that stays open and for the terminal.
+    virtual void AppendLogAtStop(const Text& text) { AppendLog(text); }
 };
 
 // A job that reports as a download does (a download, an update of the bookshelf), run on a

@@ -1,23 +1,24 @@
 #include "download/epub_book_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "download/book_identifier.h"
+#include "download/epub_chapter_entries.h"
 #include "download/xml_text.h"
 
 namespace vazoz {
 namespace {
-
-constexpr std::string_view kWorkSuffix = ".part";
-// libzip writes an archive to "<name>.XXXXXX" and renames it to <name> when complete.
-constexpr std::size_t kZipTempSuffixSize = 7;
 
 // One chapter's entry, read from the spool when libzip asks for its data and released when
 // libzip is done with it.
@@ -164,6 +165,21 @@ std::string EntryName(std::string_view fileName) {
     return std::string(kEpubFolder) + std::string(fileName);
 }
 
+// 0 when the folder of `work` takes a file of the longest work name, libzip's "<work>.XXXXXX",
+// made as libzip makes it and removed at once; else the errno (a missing folder, one that may
+// not be written, a name too long). So a book that could never be written fails before its
+// chapters are fetched, not after.
+int WorkFolderError(const std::filesystem::path& work) {
+    std::string probe = work.string() + ".XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return 0;
+}
+
 }  // namespace
 
 EpubBookWriter::EpubBookWriter(std::filesystem::path target, BookInfo info, ChapterSpool* spool)
@@ -193,15 +209,28 @@ void EpubBookWriter::Reset() {
     begun_ = true;
 }
 
-bool EpubBookWriter::BeginNew() {
+bool EpubBookWriter::Start() {
     Reset();
+    if (const int error = WorkFolderError(work_); error != 0) {
+        begun_ = false;
+        return Fail(error);
+    }
+    return true;
+}
+
+bool EpubBookWriter::BeginNew() {
+    if (!Start()) {
+        return false;  // the spool keeps what it holds for a later continuation
+    }
     spool_->Clear();
     identifier_ = BookIdentifier(info_.novelUrl);
     return true;
 }
 
 bool EpubBookWriter::Continue(std::uint64_t) {
-    Reset();
+    if (!Start()) {
+        return false;
+    }
     int error = 0;
     old_ = ZipArchive::Open(target_, ZIP_RDONLY, error);
     if (old_) {
@@ -224,32 +253,30 @@ void EpubBookWriter::ReadOldBook() {
     for (EpubChapter& chapter : NavChapters(old_.Read(kNavEntry).value_or(std::string()))) {
         labels.emplace(chapter.position, std::move(chapter.label));
     }
-    const zip_int64_t entries = zip_get_num_entries(old_.get(), 0);
-    for (zip_int64_t i = 0; i < entries; ++i) {
-        const auto entry = static_cast<zip_uint64_t>(i);
-        const char* name = zip_get_name(old_.get(), entry, 0);
-        if (name == nullptr) {
-            continue;
-        }
-        const std::string_view entryName(name);
-        if (const std::optional<int> position = ChapterPositionOfEntry(entryName)) {
-            const auto label = labels.find(*position);
-            chapters_.push_back(
-                {{*position, label != labels.end() ? label->second : ChapterLabel({}, *position)},
-                 entry});
-        } else if (const std::string_view cover = "OEBPS/cover."; entryName.starts_with(cover)) {
-            // cover.xhtml, the cover page, starts the same way but is no picture.
-            if (const auto picture = CoverPictureOfExtension(entryName.substr(cover.size()))) {
-                oldCover_ = picture;
-                oldCoverEntry_ = entry;
-            }
-        }
+    for (const ChapterEntry& entry : ChapterEntries(old_)) {
+        const auto label = labels.find(entry.position);
+        chapters_.push_back(
+            {{entry.position,
+              label != labels.end() ? label->second : ChapterLabel({}, entry.position)},
+             entry.index});
     }
-    std::sort(chapters_.begin(), chapters_.end(), [](const HeldChapter& a, const HeldChapter& b) {
-        return a.nav.position < b.nav.position;
-    });
     if (!chapters_.empty()) {
         nextPosition_ = chapters_.back().nav.position + 1;
+    }
+    const zip_int64_t entries = zip_get_num_entries(old_.get(), 0);
+    for (zip_int64_t i = 0; i < entries && !oldCover_; ++i) {
+        const auto entry = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(old_.get(), entry, 0);
+        const std::string_view cover = "OEBPS/cover.";
+        if (name == nullptr || !std::string_view(name).starts_with(cover)) {
+            continue;
+        }
+        // cover.xhtml, the cover page, starts the same way but is no picture.
+        if (const auto picture =
+                CoverPictureOfExtension(std::string_view(name).substr(cover.size()))) {
+            oldCover_ = picture;
+            oldCoverEntry_ = entry;
+        }
     }
 }
 
@@ -273,7 +300,7 @@ bool EpubBookWriter::AddChapter(std::string_view title, std::string_view cleanTe
     }
     const SpooledChapter chapter{nextPosition_, Text(title), Text(cleanText)};
     if (!spool_->Put(chapter)) {
-        return Fail(EIO);
+        return Fail(spool_->Error());
     }
     chapters_.push_back({{nextPosition_, ChapterLabel(title, nextPosition_)}, std::nullopt});
     ++nextPosition_;

@@ -7,7 +7,9 @@
 // compresses it, so a book of thousands of chapters never sits in memory as a whole.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "download/book_writer.h"
@@ -32,20 +34,27 @@ class EpubBookWriter : public BookWriter {
     const std::filesystem::path& Path() const override { return target_; }
     int Error() const override { return error_; }
     std::optional<std::uint64_t> TextSize() const override { return std::nullopt; }
-    const Text& TextTail() const override { return noTail_; }
+    std::optional<TextHash> TextHashValue() const override { return std::nullopt; }
     int ChapterCount() const override { return added_; }
 
     // The temporary file the book is written to before it replaces the target.
     static std::filesystem::path WorkPath(const std::filesystem::path& target);
 
+    // libzip writes the work file as "<work file>.XXXXXX" first and renames it when complete:
+    // the book's folder must take a name this many bytes longer than the book's own.
+    static constexpr std::string_view kWorkSuffix = ".part";
+    static constexpr std::size_t kZipTempSuffixSize = 7;
+    static constexpr std::size_t kWorkNameExtraBytes = kWorkSuffix.size() + kZipTempSuffixSize;
+
   private:
-    const Text noTail_;  // an EPUB has no text file to keep the end of
     struct HeldChapter {
         EpubChapter nav;
         std::optional<zip_uint64_t> oldEntry;  // its entry in the old book, when it has one
     };
 
     void Reset();
+    // Reset(), then whether the folder takes the book's work files; false (not begun) if not.
+    bool Start();
     void ReadOldBook();
     void TakeSpooledChapters();
     void RemoveLeftovers() const;

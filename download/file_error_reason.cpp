@@ -29,6 +29,8 @@ Text FileErrorReason(int error) {
             return Gbk("已有同名的文件夹");
         case EIO:
             return Gbk("磁盘读写出错");
+        case kFileMovedAway:
+            return Gbk("文件已被移走");
         default:
             return Gbk("错误代码 ") + IntToText(error);
     }

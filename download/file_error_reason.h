@@ -5,8 +5,11 @@
 
 namespace vazoz {
 
+// Not an errno: the file being written was removed or replaced while it was open.
+inline constexpr int kFileMovedAway = -1;
+
 // A short GBK phrase for an errno value of creating or writing a file; unknown values give
-// "错误代码 " and the number.
+// "错误代码 " and the number. kFileMovedAway gives "文件已被移走".
 Text FileErrorReason(int error);
 
 }  // namespace vazoz

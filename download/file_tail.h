@@ -1,5 +1,5 @@
-// The last bytes of a text book at a given size: what the shelf keeps at each commit, so that
-// an update can tell a file that was only cut short by a crash from one that was changed.
+// The bytes of a text book that end at a given size: the last committed bytes that older
+// shelves kept, and the start of a record written after the last commit.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@ class MemoryChapterSpool : public ChapterSpool {
     std::vector<int> Positions() const override;
     bool Get(int position, SpooledChapter& chapter) const override;
     void Clear() override;
+    int Error() const override { return 0; }  // nothing of it can fail
 
   private:
     std::map<int, SpooledChapter> chapters_;

@@ -1,94 +1,55 @@
 #include "download/ordered_fetch.h"
 
-#include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
-
 namespace vazoz {
-namespace {
 
-// One fetcher has nothing to overlap, so its pages are fetched on the calling thread: handing
-// each page to a worker and back costs two thread wake-ups a page, which over a loopback link
-// was a sixth of the download's time.
-void FetchOneAfterAnother(int count, PageFetcher& fetcher, const FetchPage& fetch,
-                          const TakePage& take, const StopToken& stop) {
-    for (int page = 0; page < count && !stop.stop_requested(); ++page) {
-        PageAttempts attempts = fetch(fetcher, page, stop);
-        if (stop.stop_requested() || !take(page, attempts)) {
-            return;
-        }
+int InOrderWindow::SpanFor(int workers) {
+    return 2 * workers;
+}
+
+InOrderWindow::InOrderWindow(int count, int workers, const StopToken& stop)
+    : count_(count),
+      span_(SpanFor(workers)),
+      forward_(stop, ForwardStop{&run_}),
+      arrived_(static_cast<std::size_t>(span_), 0) {}
+
+std::optional<int> InOrderWindow::NextPage() {
+    std::unique_lock lock(mutex_);
+    const StopToken ended = run_.get_token();
+    const bool mayStart = roomMade_.wait(
+        lock, ended, [this] { return nextPage_ >= count_ || nextPage_ < taken_ + span_; });
+    if (!mayStart || nextPage_ >= count_) {
+        return std::nullopt;
+    }
+    return nextPage_++;
+}
+
+void InOrderWindow::Arrived(int page) {
+    bool awaited = false;
+    {
+        std::lock_guard lock(mutex_);
+        arrived_[static_cast<std::size_t>(SlotOf(page))] = 1;
+        awaited = page == taken_;  // the taker waits for the oldest page not taken, no other
+    }
+    if (awaited) {
+        arrival_.notify_one();
     }
 }
 
-}  // namespace
+bool InOrderWindow::WaitFor(int page) {
+    std::unique_lock lock(mutex_);
+    const StopToken ended = run_.get_token();
+    arrival_.wait(lock, ended,
+                  [this, page] { return arrived_[static_cast<std::size_t>(SlotOf(page))] != 0; });
+    return !ended.stop_requested();
+}
 
-void FetchInOrder(int count, std::vector<PageFetcher>& fetchers, const FetchPage& fetch,
-                  const TakePage& take, const StopToken& stop) {
-    const int workers = static_cast<int>(fetchers.size());
-    if (count <= 0 || workers == 0) {
-        return;
-    }
-    if (workers == 1) {
-        FetchOneAfterAnother(count, fetchers.front(), fetch, take, stop);
-        return;
-    }
-    StopSource run;  // ends the workers: a stop of the caller's, or the end of the run
-    std::stop_callback forward(stop, [&run] { run.request_stop(); });
-    const StopToken ended = run.get_token();
-
-    std::mutex mutex;
-    std::condition_variable_any changed;
-    std::map<int, PageAttempts> arrived;
-    int nextPage = 0;
-    int taken = 0;
-
-    auto work = [&](PageFetcher& fetcher) {
-        for (;;) {
-            int page = 0;
-            {
-                std::unique_lock lock(mutex);
-                const bool mayStart = changed.wait(
-                    lock, ended, [&] { return nextPage >= count || nextPage < taken + workers; });
-                if (!mayStart || nextPage >= count) {
-                    return;
-                }
-                page = nextPage++;
-            }
-            PageAttempts attempts = fetch(fetcher, page, ended);
-            std::lock_guard lock(mutex);
-            arrived.emplace(page, std::move(attempts));
-            changed.notify_all();
-        }
-    };
+void InOrderWindow::Taken(int page) {
     {
-        std::vector<std::jthread> threads;
-        threads.reserve(fetchers.size());
-        for (PageFetcher& fetcher : fetchers) {
-            threads.emplace_back([&work, &fetcher] { work(fetcher); });
-        }
-        for (int page = 0; page < count; ++page) {
-            PageAttempts attempts;
-            {
-                std::unique_lock lock(mutex);
-                if (!changed.wait(lock, ended, [&] { return arrived.contains(page); })) {
-                    break;
-                }
-                auto held = arrived.find(page);
-                attempts = std::move(held->second);
-                arrived.erase(held);
-            }
-            // A page that ends the run must not let a worker start the next one, so the count
-            // of pages taken moves on only when the run goes on.
-            if (!take(page, attempts)) {
-                break;
-            }
-            std::lock_guard lock(mutex);
-            taken = page + 1;
-            changed.notify_all();
-        }
-        run.request_stop();
-    }  // the workers are joined here, before what they share goes away
+        std::lock_guard lock(mutex_);
+        arrived_[static_cast<std::size_t>(SlotOf(page))] = 0;
+        taken_ = page + 1;
+    }
+    roomMade_.notify_one();
 }
 
 }  // namespace vazoz

@@ -74,6 +74,13 @@ bool OutputFile::Write(std::string_view bytes) {
     return true;
 }
 
+bool OutputFile::IsAt(const std::filesystem::path& path) const {
+    struct stat open {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 bool OutputFile::Close() {
     if (fd_ < 0) {
         return false;

@@ -28,6 +28,10 @@ class OutputFile {
     // is not open or the system refused; after a failure nothing more is written.
     bool Write(std::string_view bytes);
 
+    // Whether `path` still names the open file: false once it was removed, moved away or
+    // replaced by another file (or its folder was), when the records go nowhere anyone finds.
+    bool IsAt(const std::filesystem::path& path) const;
+
     // Closes the file; false when it was not open, a write failed or closing reported an error.
     bool Close();
 

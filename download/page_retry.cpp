@@ -8,17 +8,6 @@
 
 namespace vazoz {
 
-Text FailureReason(const PageResult& result) {
-    switch (result.failure) {
-        case PageFailure::kTimeout:
-            return Gbk("超时");
-        case PageFailure::kStatus:
-            return Gbk("服务器错误 ") + IntToText(result.status);
-        default:
-            return Gbk("连接失败");
-    }
-}
-
 const Text& NoTextReason() {
     return Gbk("页面无正文");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "download/download_tuning.h"
+#include "net/page_failure_reason.h"
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 
@@ -29,9 +30,6 @@ PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm fo
                               const PageCheck& check, const DownloadTuning& tuning,
                               const StopToken& stop);
 
-// The reason a log line gives for a page that did not arrive: "连接失败", "超时",
-// "服务器错误 <status>".
-Text FailureReason(const PageResult& result);
 // The reason for a page that arrived without its markers.
 const Text& NoTextReason();  // 页面无正文
 

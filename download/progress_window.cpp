@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "ui/outer_geometry.h"
@@ -39,6 +41,13 @@ class ProgressWindow::Sink : public DownloadSink {
     void AppendLog(const Text& text) override {
         Post([text = ToQString(text)](ProgressWindow& w) { w.AppendLog(text); });
     }
+    void ChapterProgress(int done, int total) override {
+        // A maximum of 0 would make the bar a busy indicator.
+        Post([done, total](ProgressWindow& w) {
+            w.chapterBar_->setMaximum(std::max(total, 1));
+            w.chapterBar_->setValue(done);
+        });
+    }
     // The count is frozen here, so the value returned is the value shown by any later read.
     int StopTimerAndElapsedSeconds() override {
         shared_->counting = false;
@@ -47,7 +56,10 @@ class ProgressWindow::Sink : public DownloadSink {
         return seconds;
     }
     void JobFinished() {
-        Post([](ProgressWindow& w) { emit w.jobFinished(); });
+        Post([](ProgressWindow& w) {
+            w.stopButton_->setEnabled(false);
+            emit w.jobFinished();
+        });
     }
 
   private:
@@ -65,12 +77,15 @@ ProgressWindow::ProgressWindow(ProgressJob job, QWidget* parent)
     : QDialog(parent),
       bar_(new QProgressBar(this)),
       label_(new QLabel(this)),
+      chapterBar_(new QProgressBar(this)),
       log_(new QPlainTextEdit(this)),
+      stopButton_(new QPushButton(QStringLiteral("停止"), this)),
       clock_(new QTimer(this)),
       shared_(std::make_shared<Shared>()),
       mailbox_(this) {
     setWindowTitle(QString());
-    KeepOuterSize(*this, QSize(381, 283));
+    // The window is taller than its first form by the row of 停止 below the log.
+    KeepOuterSize(*this, QSize(381, 319));
     move(50, 50);
 
     Placed(bar_, "进度条1", {8, 5, 288, 24});
@@ -79,10 +94,19 @@ ProgressWindow::ProgressWindow(ProgressJob job, QWidget* parent)
     bar_->setTextVisible(false);
 
     Placed(label_, "标签1", {302, 5, 65, 23});
+    // In the gap between the novels' bar and the log.
+    Placed(chapterBar_, "进度条2", {8, 31, 288, 5});
+    chapterBar_->setRange(0, 1);
+    chapterBar_->setValue(0);
+    chapterBar_->setTextVisible(false);
     Placed(log_, "编辑框1", {7, 38, 360, 202});
     log_->setReadOnly(true);
     log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Placed(stopButton_, "按钮1", {287, 246, 80, 28});
+    // Enter in the window must not stop a download.
+    stopButton_->setAutoDefault(false);
+    connect(stopButton_, &QPushButton::clicked, this, [this] { StopJob(true); });
 
     worker_ = std::jthread(
         [job = std::move(job), sink = Sink(this, mailbox_, shared_)](StopToken stop) mutable {
@@ -106,7 +130,7 @@ ProgressWindow::ProgressWindow(ProgressJob job, QWidget* parent)
 }
 
 ProgressWindow::~ProgressWindow() {
-    StopJob();
+    StopJob(false);
     // The worker posts without waiting for this thread, and a stop abandons its request in
     // flight, so the join is short.
     worker_ = {};
@@ -118,17 +142,18 @@ int ProgressWindow::ElapsedSeconds() const {
 }
 
 void ProgressWindow::done(int result) {
-    StopJob();
+    StopJob(false);
     QDialog::done(result);
 }
 
-void ProgressWindow::StopJob() {
-    if (!mailbox_.IsOpen()) {
-        return;
-    }
-    mailbox_.Close();
+void ProgressWindow::StopJob(bool showStopLine) {
+    stopButton_->setEnabled(false);
     clock_->stop();
     worker_.request_stop();
+    // The job reports nothing after a stop but its line of the stop.
+    if (!showStopLine) {
+        mailbox_.Close();
+    }
 }
 
 void ProgressWindow::AppendLog(const QString& text) {

@@ -1,6 +1,7 @@
-// The download window: a progress bar over the novels, the "finished\total" label and the
-// time-stamped log, fed by one worker thread that runs the download job (or any job that reports
-// as a download does, such as an update of the bookshelf).
+// The download window: a progress bar over the novels, the "finished\total" label, a thin bar
+// over the chapters of the current novel, the time-stamped log and the 停止 button, fed by one
+// worker thread that runs the download job (or any job that reports as a download does, such
+// as an update of the bookshelf).
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace vazoz {
@@ -25,7 +27,8 @@ class ProgressWindow : public QDialog {
   public:
     // Creating the window starts `job` on its worker and the clock of its "共用时" line. Closing
     // the window ends the job at once: the worker shows nothing more, is asked to stop, and is
-    // joined when the window is destroyed.
+    // joined when the window is destroyed. 停止 ends the job the same way, but the window stays
+    // open and shows the job's line of the stop.
     explicit ProgressWindow(ProgressJob job, QWidget* parent = nullptr);
     ~ProgressWindow() override;
 
@@ -44,11 +47,14 @@ class ProgressWindow : public QDialog {
     struct Shared;
 
     void AppendLog(const QString& text);
-    void StopJob();
+    // Asks the worker to stop; `showStopLine`: the window stays open for the job's last line.
+    void StopJob(bool showStopLine);
 
     QProgressBar* bar_;
     QLabel* label_;
+    QProgressBar* chapterBar_;
     QPlainTextEdit* log_;
+    QPushButton* stopButton_;
     QTimer* clock_;
     std::shared_ptr<Shared> shared_;
     UiMailbox mailbox_;

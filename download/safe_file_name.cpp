@@ -23,9 +23,10 @@ Text SafeFileName(std::string_view title) {
     return name;
 }
 
-Text SafeFileName(std::string_view title, std::string_view extension) {
+Text SafeFileName(std::string_view title, std::string_view extension, std::size_t reservedBytes) {
     const Text name = SafeFileName(title);
-    const std::size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, Utf8Bytes(extension));
+    const std::size_t taken = Utf8Bytes(extension) + reservedBytes;
+    const std::size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, taken);
     // One walk over the characters, each measured as UTF-8 on its own; ASCII is one byte.
     std::size_t cut = 0;
     std::size_t used = 0;
@@ -52,6 +53,19 @@ Text SafeFileName(std::string_view title, std::string_view extension) {
         base = "_";
     }
     return base + Text(extension);
+}
+
+Text NumberedFileName(std::string_view title, std::string_view source, int n,
+                      std::string_view extension, std::size_t reservedBytes) {
+    if (n <= 0) {
+        return SafeFileName(title, extension, reservedBytes);
+    }
+    Text suffix = Gbk("（") + SafeFileName(source);
+    if (n >= 2) {
+        suffix += " " + IntToText(n);
+    }
+    suffix += Gbk("）") + Text(extension);
+    return SafeFileName(title, suffix, reservedBytes);
 }
 
 }  // namespace vazoz

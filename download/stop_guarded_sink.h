@@ -1,5 +1,6 @@
 // A sink that passes nothing on once a stop has been requested, so that a stopped job never
-// reaches its window again, whichever of its steps the stop interrupts.
+// reaches its window again, whichever of its steps the stop interrupts; only the line meant
+// for the moment of the stop passes.
 #pragma once
 
 #include "download/download_sink.h"
@@ -39,6 +40,7 @@ class StopGuardedSink : public DownloadSink {
             inner_.ChapterProgress(done, total);
         }
     }
+    void AppendLogAtStop(const Text& text) override { inner_.AppendLogAtStop(text); }
 
   private:
     DownloadSink& inner_;

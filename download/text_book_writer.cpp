@@ -1,20 +1,27 @@
 #include "download/text_book_writer.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "download/chapter_text.h"
-#include "download/file_tail.h"
+#include "download/file_error_reason.h"
 #include "net/iconv_converter.h"
 
 namespace vazoz {
+
+Text TextBookBytes(std::string_view gbk, bool utf8) {
+    if (!utf8) {
+        return Text(gbk);
+    }
+    // Not GbkToUtf8: that cuts at a zero byte, and the record must stay whole.
+    return detail::Recode(gbk, "GBK", "UTF-8").value_or(std::string());
+}
 
 TextBookWriter::TextBookWriter(std::filesystem::path target, bool utf8)
     : target_(std::move(target)), utf8_(utf8) {}
 
 bool TextBookWriter::BeginNew() {
-    tail_.clear();
+    hash_ = kEmptyTextHash;
     return Opened(OutputFile(target_), 0);
 }
 
@@ -22,8 +29,14 @@ bool TextBookWriter::Continue(std::uint64_t committedTextSize) {
     if (!Opened(OutputFile(target_, committedTextSize), committedTextSize)) {
         return false;
     }
-    // Read once, where the file was cut back; from here on the tail follows the records.
-    tail_ = FileTailAt(target_, committedTextSize, kTextTailBytes).value_or(Text());
+    // Read once, where the file was cut back; from here on the hash follows the records.
+    const std::optional<TextHash> hash = FileHashAt(target_, committedTextSize);
+    if (!hash) {
+        error_ = EIO;
+        file_->Close();
+        return false;
+    }
+    hash_ = *hash;
     return true;
 }
 
@@ -39,19 +52,13 @@ bool TextBookWriter::AddChapter(std::string_view title, std::string_view cleanTe
     if (error_ != 0 || !file_ || !file_->IsOpen()) {
         return false;
     }
-    Text record = ChapterRecord(title, cleanText);
-    if (utf8_) {
-        // Not GbkToUtf8: that cuts at a zero byte, and the record must stay whole.
-        record = detail::Recode(record, "GBK", "UTF-8").value_or(std::string());
-    }
+    const Text record = TextBookBytes(ChapterRecord(title, cleanText), utf8_);
     if (!file_->Write(record)) {
         error_ = file_->Error();
         return false;
     }
     size_ += record.size();
-    tail_ +=
-        std::string_view(record).substr(record.size() - std::min(record.size(), kTextTailBytes));
-    tail_.erase(0, tail_.size() - std::min(tail_.size(), kTextTailBytes));
+    hash_ = ExtendTextHash(hash_, record);
     ++chapters_;
     return true;
 }
@@ -62,6 +69,10 @@ bool TextBookWriter::Finish() {
             error_ = EBADF;
         }
         return false;
+    }
+    // Records written to a file that was removed, or whose folder was, reach nobody.
+    if (error_ == 0 && !file_->IsAt(target_)) {
+        error_ = kFileMovedAway;
     }
     if (!file_->Close() && error_ == 0) {
         error_ = file_->Error();

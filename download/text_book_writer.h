@@ -10,6 +10,9 @@
 
 namespace vazoz {
 
+// The bytes the file holds for GBK text: the text itself, or its UTF-8.
+Text TextBookBytes(std::string_view gbk, bool utf8);
+
 class TextBookWriter : public BookWriter {
   public:
     TextBookWriter(std::filesystem::path target, bool utf8);
@@ -23,7 +26,7 @@ class TextBookWriter : public BookWriter {
     const std::filesystem::path& Path() const override { return target_; }
     int Error() const override { return error_; }
     std::optional<std::uint64_t> TextSize() const override { return size_; }
-    const Text& TextTail() const override { return tail_; }
+    std::optional<TextHash> TextHashValue() const override { return hash_; }
     int ChapterCount() const override { return chapters_; }
 
   private:
@@ -33,7 +36,7 @@ class TextBookWriter : public BookWriter {
     bool utf8_;
     std::optional<OutputFile> file_;  // none before Begin
     std::uint64_t size_ = 0;
-    Text tail_;  // the file's last bytes, at most kTextTailBytes
+    TextHash hash_ = kEmptyTextHash;  // of the file's bytes up to size_
     int chapters_ = 0;
     int error_ = 0;
 };

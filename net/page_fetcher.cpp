@@ -65,11 +65,7 @@ std::optional<int> RetryAfterSeconds(std::string_view block) {
 
 PageFetcher::PageFetcher(std::chrono::milliseconds deadline) : deadline_(deadline) {}
 
-PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken stop) {
-    HttpOptions options;
-    options.stop = std::move(stop);
-    TransferOutcome outcome =
-        HttpExchange(easy_.get(), ExchangeConnection{deadline_, multi_.get()}, url, options);
+PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders) {
     PageResult result;
     result.failure = FailureOf(outcome);
     result.status = outcome.status;
@@ -77,11 +73,22 @@ PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken sto
         result.retryAfterSeconds = RetryAfterSeconds(outcome.headers.text());
     }
     if (result.Arrived()) {
-        result.body = form == PageForm::kText
-                          ? BodyAsText(std::move(outcome.body), options.responseHeaders)
-                          : ToText(outcome.body);
+        result.body = form == PageForm::kText ? BodyAsText(std::move(outcome.body), responseHeaders)
+                                              : ToText(outcome.body);
     }
     return result;
+}
+
+PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken stop) {
+    HttpOptions options;
+    options.stop = std::move(stop);
+    TransferOutcome outcome =
+        HttpExchange(easy_.get(), ExchangeConnection{deadline_, multi_.get()}, url, options);
+    return PageResultOf(std::move(outcome), form, options.responseHeaders);
+}
+
+PageResult FetchSinglePage(std::string_view url, PageForm form, StopToken stop) {
+    return PageFetcher().Fetch(url, form, std::move(stop));
 }
 
 }  // namespace vazoz

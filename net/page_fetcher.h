@@ -36,6 +36,8 @@ enum class PageForm {
     kText,   // recoded from UTF-8 when they look like UTF-8 (HttpRequestText)
 };
 
+struct TransferOutcome;
+
 class PageFetcher {
   public:
     // `deadline` bounds each whole request; zero: the engine's kRequestDeadline.
@@ -49,6 +51,14 @@ class PageFetcher {
     CurlMulti multi_;  // holds the connection cache between requests
     std::chrono::milliseconds deadline_;
 };
+
+// One GET on a connection of its own, as HttpRequestBytes or HttpRequestText sends it, for
+// callers that fetch a page now and then (the catalogue).
+PageResult FetchSinglePage(std::string_view url, PageForm form, StopToken stop = {});
+
+// How a finished transfer reads as a page: its failure, status, "Retry-After" and body, the
+// body as `form` says (`responseHeaders` tells whether it is UTF-8).
+PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders);
 
 // The seconds of a "Retry-After" line in a raw header block, when it gives whole seconds.
 std::optional<int> RetryAfterSeconds(std::string_view headerBlock);

@@ -24,6 +24,20 @@ void ReportClientFailure() {
     }
 }
 
+TransferOutcome PlainGet(std::string_view url, StopToken stop) {
+    CurlEasy easy;
+    if (!easy) {
+        ReportClientFailure();
+        return TransferOutcome();
+    }
+    const std::optional<std::string> requestUrl = SafeRequestUrl(url);
+    if (!requestUrl) {
+        return TransferOutcome();
+    }
+    return PerformTransfer(easy.get(),
+                           TransferRequest{*requestUrl, std::nullopt, true, std::move(stop)});
+}
+
 }  // namespace
 
 void SetClientFailureReporter(ClientFailureReporter newReporter) {
@@ -32,18 +46,12 @@ void SetClientFailureReporter(ClientFailureReporter newReporter) {
 }
 
 Text SimpleFetch(std::string_view url, StopToken stop) {
-    CurlEasy easy;
-    if (!easy) {
-        ReportClientFailure();
-        return Text();
-    }
-    const std::optional<std::string> requestUrl = SafeRequestUrl(url);
-    if (!requestUrl) {
-        return Text();
-    }
-    TransferOutcome outcome = PerformTransfer(
-        easy.get(), TransferRequest{*requestUrl, std::nullopt, true, std::move(stop)});
+    const TransferOutcome outcome = PlainGet(url, std::move(stop));
     return outcome.succeeded ? ToText(outcome.body) : Text();
+}
+
+PageResult SimpleFetchPage(std::string_view url, StopToken stop) {
+    return PageResultOf(PlainGet(url, std::move(stop)), PageForm::kBytes, Text());
 }
 
 }  // namespace vazoz

@@ -3,11 +3,13 @@ VAZOZ_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
     libcurl4-openssl-dev libssl-dev libpcre2-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
     appstream desktop-file-utils dpkg-dev file
+    xvfb x11-utils lintian
     libsqlite3-dev
-    libzip-dev epubcheck
+    libzip-dev zlib1g-dev epubcheck
     libxml2-dev nlohmann-json3-dev
+    util-linux mount
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.
 VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,7 +34,7 @@ std::string_view FileBytes(const std::filesystem::path& file) {
 std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
     const std::optional<int> version = ShelfSchemaVersion(db);
     if (!version) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     if (*version > kShelfSchemaVersion) {
         return ShelfFault::kTooNew;
@@ -44,7 +43,7 @@ std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
         // A new file has no tables; one with tables belongs to some other program.
         SqliteStatement tables(db, "SELECT COUNT(*) FROM sqlite_master");
         if (tables.Step() != StepResult::kRow) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
         return tables.Integer(0) == 0 ? std::nullopt : std::optional(ShelfFault::kNotShelf);
     }
@@ -52,7 +51,7 @@ std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
     // written to it.
     SqliteStatement check(db, "PRAGMA quick_check");
     if (check.Step() != StepResult::kRow) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     if (check.Bytes(0) != "ok") {
         return ShelfFault::kDamaged;
@@ -63,14 +62,14 @@ std::optional<ShelfFault> CheckReadable(SqliteConnection& db) {
 std::optional<ShelfFault> UseWriteAheadLog(SqliteConnection& db, bool flushEveryCommit) {
     SqliteStatement mode(db, "PRAGMA journal_mode = WAL");
     if (mode.Step() != StepResult::kRow) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     if (mode.Bytes(0) != "wal") {
         return ShelfFault::kBusy;  // another process keeps the file in its own journal mode
     }
     if (!db.Execute(flushEveryCommit ? "PRAGMA synchronous = FULL"
                                      : "PRAGMA synchronous = NORMAL")) {
-        return FaultOfSqliteCode(db.ErrorCode());
+        return FaultOf(db);
     }
     return std::nullopt;
 }
@@ -84,7 +83,7 @@ ShelfOpening Bookshelf::Open(const std::filesystem::path& file, const ShelfOptio
     }
     SqliteConnection db(file);
     if (!db.IsOpen()) {
-        return {std::nullopt, ShelfProblemText(file, FaultOfSqliteCode(db.ErrorCode()))};
+        return {std::nullopt, ShelfProblemText(file, FaultOf(db))};
     }
     db.SetBusyTimeout(options.busyTimeout);
     // Reading comes first: nothing may be written to a file that turns out to be no shelf.
@@ -105,7 +104,8 @@ Bookshelf::Bookshelf(SqliteConnection db, std::filesystem::path file)
     : db_(std::move(db)), file_(std::move(file)) {}
 
 bool Bookshelf::Fail() {
-    problem_ = ShelfProblemText(file_, FaultOfSqliteCode(db_.ErrorCode()));
+    fault_ = FaultOf(db_);
+    problem_ = ShelfProblemText(file_, *fault_);
     return false;
 }
 
@@ -123,7 +123,8 @@ std::optional<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
                         "?1, ?2, ?3, ?4, ?5, ?6) "
                         "ON CONFLICT (source, url) DO UPDATE SET title = excluded.title, "
                         "author = excluded.author, file = excluded.file, format = excluded.format, "
-                        "committed_size = 0, committed_tail = x'', listed_count = 0, complete = 0, "
+                        "committed_size = 0, committed_tail = x'', committed_hash = NULL, "
+                        "listed_count = 0, complete = 0, "
                         "updated = NULL "
                         "RETURNING id");
     BindShelfText(put, 1, novel.source);
@@ -158,18 +159,23 @@ std::optional<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
 }
 
 bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter,
-                              std::string_view fileTail) {
+                              std::optional<TextHash> fileHash) {
     Succeed();
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         return Fail();
     }
+    // The hash takes the place of the last bytes an older version kept.
     SqliteStatement size(db_,
-                         "UPDATE novel SET committed_size = ?2, committed_tail = ?3 WHERE id = ?1");
+                         "UPDATE novel SET committed_size = ?2, committed_hash = ?3, "
+                         "committed_tail = x'' WHERE id = ?1");
     size.BindInteger(1, novel);
     size.BindInteger(2, chapter.fileSize);
-    size.BindBlob(
-        3, fileTail.substr(fileTail.size() - std::min(fileTail.size(), kCommittedTailBytes)));
+    if (fileHash) {
+        size.BindInteger(3, *fileHash);
+    } else {
+        size.BindNull(3);
+    }
     if (!size.Run()) {
         return Fail();
     }
@@ -190,20 +196,43 @@ bool Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter,
     return true;
 }
 
-Text Bookshelf::CommittedTail(ShelfId novel) {
+std::optional<CommittedText> Bookshelf::Committed(ShelfId novel) {
     Succeed();
-    SqliteStatement query(db_, "SELECT committed_tail FROM novel WHERE id = ?1");
+    SqliteStatement query(
+        db_, "SELECT committed_size, committed_hash, committed_tail FROM novel WHERE id = ?1");
     query.BindInteger(1, novel);
     switch (query.Step()) {
-        case StepResult::kRow:
-            return Text(query.Bytes(0));
+        case StepResult::kRow: {
+            CommittedText committed{static_cast<std::uint64_t>(query.Integer(0)), std::nullopt,
+                                    Text(query.Bytes(2))};
+            if (query.Kind(1) != ColumnKind::kNull) {
+                committed.hash = static_cast<TextHash>(query.Integer(1));
+            }
+            return committed;
+        }
         case StepResult::kDone:
-            return {};
+            return std::nullopt;
         case StepResult::kFailed:
             break;
     }
     Fail();
-    return {};
+    return std::nullopt;
+}
+
+std::optional<ShelfId> Bookshelf::OwnerOfFile(const std::filesystem::path& file) {
+    Succeed();
+    SqliteStatement query(db_, "SELECT id FROM novel WHERE file = ?1");
+    query.BindBlob(1, FileBytes(file));
+    switch (query.Step()) {
+        case StepResult::kRow:
+            return query.Integer(0);
+        case StepResult::kDone:
+            return std::nullopt;
+        case StepResult::kFailed:
+            break;
+    }
+    Fail();
+    return std::nullopt;
 }
 
 bool Bookshelf::SetNumber(std::string_view sql, ShelfId novel, std::int64_t value) {

@@ -17,6 +17,7 @@
 
 #include "download/book_format.h"
 #include "download/book_writer.h"
+#include "download/text_book_check.h"
 #include "shelf/shelf_problem.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
@@ -26,15 +27,12 @@ namespace vazoz {
 
 using ShelfId = std::int64_t;
 
-// How many of a text file's last bytes the shelf keeps at each commit.
-inline constexpr std::size_t kCommittedTailBytes = kTextTailBytes;
-
 struct ShelfNovel {
     Text title;   // GBK, as everything below except the file
     Text source;  // "笔趣阁" or "乐文"
     Text url;     // the novel's page; with the source it names the novel on the shelf
     Text author;  // empty when unknown
-    std::filesystem::path file;
+    std::filesystem::path file;  // no two novels of the shelf have the same
     BookFormat format = BookFormat::kGbkText;
 
     bool operator==(const ShelfNovel&) const = default;
@@ -90,17 +88,22 @@ class Bookshelf {
 
     // Puts the novel on the shelf. A novel already there (same source and URL) gets the new
     // details and loses its chapters, as its file is emptied for a new download; it keeps its
-    // place in the shelf's order. nullopt when the shelf failed.
+    // place in the shelf's order. nullopt when the shelf failed, or another novel has that file.
     std::optional<ShelfId> Put(const ShelfNovel& novel);
 
     // Commits one written chapter together with the file's new size (replacing a row at the
-    // same position) and the file's last bytes at that size (`fileTail`, at most
-    // kCommittedTailBytes of them). false when the shelf failed or the novel is no longer on it
-    // (Problem() is then empty).
-    bool RecordChapter(ShelfId novel, const ShelfChapter& chapter, std::string_view fileTail = {});
-    // The `fileTail` of the last recorded chapter; empty when none was given (or the novel is
-    // not on the shelf).
-    Text CommittedTail(ShelfId novel);
+    // same position) and the running hash of the file's bytes up to that size (none for an
+    // EPUB). false when the shelf failed or the novel is no longer on it (Problem() is then
+    // empty).
+    bool RecordChapter(ShelfId novel, const ShelfChapter& chapter,
+                       std::optional<TextHash> fileHash = std::nullopt);
+    // What the last recorded chapter committed of the novel's text file: its size and hash, or
+    // on an entry that an older version recorded, the file's last bytes before that size
+    // (nothing of them when that version kept none). nullopt when the novel is not on the shelf.
+    std::optional<CommittedText> Committed(ShelfId novel);
+
+    // The novel whose file is `file`; nullopt when none is (or the shelf failed).
+    std::optional<ShelfId> OwnerOfFile(const std::filesystem::path& file);
 
     bool SetListedCount(ShelfId novel, int listedCount);
     bool SetComplete(ShelfId novel, bool complete);
@@ -125,7 +128,10 @@ class Bookshelf {
 
     // Records the report of the connection's last failure; returns false for `return Fail();`.
     bool Fail();
-    void Succeed() { problem_.clear(); }
+    void Succeed() {
+        problem_.clear();
+        fault_.reset();
+    }
     bool SetNumber(std::string_view sql, ShelfId novel, std::int64_t value);
     // Runs a query that EntryQuery() prepared and bound; every row becomes an entry.
     std::vector<ShelfEntry> ReadEntries(SqliteStatement& query);
@@ -134,6 +140,7 @@ class Bookshelf {
     SqliteConnection db_;
     std::filesystem::path file_;
     Text problem_;
+    std::optional<ShelfFault> fault_;  // of the last call, when it failed
 };
 
 struct ShelfOpening {

@@ -26,13 +26,16 @@ struct ColumnSetUp {
     int width;
     const char* header;
 };
-constexpr std::array<ColumnSetUp, 5> kColumns{{
-    {200, "书名"},
-    {70, "来源"},
-    {90, "章节"},
-    {70, "状态"},
-    {170, "最近更新"},
+// The last column takes what the others leave; it is empty until a check has run.
+constexpr std::array<ColumnSetUp, 6> kColumns{{
+    {140, "书名"},
+    {56, "来源"},
+    {70, "章节"},
+    {50, "状态"},
+    {138, "最近更新"},
+    {170, "检查"},
 }};
+constexpr int kCheckColumn = 5;
 
 QString FileName(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
@@ -79,6 +82,7 @@ BookshelfWindow::BookshelfWindow(std::filesystem::path shelfFile, DownloadEnviro
     problem_->setWordWrap(true);
     problem_->hide();
 
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &BookshelfWindow::EnableButtons);
     connect(checkButton_, &QPushButton::clicked, this, &BookshelfWindow::StartCheck);
     connect(updateButton_, &QPushButton::clicked, this, &BookshelfWindow::UpdateSelected);
     connect(updateAllButton_, &QPushButton::clicked, this, &BookshelfWindow::UpdateAll);
@@ -130,14 +134,25 @@ void BookshelfWindow::ShowEntries() {
             table_->setItem(static_cast<int>(k), static_cast<int>(column),
                             new QTableWidgetItem(ToQString(*texts[column])));
         }
+        const auto check = checkTexts_.find(entries_[k].id);
+        const QString checkText = check != checkTexts_.end() ? ToQString(check->second) : QString();
+        auto* checkItem = new QTableWidgetItem(checkText);
+        checkItem->setToolTip(checkText);
+        table_->setItem(static_cast<int>(k), kCheckColumn, checkItem);
     }
     problem_->hide();
     table_->show();
-    for (QPushButton* button :
-         {updateButton_, updateAllButton_, openFolderButton_, removeButton_}) {
-        button->setEnabled(true);
+    EnableButtons();
+}
+
+void BookshelfWindow::EnableButtons() {
+    const bool shelved = !entries_.empty();
+    const bool picked = !SelectedEntries().empty();
+    checkButton_->setEnabled(shelved && !checking_);
+    updateAllButton_->setEnabled(shelved);
+    for (QPushButton* button : {updateButton_, openFolderButton_, removeButton_}) {
+        button->setEnabled(picked);
     }
-    checkButton_->setEnabled(!checking_);
 }
 
 void BookshelfWindow::ShowProblem(const Text& problem) {
@@ -146,10 +161,7 @@ void BookshelfWindow::ShowProblem(const Text& problem) {
     table_->hide();
     problem_->setText(ToQString(problem));
     problem_->show();
-    for (QPushButton* button :
-         {checkButton_, updateButton_, updateAllButton_, openFolderButton_, removeButton_}) {
-        button->setEnabled(false);
-    }
+    EnableButtons();
 }
 
 std::vector<std::size_t> BookshelfWindow::SelectedEntries() const {
@@ -184,6 +196,9 @@ void BookshelfWindow::StartCheck() {
 void BookshelfWindow::ShowChecks(const std::vector<UpdateCheck>& checks) {
     checking_ = false;
     ApplyChecks(entries_, checks);
+    for (const UpdateCheck& check : checks) {
+        checkTexts_[check.novel] = CheckText(check);
+    }
     ShowEntries();
     emit checkFinished();
 }
@@ -213,6 +228,8 @@ void BookshelfWindow::RunUpdate(std::vector<ShelfId> novels) {
             DownloadSink& sink, StopToken stop) { UpdateJob(file, novels, sink, env, stop); },
         this);
     window.exec();
+    // What the last check found is out of date once the novels have been updated.
+    checkTexts_.clear();
     Refresh();
 }
 
@@ -221,8 +238,11 @@ void BookshelfWindow::OpenFolder() {
     if (picked.empty()) {
         return;
     }
-    const std::filesystem::path folder = entries_[picked.front()].novel.file.parent_path();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(FileName(folder)));
+    const QString folder = FileName(entries_[picked.front()].novel.file.parent_path());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        QMessageBox::warning(this, QStringLiteral("打开文件夹"),
+                             QStringLiteral("无法启动文件管理器。文件夹：%1").arg(folder));
+    }
 }
 
 void BookshelfWindow::RemoveSelected() {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,8 @@ class BookshelfWindow : public QDialog {
     void Refresh();
     void ShowEntries();
     void ShowProblem(const Text& problem);
+    // The buttons that act on the selection need one; the others need a novel on the shelf.
+    void EnableButtons();
     void ShowChecks(const std::vector<UpdateCheck>& checks);
     void RunUpdate(std::vector<ShelfId> novels);
     // Indices into entries_ of the selected rows, top to bottom.
@@ -63,7 +66,8 @@ class BookshelfWindow : public QDialog {
     QPushButton* updateAllButton_;
     QPushButton* openFolderButton_;
     QPushButton* removeButton_;
-    std::vector<ShelfEntry> entries_;  // row k of the table shows entries_[k]
+    std::vector<ShelfEntry> entries_;     // row k of the table shows entries_[k]
+    std::map<ShelfId, Text> checkTexts_;  // what the last check found, by novel
     bool checking_ = false;
     UiMailbox mailbox_;
     // Last member: it is stopped and joined first, while everything it uses still exists.

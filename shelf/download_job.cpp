@@ -3,7 +3,6 @@
 #include "shelf/download_job.h"
 
 #include "download/book_destination.h"
-#include "download/safe_file_name.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
@@ -18,25 +17,61 @@ bool TableHolds(const ResultTable& table, int row) {
     return row >= 1 && row < table.GridRowCount() && row - 1 < table.HiddenItemCount();
 }
 
-// The chapter list first, then the book (so a list that does not arrive leaves an earlier
-// file alone), then its chapters and the closing line of one novel.
+// Where the novel's book goes in the download folder. A novel already on the shelf whose book
+// of this kind is in that folder keeps its file; any other gets the plain name unless another
+// novel of the shelf owns it (two novels of one title, from the two sites or by two authors),
+// then the names with the source.
+Text BookPathOf(const ResultRow& novel, BookFormat format, Bookshelf* shelf,
+                const DownloadEnvironment& env) {
+    const std::string_view extension = BookFormatExtension(format);
+    const std::size_t reservedBytes = WorkNameExtraBytes(format);
+    const Text folder = DownloadFolder(env);
+    const std::optional<ShelfEntry> own =
+        shelf != nullptr ? shelf->Find(novel.source, novel.url) : std::nullopt;
+    if (own) {
+        const Text file = FromFsPath(own->novel.file);
+        if (own->novel.file.extension() == FsPath(Text(extension)) &&
+            PathInFolder(folder, FromFsPath(own->novel.file.filename())) == file) {
+            return file;
+        }
+    }
+    return DistinctBookPath(
+        folder, novel.title, novel.source, extension, reservedBytes, [&](const Text& path) {
+            const std::optional<ShelfId> owner =
+                shelf != nullptr ? shelf->OwnerOfFile(FsPath(path)) : std::nullopt;
+            return owner && (!own || *owner != own->id);
+        });
+}
+
+// The novel's lock first (a novel that another job writes is left to it), the chapter list next,
+// then the book (so a list that does not arrive leaves an earlier file alone), then its
+// chapters and the closing line of one novel.
 NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shelf,
                        DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
                        const StopToken& stop) {
+    const NovelLock lock = shelf.Lock(novel.source, novel.url);
+    if (lock.HeldElsewhere()) {
+        return WrittenElsewhere(env, novel.title);
+    }
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    const NovelList list = FetchNovelList(rules, novel.url, novel.title, {}, env, network, stop);
     if (!list.chapters) {
         return list.end;
     }
     const Text extension(BookFormatExtension(format));
-    const Text name = SafeFileName(novel.title, extension);
-    const Text path = DownloadFolder(env) + "/" + name;
     const BookInfo info = ReadBookInfo(novel, format, stop);
     if (stop.stop_requested()) {
-        return {false, true, {}};
+        return StoppedEnd(env, novel.title, {0, static_cast<int>(list.chapters->urls.size())});
     }
+    const Text path = BookPathOf(novel, format, shelf.Use(sink), env);
+    CreateFolderOf(FsPath(path));
 
-    ShelvedBook book{nullptr, 0, 0, novel.title};
+    // The book is begun before the shelf entry changes: a file that cannot be opened leaves the
+    // entry, and the book it names, as they were.
+    ShelvedBook book{MakeBookWriter(format, FsPath(path), info, nullptr), 0, 0, novel.title};
+    if (!book.writer->BeginNew()) {
+        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
     std::optional<ShelfChapterSpool> spool;
     if (Bookshelf* shelved = shelf.Use(sink)) {
         const std::optional<ShelfId> id =
@@ -44,14 +79,14 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
         if (id) {
             book.novel = *id;
             if (format == BookFormat::kEpub) {
+                // An EPUB's chapters wait on its shelf entry until the book is written.
                 spool.emplace(*shelved, *id);
+                book.writer = MakeBookWriter(format, FsPath(path), info, &*spool);
+                book.spool = &*spool;
+                book.writer->BeginNew();
             }
         }
         shelf.Use(sink);
-    }
-    book.writer = MakeBookWriter(format, FsPath(path), info, spool ? &*spool : nullptr);
-    if (!book.writer->BeginNew()) {
-        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
     }
     std::vector<int> positions(list.chapters->urls.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -64,7 +99,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     }
     // The usual line; it names the file only when the title could not be the file's name.
     Text line = Stamp(env) + Gbk("《") + novel.title + Gbk("》下载完成");
-    if (name != novel.title + extension) {
+    if (FromFsPath(FsPath(path).filename()) != novel.title + extension) {
         line += Gbk("，保存为：") + path;
     }
     return {true, false, line + "\r\n"};

@@ -20,6 +20,10 @@ ShelfOpening OpenJobShelf(const DownloadEnvironment& env) {
     return Bookshelf::Open(env.shelfFile);
 }
 
+std::filesystem::path JobShelfFile(const DownloadEnvironment& env) {
+    return env.shelfFile.empty() ? DefaultShelfFile() : env.shelfFile;
+}
+
 std::chrono::sys_seconds Now() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
@@ -64,7 +68,7 @@ JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
     return network;
 }
 
-JobShelf::JobShelf(const DownloadEnvironment& env) {
+JobShelf::JobShelf(const DownloadEnvironment& env) : lockFile_(NovelLockFile(JobShelfFile(env))) {
     ShelfOpening opening = OpenJobShelf(env);
     shelf_ = std::move(opening.shelf);
     problem_ = std::move(opening.problem);
@@ -75,11 +79,15 @@ Bookshelf* JobShelf::Use(DownloadSink& sink) {
         Report(sink, problem_);
         problem_.clear();
     }
-    if (shelf_ && !shelf_->Problem().empty()) {
+    if (shelf_ && !failed_ && !shelf_->Problem().empty()) {
         Report(sink, shelf_->Problem());
-        shelf_.reset();
+        failed_ = true;
     }
-    return shelf_ ? &*shelf_ : nullptr;
+    return shelf_ && !failed_ ? &*shelf_ : nullptr;
+}
+
+NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
+    return NovelLock(lockFile_, source, url);
 }
 
 void JobShelf::Report(DownloadSink& sink, const Text& problem) {
@@ -107,10 +115,12 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
             return whole;
         }
         if (const std::optional<NovelEnd> end = novel(i)) {
-            if (end->stopped) {
+            whole += end->whole ? 1 : 0;
+            // A novel that came out whole while the stop came keeps its own closing line.
+            if (end->stopped || stop.stop_requested()) {
+                sink.AppendLogAtStop(end->logLine);
                 return whole;
             }
-            whole += end->whole ? 1 : 0;
             sink.AppendLog(end->logLine);
         }
         sink.SetLabel(CountLabel(i + 1, count));
@@ -124,8 +134,12 @@ int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, con
     return whole;
 }
 
+NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
+    return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
+}
+
 NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
-                         const DownloadEnvironment& env, JobNetwork& network,
+                         SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
                          const StopToken& stop) {
     ListFetch list =
         FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
@@ -133,7 +147,7 @@ NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& ti
         case ListFetch::End::kFound:
             return {std::move(list.chapters), {}};
         case ListFetch::End::kStopped:
-            return {std::nullopt, {false, true, {}}};
+            return {std::nullopt, StoppedEnd(env, title, before)};
         case ListFetch::End::kFailed:
             break;
     }
@@ -155,10 +169,30 @@ Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path
            FileErrorReason(error) + Gbk("）\r\n");
 }
 
+namespace {
+
+// Why the book could not be written. Chapters that wait on the shelf are gone with the novel's
+// entry when someone took it off the shelf meanwhile: that is said, not a file's failure.
+Text BookFailureLine(const ShelvedBook& book, const DownloadEnvironment& env) {
+    if (book.spool != nullptr && book.spool->NovelRemoved()) {
+        return NovelLine(env, book.title, Gbk("已移出书架，书籍未写入"));
+    }
+    return FileFailureLine(env, book.writer->Path(), book.writer->Error());
+}
+
+}  // namespace
+
+NovelEnd StoppedEnd(const DownloadEnvironment& env, const Text& title, SavedChapters saved) {
+    return {false, true,
+            NovelLine(env, title,
+                      Gbk("已停止：已保存 ") + IntToText(saved.saved) + "/" +
+                          IntToText(saved.listed) + Gbk(" 章"))};
+}
+
 std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
     switch (end.kind) {
         case BookEnd::Kind::kStopped:
-            return NovelEnd{false, true, {}};
+            return NovelEnd{false, true, end.logLine};
         case BookEnd::Kind::kIncomplete:
         case BookEnd::Kind::kFileFailed:
             return NovelEnd{false, false, end.logLine};
@@ -174,7 +208,13 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
                   const StopToken& stop) {
     StopGuardedSink sink(windowSink, stop);
     BookWriter& writer = *book.writer;
+    // A novel that was whole and gets nothing new keeps the time it last changed.
+    bool alreadyWhole = false;
     if (Bookshelf* shelved = shelf.Use(sink)) {
+        if (positions.empty()) {
+            const std::optional<ShelfEntry> entry = shelved->Entry(book.novel);
+            alreadyWhole = entry && entry->complete;
+        }
         shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size()));
         if (!positions.empty()) {
             shelved->SetComplete(book.novel, false);
@@ -200,7 +240,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
                 shelved->RecordChapter(
                     book.novel,
                     {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
-                    writer.TextTail());
+                    writer.TextHashValue());
             }
             ++book.nextRecord;
             if (showChapters) {
@@ -217,11 +257,17 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
         case ChaptersEnd::Kind::kStopped:
             writer.Abort();  // a text file keeps its complete records, an EPUB its spool
             end.kind = BookEnd::Kind::kStopped;
+            end.logLine =
+                StoppedEnd(env, book.title, {book.nextRecord, static_cast<int>(list.urls.size())})
+                    .logLine;
             return end;
         case ChaptersEnd::Kind::kKeepFailed:
             writer.Abort();
+            // An EPUB's chapters wait on the shelf: when that is what failed, its own line
+            // comes first.
+            shelf.Use(sink);
             end.kind = BookEnd::Kind::kFileFailed;
-            end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
+            end.logLine = BookFailureLine(book, env);
             return end;
         case ChaptersEnd::Kind::kFailed:
         case ChaptersEnd::Kind::kDone:
@@ -229,12 +275,12 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
     }
     if (!writer.Finish()) {
         end.kind = BookEnd::Kind::kFileFailed;
-        end.logLine = FileFailureLine(env, writer.Path(), writer.Error());
+        end.logLine = BookFailureLine(book, env);
         return end;
     }
     const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;
     if (Bookshelf* shelved = shelf.Use(sink)) {
-        if (shelved->SetComplete(book.novel, whole)) {
+        if (shelved->SetComplete(book.novel, whole) && !alreadyWhole) {
             shelved->SetUpdated(book.novel, Now());
         }
         shelf.Use(sink);

@@ -66,6 +66,14 @@ void ShelfChapterSpool::Clear() {
     }
 }
 
+bool ShelfChapterSpool::NovelRemoved() const {
+    return !shelf_.Entry(novel_) && shelf_.Problem().empty();
+}
+
+int ShelfChapterSpool::Error() const {
+    return shelf_.fault_ ? ErrnoOfShelfFault(*shelf_.fault_) : 0;
+}
+
 void ShelfChapterSpool::DropFrom(int position) {
     shelf_.Succeed();
     SqliteStatement drop(shelf_.db_,

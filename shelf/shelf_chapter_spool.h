@@ -17,6 +17,12 @@ class ShelfChapterSpool final : public ChapterSpool {
     std::vector<int> Positions() const override;
     bool Get(int position, SpooledChapter& chapter) const override;
     void Clear() override;
+    // That of the shelf's last failure.
+    int Error() const override;
+
+    // Whether the novel is no longer on the shelf (taken off it by someone else while its book
+    // was being written): its chapters went with it, and Put keeps no more.
+    bool NovelRemoved() const;
 
     // Drops the chapters from `position` on: kept by a download that stopped before their
     // rows on the shelf were committed, they would otherwise come into the book twice.

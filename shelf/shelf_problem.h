@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "shelf/sqlite_connection.h"
 #include "text/text.h"
 
 namespace vazoz {
@@ -13,11 +14,19 @@ enum class ShelfFault {
     kDamaged,     // an SQLite file whose pages are corrupt
     kTooNew,      // written by a newer version of the program
     kBusy,        // another process held its lock longer than the busy time-out
-    kUnreadable,  // the system refused (permissions, I/O errors, a full disk)
+    kFull,        // no room left on the disk
+    kOverQuota,   // no room left in the user's disk quota
+    kTooLarge,    // the file would pass the process's file-size limit
+    kUnreadable,  // the system refused for another reason (permissions, I/O errors)
 };
 
-// The fault behind an SQLite result code that is not OK.
-ShelfFault FaultOfSqliteCode(int code);
+// The fault behind the last failure of `db`: its SQLite result code, and for a failure of the
+// system underneath, the errno the system gave.
+ShelfFault FaultOf(const SqliteConnection& db);
+
+// The errno a file of the book would have failed with for the same reason: ENOSPC, EDQUOT,
+// EFBIG, or EIO for every fault that has no errno of its own.
+int ErrnoOfShelfFault(ShelfFault fault);
 
 // 书架文件无法读取：<path>（<reason>）, GBK.
 Text ShelfProblemText(const std::filesystem::path& file, ShelfFault fault);

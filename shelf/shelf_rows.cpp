@@ -26,6 +26,16 @@ ShelfRow ShelfRowOf(const ShelfEntry& entry) {
             entry.updated ? LocalTimeText(*entry.updated) : Text()};
 }
 
+Text CheckText(const UpdateCheck& check) {
+    if (!check.listArrived) {
+        return Gbk("检查失败：") + check.reason;
+    }
+    if (check.newChapters > 0) {
+        return Gbk("有更新：+") + IntToText(check.newChapters);
+    }
+    return Gbk("已是最新");
+}
+
 void ApplyChecks(std::vector<ShelfEntry>& entries, const std::vector<UpdateCheck>& checks) {
     for (const UpdateCheck& check : checks) {
         if (!check.listArrived) {

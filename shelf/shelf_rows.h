@@ -22,6 +22,10 @@ struct ShelfRow {
 
 ShelfRow ShelfRowOf(const ShelfEntry& entry);
 
+// What the check column says of a novel after "检查更新": "有更新：+<M>" for M chapters an update
+// would append, "已是最新", or "检查失败：<reason>" when its chapter list did not arrive.
+Text CheckText(const UpdateCheck& check);
+
 // Carries the listed count of every check whose list arrived into the entry it belongs to, so
 // the table shows the new totals whatever the shelf recorded.
 void ApplyChecks(std::vector<ShelfEntry>& entries, const std::vector<UpdateCheck>& checks);

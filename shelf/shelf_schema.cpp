@@ -2,7 +2,13 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "download/book_destination.h"
+#include "download/book_writer.h"
+#include "settings/paths.h"
+#include "shelf/shelf_text.h"
 #include "shelf/sqlite_statement.h"
 #include "shelf/sqlite_transaction.h"
 
@@ -52,9 +58,98 @@ bool AddCommittedTail(SqliteConnection& db) {
     return db.Execute("ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x''");
 }
 
+bool SetFile(SqliteConnection& db, std::int64_t id, std::string_view file) {
+    SqliteStatement update(db, "UPDATE novel SET file = ?2 WHERE id = ?1");
+    update.BindInteger(1, id);
+    update.BindBlob(2, file);
+    return update.Run();
+}
+
+// Every stored path with its "/"s single, so that one file has one stored name.
+bool StoreSingleSlashes(SqliteConnection& db) {
+    std::vector<std::pair<std::int64_t, std::string>> changed;
+    SqliteStatement rows(db, "SELECT id, file FROM novel");
+    StepResult step = rows.Step();
+    for (; step == StepResult::kRow; step = rows.Step()) {
+        std::string single = WithoutDoubledSlashes(rows.Bytes(1));
+        if (single != rows.Bytes(1)) {
+            changed.emplace_back(rows.Integer(0), std::move(single));
+        }
+    }
+    if (step == StepResult::kFailed) {
+        return false;
+    }
+    for (const auto& [id, file] : changed) {
+        if (!SetFile(db, id, file)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Novels that share a file (earlier versions named every book by its title alone) get names of
+// their own: the one updated last keeps the file, which most likely holds its chapters; each
+// other one gets the name a download gives it now, where no file is yet, so that its next update
+// finds its book gone and downloads it again.
+bool SeparateSharedFiles(SqliteConnection& db) {
+    struct Sharer {
+        std::int64_t id;
+        Text title;
+        Text source;
+        std::string file;
+    };
+    std::vector<Sharer> sharers;
+    SqliteStatement rows(db,
+                         "SELECT id, title, source, file FROM novel WHERE file IN "
+                         "(SELECT file FROM novel GROUP BY file HAVING COUNT(*) > 1) "
+                         "ORDER BY file, updated DESC NULLS LAST, shelved");
+    StepResult step = rows.Step();
+    for (; step == StepResult::kRow; step = rows.Step()) {
+        sharers.push_back({rows.Integer(0), ShelfTextColumn(rows, 1), ShelfTextColumn(rows, 2),
+                           std::string(rows.Bytes(3))});
+    }
+    if (step == StepResult::kFailed) {
+        return false;
+    }
+    SqliteStatement owner(db, "SELECT 1 FROM novel WHERE file = ?1");
+    bool failed = false;
+    const auto taken = [&](const Text& path) {
+        owner.BindBlob(1, FsPath(path).native());
+        const StepResult found = owner.Step();
+        owner.Reset();
+        failed = failed || found == StepResult::kFailed;
+        return found != StepResult::kDone;
+    };
+    for (std::size_t i = 1; i < sharers.size(); ++i) {
+        const Sharer& sharer = sharers[i];
+        if (sharer.file != sharers[i - 1].file) {
+            continue;  // the first of its file keeps it
+        }
+        const std::filesystem::path file(sharer.file);
+        const Text extension = FromFsPath(file.extension());
+        const std::size_t reserved = extension == BookFormatExtension(BookFormat::kEpub)
+                                         ? WorkNameExtraBytes(BookFormat::kEpub)
+                                         : 0;
+        const Text path = DistinctBookPath(FromFsPath(file.parent_path()), sharer.title,
+                                           sharer.source, extension, reserved, taken);
+        if (failed || !SetFile(db, sharer.id, FsPath(path).native())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// committed_hash is the running hash of the file's bytes before committed_size (NULL where an
+// older version kept only committed_tail), and every novel has a file of its own.
+bool AddCommittedHashAndOwnFiles(SqliteConnection& db) {
+    return db.Execute("ALTER TABLE novel ADD COLUMN committed_hash INTEGER") &&
+           StoreSingleSlashes(db) && SeparateSharedFiles(db) &&
+           db.Execute("CREATE UNIQUE INDEX novel_by_file ON novel (file)");
+}
+
 using Migration = bool (*)(SqliteConnection&);
-constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {CreateVersion1,
-                                                                    AddCommittedTail};
+constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {
+    CreateVersion1, AddCommittedTail, AddCommittedHashAndOwnFiles};
 
 }  // namespace
 
@@ -70,12 +165,12 @@ std::optional<ShelfFault> MigrateShelf(SqliteConnection& db) {
     for (;;) {
         SqliteTransaction transaction(db);
         if (!transaction.IsActive()) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
         // Read again under the lock: another process may have migrated the file meanwhile.
         const std::optional<int> version = ShelfSchemaVersion(db);
         if (!version) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
         if (*version > kShelfSchemaVersion) {
             return ShelfFault::kTooNew;
@@ -87,7 +182,7 @@ std::optional<ShelfFault> MigrateShelf(SqliteConnection& db) {
         const std::string stamp = "PRAGMA user_version = " + std::to_string(*version + 1);
         if (!kMigrations[static_cast<std::size_t>(*version)](db) || !db.Execute(stamp) ||
             !transaction.Commit()) {
-            return FaultOfSqliteCode(db.ErrorCode());
+            return FaultOf(db);
         }
     }
 }

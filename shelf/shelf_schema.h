@@ -9,7 +9,7 @@
 
 namespace vazoz {
 
-inline constexpr int kShelfSchemaVersion = 2;
+inline constexpr int kShelfSchemaVersion = 3;
 
 // The file's schema version; nullopt when it cannot be read (see the connection's ErrorCode()).
 std::optional<int> ShelfSchemaVersion(SqliteConnection& db);

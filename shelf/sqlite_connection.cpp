@@ -62,6 +62,29 @@ int SqliteConnection::ErrorCode() const {
     return code == SQLITE_ROW || code == SQLITE_DONE ? 0 : code;
 }
 
+int SqliteConnection::SystemError() const {
+    if (db_ == nullptr) {
+        return 0;
+    }
+    if (!IsOpen()) {
+        return sqlite3_system_errno(db_);  // a handle that failed to open has no files
+    }
+    // SQLite reads errno for sqlite3_system_errno only after its own clean-up, which may have
+    // replaced it; each of its files keeps the errno of its own last failed call. The journal
+    // (in WAL mode: the write-ahead log) takes the writes of a transaction, the database those
+    // of a checkpoint.
+    int error = 0;
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK &&
+        journal != nullptr && journal->pMethods != nullptr) {
+        journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error);
+    }
+    if (error == 0) {
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
+    }
+    return error != 0 ? error : sqlite3_system_errno(db_);
+}
+
 int SqliteConnection::Changes() const {
     return db_ != nullptr ? sqlite3_changes(db_) : 0;
 }

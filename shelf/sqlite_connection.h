@@ -32,6 +32,10 @@ class SqliteConnection {
 
     // The primary result code of the last failure (SQLITE_BUSY, SQLITE_NOTADB, ...), 0 when none.
     int ErrorCode() const;
+    // The errno behind the last failure of the system underneath (an I/O error, a file that
+    // could not be opened), 0 when none is known; meaningful only when ErrorCode() is
+    // SQLITE_IOERR or SQLITE_CANTOPEN.
+    int SystemError() const;
 
     // The rows the last INSERT, UPDATE or DELETE touched.
     int Changes() const;

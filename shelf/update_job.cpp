@@ -1,10 +1,15 @@
 #include "shelf/update_job.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <set>
+#include <system_error>
 
-#include "download/file_tail.h"
+#include "download/book_destination.h"
+#include "download/epub_chapter_entries.h"
 #include "download/stop_guarded_sink.h"
+#include "download/text_book_check.h"
 #include "net/encoding.h"
 #include "shelf/novel_writing.h"
 #include "shelf/shelf_chapter_spool.h"
@@ -45,22 +50,69 @@ Missing MissingChapters(const ChapterList& list, const std::vector<ShelfChapter>
     return missing;
 }
 
-// Whether the book is no longer what the shelf committed: a text file that was removed, cut
-// shorter than the committed size, or whose bytes before it differ from those committed; an
-// EPUB that was removed while chapters of it are not waiting in the spool.
-bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, std::size_t spooled) {
+// Whether an EPUB still holds what the shelf committed: its first chapters as entries (none
+// when it is missing), and every committed chapter after them waiting in the spool.
+bool EpubHoldsCommitted(const ShelfEntry& entry, const std::vector<int>& spooled) {
+    std::vector<int> inBook;
+    std::error_code error;
+    if (std::filesystem::exists(entry.novel.file, error)) {
+        std::optional<std::vector<int>> positions = ChapterPositionsOfBook(entry.novel.file);
+        if (!positions) {
+            return false;
+        }
+        inBook = std::move(*positions);
+    }
+    const int count = static_cast<int>(inBook.size());
+    if (count > entry.chaptersWritten) {
+        return false;
+    }
+    for (int position = 0; position < count; ++position) {
+        if (inBook[static_cast<std::size_t>(position)] != position) {
+            return false;
+        }
+    }
+    const std::set<int> waiting(spooled.begin(), spooled.end());
+    for (int position = count; position < entry.chaptersWritten; ++position) {
+        if (!waiting.contains(position)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The title of the chapter whose record would come next in the book, if any.
+std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing& missing) {
+    if (missing.positions.empty()) {
+        return std::nullopt;
+    }
+    return list.titles[static_cast<std::size_t>(missing.positions.front())];
+}
+
+// Whether the book is no longer what the shelf committed: a text file that
+// TextBookIsAsCommitted refuses; an EPUB that cannot be opened, or whose chapters and spool do
+// not add up to the committed ones.
+bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<int>& spooled,
+                 std::optional<std::string_view> nextTitle) {
     if (entry.chaptersWritten == 0) {
         return false;
     }
-    std::error_code error;
-    const bool exists = std::filesystem::exists(entry.novel.file, error);
     if (entry.novel.format == BookFormat::kEpub) {
-        return !exists && spooled < static_cast<std::size_t>(entry.chaptersWritten);
+        return !EpubHoldsCommitted(entry, spooled);
     }
-    const Text committed = shelf.CommittedTail(entry.id);
-    const std::optional<Text> tail = FileTailAt(
-        entry.novel.file, static_cast<std::uint64_t>(entry.committedSize), committed.size());
-    return !tail || *tail != committed;
+    const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+    return !committed ||
+           !TextBookIsAsCommitted(entry.novel.file, entry.novel.format == BookFormat::kUtf8Text,
+                                  *committed, nextTitle);
+}
+
+// Moves a changed book out of the way of its new download, to BackupPathOf(file) (replacing an
+// older one there); the errno when it stays where it is, else 0.
+int KeepAside(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return 0;
+    }
+    return std::rename(file.c_str(), BackupPathOf(file).c_str()) == 0 ? 0 : errno;
 }
 
 ResultRow RowOf(const ShelfNovel& novel) {
@@ -71,7 +123,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                      const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
     const ShelfNovel& novel = entry.novel;
     const SiteRules* rules = SiteRulesFor(novel.source);
-    const NovelList list = FetchNovelList(rules, novel.url, novel.title, env, network, stop);
+    const NovelList list =
+        FetchNovelList(rules, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
+                       env, network, stop);
     if (!list.chapters) {
         return list.end;
     }
@@ -87,40 +141,62 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         // Chapters spooled after the last commit come again with the chapters to append.
         spool->DropFrom(entry.chaptersWritten);
     }
-    const std::size_t spooled = spool ? spool->Positions().size() : 0;
+    const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
     std::vector<ShelfChapter> written = shelved->Chapters(entry.id);
-    const bool fresh = BookChanged(entry, *shelved, spooled);
-    BookInfo info{novel.title, novel.author, novel.url, {}};
+    Missing missing = MissingChapters(*list.chapters, written);
+    const bool fresh = BookChanged(entry, *shelved, spooled, NextTitle(*list.chapters, missing));
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
+    }
+    const bool anew = fresh || written.empty();
+    BookInfo info{novel.title, novel.author, novel.url, {}};
+    // A book begun anew, or continued without a book to keep the details of (the download
+    // ended before it was written), gets the novel's details as a download does.
+    std::error_code noBook;
+    if (anew || (epub && !std::filesystem::exists(novel.file, noBook))) {
         info = ReadBookInfo(RowOf(novel), novel.format, stop);
         if (stop.stop_requested()) {
-            return {false, true, {}};
+            return StoppedEnd(
+                env, novel.title,
+                {entry.chaptersWritten, static_cast<int>(list.chapters->urls.size())});
         }
-        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
+    }
+    if (fresh) {
         written.clear();
         entry.committedSize = 0;
+        missing = MissingChapters(*list.chapters, written);
     }
-    const Missing missing = MissingChapters(*list.chapters, written);
     if (missing.listChanged) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
     }
     if (shelf.Use(sink) == nullptr) {
         return NovelEnd{};
     }
-    if (missing.positions.empty() && entry.complete && epub && spooled == 0) {
+    if (missing.positions.empty() && entry.complete && epub && spooled.empty()) {
         // Nothing to add and nothing waiting: the book stays exactly as it is.
         shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size()));
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
     }
 
+    CreateFolderOf(novel.file);
+    if (const int error = fresh ? KeepAside(novel.file) : 0; error != 0) {
+        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), error)};
+    }
     ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
-                     entry.id, static_cast<int>(written.size()), novel.title};
-    const bool begun = fresh || written.empty()
+                     entry.id, static_cast<int>(written.size()), novel.title,
+                     spool ? &*spool : nullptr};
+    const bool begun = anew
                            ? book.writer->BeginNew()
                            : book.writer->Continue(static_cast<std::uint64_t>(entry.committedSize));
     if (!begun) {
         return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    }
+    if (fresh) {
+        // Only now that the new book is begun does its entry lose the old one's chapters.
+        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
+        if (shelf.Use(sink) == nullptr) {
+            return NovelEnd{};
+        }
     }
     const BookEnd end =
         WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
@@ -188,13 +264,25 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
     JobShelf shelf(env);
     const int total = static_cast<int>(novels.size());
     return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+        const ShelfId id = novels[static_cast<std::size_t>(i)];
         Bookshelf* shelved = shelf.Use(sink);
-        std::optional<ShelfEntry> entry =
-            shelved ? shelved->Entry(novels[static_cast<std::size_t>(i)]) : std::nullopt;
+        std::optional<ShelfEntry> entry = shelved ? shelved->Entry(id) : std::nullopt;
         if (!entry) {
             return std::nullopt;
         }
+        const NovelLock lock = shelf.Lock(entry->novel.source, entry->novel.url);
+        if (!lock.HeldElsewhere()) {
+            // Another job may have written the novel until a moment ago: what counts is what
+            // it left, read now that the novel is this job's.
+            entry = shelved->Entry(id);
+            if (!entry) {
+                return std::nullopt;
+            }
+        }
         sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
+        if (lock.HeldElsewhere()) {
+            return WrittenElsewhere(env, entry->novel.title);
+        }
         return UpdateNovel(std::move(*entry), shelf, sink, env, network, stop);
     });
 }

@@ -30,7 +30,8 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
                                          const DownloadEnvironment& env, StopToken stop = {});
 
 // Updates every novel of `novels`, in order, reporting to `sink` as a download job does
-// ("正在更新：《…》", chapter lines, one closing line per novel, then "共用时："). Returns the
+// ("正在更新：《…》", chapter lines, one closing line per novel, then "共用时："). A novel that
+// another job is writing at the time is left to it, as the download job leaves one. Returns the
 // number of novels that are whole afterwards. Runs on the calling thread (a worker).
 int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>& novels,
               DownloadSink& sink, const DownloadEnvironment& env, StopToken stop = {});

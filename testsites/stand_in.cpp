@@ -349,12 +349,17 @@ std::string StandIn::AnswerWithoutNetwork(std::string_view address) const {
 }
 
 void StandIn::WriteSiteSettings(const Text& iniFile) const {
+    WriteSiteSettingsFor(iniFile, impl_->host);
+}
+
+void WriteSiteSettingsFor(const Text& iniFile, const Text& host) {
     const Text section = "sites";
     for (const char* key : {"ranking", "biquge", "lewen_search", "site_search"}) {
-        WriteSetting(iniFile, section, key, impl_->host);
+        WriteSetting(iniFile, section, key, host);
     }
-    WriteSetting(iniFile, section, "update_page", UpdatePageUrl());
-    WriteSetting(iniFile, section, "connect_check", ConnectCheckUrl());
+    const Text base = "http://" + host;
+    WriteSetting(iniFile, section, "update_page", base + std::string(kUpdatePath));
+    WriteSetting(iniFile, section, "connect_check", base + std::string(kConnectCheckPath));
 }
 
 }  // namespace vazoz::testsites

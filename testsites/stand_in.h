@@ -258,4 +258,9 @@ class StandIn {
     std::unique_ptr<Impl> impl_;
 };
 
+// Writes the [sites] section of `iniFile` (a GBK path) so that every host, the update page and
+// the connection check point at `host` ("127.0.0.1:PORT"), as StandIn::WriteSiteSettings does
+// for its own server.
+void WriteSiteSettingsFor(const Text& iniFile, const Text& host);
+
 }  // namespace vazoz::testsites

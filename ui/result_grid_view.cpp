@@ -44,13 +44,13 @@ std::pair<int, int> ResultGridView::SelectedRun() const {
 }
 
 void ResultGridView::mousePressEvent(QMouseEvent* event) {
-    if (!TakeRightButton(event)) {
+    if (!TakeRightButton(event, true)) {
         QTableView::mousePressEvent(event);
     }
 }
 
 void ResultGridView::mouseReleaseEvent(QMouseEvent* event) {
-    if (TakeRightButton(event)) {
+    if (TakeRightButton(event, true)) {
         return;
     }
     QTableView::mouseReleaseEvent(event);
@@ -65,13 +65,13 @@ void ResultGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool ResultGridView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == horizontalHeader()->viewport() && TakeRightButton(event)) {
+    if (watched == horizontalHeader()->viewport() && TakeRightButton(event, false)) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
 }
 
-bool ResultGridView::TakeRightButton(QEvent* event) {
+bool ResultGridView::TakeRightButton(QEvent* event, bool overRows) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -82,6 +82,9 @@ bool ResultGridView::TakeRightButton(QEvent* event) {
             }
             mouse->accept();
             if (event->type() == QEvent::MouseButtonPress) {
+                if (overRows) {
+                    SelectRowOutsideTheSelection(mouse->position().toPoint());
+                }
                 emit rightButtonPressed(mouse->globalPosition().toPoint());
             }
             return true;
@@ -92,6 +95,17 @@ bool ResultGridView::TakeRightButton(QEvent* event) {
         default:
             return false;
     }
+}
+
+void ResultGridView::SelectRowOutsideTheSelection(QPoint viewportPosition) {
+    const QModelIndex clicked = indexAt(viewportPosition);
+    if (!clicked.isValid() || selectionModel() == nullptr ||
+        selectionModel()->isRowSelected(clicked.row(), QModelIndex())) {
+        return;
+    }
+    selectionModel()->setCurrentIndex(
+        clicked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit rowSelectedByRightButton();
 }
 
 }  // namespace vazoz

@@ -1,7 +1,9 @@
 // The grid control of the result table: whole-row selection over one run of rows, rows 24
-// pixels high, no editing. The right mouse button never changes the selection here (the menu
-// rule asks for the selection as it was); its press anywhere on the grid, header included,
-// is reported instead, and so is each release of the left button.
+// pixels high, no editing. A press of the right button on a row outside the selection selects
+// that row alone first, so that the menu acts on the row clicked; on a selected row, on the
+// header or below the rows it leaves the selection as it was (the menu rule asks for it). The
+// press, anywhere on the grid, header included, is reported, and so is each release of the left
+// button and each selection the right button makes.
 #pragma once
 
 #include <QTableView>
@@ -24,6 +26,8 @@ class ResultGridView : public QTableView {
   signals:
     void rightButtonPressed(QPoint globalPosition);
     void leftButtonReleased();
+    // Comes before the rightButtonPressed of the same press.
+    void rowSelectedByRightButton();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,7 +38,8 @@ class ResultGridView : public QTableView {
   private:
     std::pair<int, int> SelectedRun() const;
     // Takes a right-button event of the grid or its header: true when it was one.
-    bool TakeRightButton(QEvent* event);
+    bool TakeRightButton(QEvent* event, bool overRows);
+    void SelectRowOutsideTheSelection(QPoint viewportPosition);
 };
 
 }  // namespace vazoz

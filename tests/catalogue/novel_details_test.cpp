@@ -44,6 +44,7 @@ TEST(NovelDetails, OfEveryNovelAreWhatItsSiteServes) {
         EXPECT_EQ(details.author, novel.author);
         EXPECT_EQ(details.sourceLabel, label);
         EXPECT_EQ(details.synopsis, novel.synopsis);
+        EXPECT_FALSE(details.failure);
         const bool hasPicture = novel.cover != CoverKind::None;
         EXPECT_EQ(details.coverMissing, !hasPicture);
         if (hasPicture) {
@@ -81,6 +82,7 @@ struct FaultCase {
     bool onCover;  // else on the book page
     Fault fault;
     bool synopsisKept;
+    std::optional<PageFailure> failure;  // of the book page, which the caller shows
 };
 
 class NovelDetailsFault : public ::testing::TestWithParam<FaultCase> {};
@@ -95,18 +97,27 @@ TEST_P(NovelDetailsFault, LeavesTheLabelsAndShowsThePlaceholder) {
     EXPECT_EQ(details.sourceLabel, Gbk("来源：") + home.standIn().Host());
     EXPECT_EQ(details.synopsis, c.synopsisKept ? novel.synopsis : Text());
     EXPECT_TRUE(details.coverMissing);
+    EXPECT_EQ(details.failure.has_value(), c.failure.has_value());
+    if (c.failure && details.failure) {
+        EXPECT_EQ(*details.failure,
+                  (SiteFailure{home.standIn().Host(), *c.failure, c.fault.status}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, NovelDetailsFault,
-    ::testing::Values(
-        FaultCase{"SiteACoverIsAnErrorPage", HardCase::SynopsisEntities, true,
-                  Fault::Status(200, "<html>error</html>"), true},
-        FaultCase{"SiteBCoverIsGarbage", HardCase::LongSynopsis, true, Fault::Garbage(300), true},
-        FaultCase{"SiteACoverResets", HardCase::SynopsisEntities, true, Fault::Reset(), true},
-        FaultCase{"SiteABookPageResets", HardCase::SynopsisEntities, false, Fault::Reset(), false},
-        FaultCase{"SiteBBookPageHasNoMarkers", HardCase::LongSynopsis, false,
-                  Fault::WithoutMarkers(), false}),
+    ::testing::Values(FaultCase{"SiteACoverIsAnErrorPage", HardCase::SynopsisEntities, true,
+                                Fault::Status(200, "<html>error</html>"), true, std::nullopt},
+                      FaultCase{"SiteBCoverIsGarbage", HardCase::LongSynopsis, true,
+                                Fault::Garbage(300), true, std::nullopt},
+                      FaultCase{"SiteACoverResets", HardCase::SynopsisEntities, true,
+                                Fault::Reset(), true, std::nullopt},
+                      FaultCase{"SiteABookPageResets", HardCase::SynopsisEntities, false,
+                                Fault::Reset(), false, PageFailure::kConnection},
+                      FaultCase{"SiteBBookPageIsBusy", HardCase::LongSynopsis, false,
+                                Fault::Status(503, "busy"), false, PageFailure::kStatus},
+                      FaultCase{"SiteBBookPageHasNoMarkers", HardCase::LongSynopsis, false,
+                                Fault::WithoutMarkers(), false, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NovelDetails, OfARowWithAnUnknownSourceFetchNothing) {

@@ -11,6 +11,7 @@
 #include "tests/catalogue/table_rows.h"
 #include "tests/catalogue/write_log_table.h"
 #include "tests/support/stand_in_home.h"
+#include "tests/support/unreachable_home.h"
 #include "testsites/markers.h"
 
 namespace vazoz {
@@ -68,7 +69,7 @@ TEST(RankingList, ReadsPageOneTwiceThenEveryPageAndNumbersRowsAcrossPages) {
     StandInHome home(Ranking(3, 20));
     MemoryResultTable table;
     RunControl control;
-    FetchRankingList(table, control, home.sites());
+    EXPECT_EQ(FetchRankingList(table, control, home.sites()), std::nullopt);
 
     EXPECT_EQ(RankingRequests(home.standIn()),
               (std::vector<Text>{"1.html", "1.html", "2.html", "3.html"}));
@@ -137,7 +138,11 @@ TEST_P(RankingGrid, IsShownWhenTheFourteenthRowIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RankingGrid,
                          ::testing::Values(GridCase{1, 13, 0}, GridCase{1, 20, 14},
-                                           GridCase{2, 7, 14}, GridCase{3, 5, 14}));
+                                           GridCase{2, 7, 14}, GridCase{3, 5, 14}),
+                         [](const ::testing::TestParamInfo<GridCase>& info) {
+                             return "Pages" + std::to_string(info.param.pages) + "Of" +
+                                    std::to_string(info.param.rowsPerPage) + "Rows";
+                         });
 
 TEST(RankingList, PauseHoldsTheRunBetweenRowsAndResumeLosesOrRepeatsNone) {
     StandInHome home(Ranking(3, 8));
@@ -253,14 +258,60 @@ TEST(RankingList, RowsOfAPageWhoseListsDisagreeGetEmptyTextsForWhatIsMissing) {
                 }));
 }
 
-TEST(RankingList, AFailedFirstPageEndsTheRunWithAnEmptyTable) {
-    StandInHome home(Ranking(2, 4));
-    home.standIn().SetFault("/topallvisit/1.html", Fault::Reset());
+struct PageFailureCase {
+    const char* name;
+    const char* page;  // the page that fails, and how
+    Fault fault;
+    std::vector<Text> requests;  // the pages asked for, in order
+    std::size_t rowsKept;        // the rows of the pages before it
+    PageFailure failure;
+    long status;
+    friend void PrintTo(const PageFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RankingPageFailure : public ::testing::TestWithParam<PageFailureCase> {};
+
+// The run ends at the page that does not arrive and says which and why; the rows before stay.
+TEST_P(RankingPageFailure, EndsTheRunThereAndSaysWhy) {
+    const PageFailureCase& c = GetParam();
+    StandInHome home(Ranking(3, 4));
+    home.standIn().SetFault(c.page, c.fault);
     MemoryResultTable table;
     RunControl control;
-    FetchRankingList(table, control, home.sites());
+    const std::optional<SiteFailure> failure = FetchRankingList(table, control, home.sites());
+
+    EXPECT_EQ(failure, (SiteFailure{home.standIn().Host(), c.failure, c.status}));
+    EXPECT_EQ(RankingRequests(home.standIn()), c.requests);
+    EXPECT_ROWS(table.Rows(), FirstRows(AsRows(home.standIn().RankingRows()), c.rowsKept));
+    EXPECT_EQ(table.HiddenItemCount(), static_cast<int>(c.rowsKept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RankingPageFailure,
+                         ::testing::Values(PageFailureCase{"FirstPageResets",
+                                                           "/topallvisit/1.html",
+                                                           Fault::Reset(),
+                                                           {"1.html"},
+                                                           0,
+                                                           PageFailure::kConnection,
+                                                           0},
+                                           PageFailureCase{"SecondPageIsBusy",
+                                                           "/topallvisit/2.html",
+                                                           Fault::Status(503, "busy"),
+                                                           {"1.html", "1.html", "2.html"},
+                                                           4,
+                                                           PageFailure::kStatus,
+                                                           503}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RankingList, UnreachableSiteIsAFailureNotAnEmptyList) {
+    test::UnreachableHome home;
+    MemoryResultTable table;
+    RunControl control;
+    const std::optional<SiteFailure> failure = FetchRankingList(table, control, home.sites());
+    EXPECT_EQ(failure, (SiteFailure{home.Host(), PageFailure::kConnection, 0}));
+    EXPECT_EQ(GbkToUtf8(SiteFailureMessage(*failure)),
+              "网络错误：" + GbkToUtf8(home.Host()) + "（连接失败）");
     EXPECT_EQ(table.GridRowCount(), 1);
-    EXPECT_EQ(table.HiddenItemCount(), 0);
 }
 
 }  // namespace

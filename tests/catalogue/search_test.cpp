@@ -12,6 +12,7 @@
 #include "tests/catalogue/table_rows.h"
 #include "tests/catalogue/write_log_table.h"
 #include "tests/support/stand_in_home.h"
+#include "tests/support/unreachable_home.h"
 #include "testsites/markers.h"
 
 namespace vazoz {
@@ -56,13 +57,14 @@ TEST_P(Search, AddsSiteAsHitFirstThenSiteBsOrReportsNotFound) {
     StandInHome home;
     const Text word = c.word(home.standIn());
     MemoryResultTable table;
-    const SearchOutcome outcome = RunSearch(word, table, home.sites());
+    const SearchResult result = RunSearch(word, table, home.sites());
 
     std::vector<Text> expectedSources;
     for (Site site : c.sources) {
         expectedSources.push_back(site == Site::A ? SiteAName() : SiteBName());
     }
-    EXPECT_EQ(outcome, c.sources.empty() ? SearchOutcome::kNotFound : SearchOutcome::kFound);
+    EXPECT_EQ(result.outcome, c.sources.empty() ? SearchOutcome::kNotFound : SearchOutcome::kFound);
+    EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(table.GridVisible(), !c.sources.empty());
     EXPECT_EQ(Sources(table.Rows()), expectedSources);
     EXPECT_ROWS(table.Rows(), AsRows(home.standIn().SearchRows(word)));
@@ -88,6 +90,98 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const StandIn& s) { return s.SearchWord(HardCase::CaseDiffers); },
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    HardCase title;  // searched for
+    // The address that fails (a search page or a site B novel page of the hits) and how.
+    std::function<Text(StandInHome&, const Text& word)> address;
+    Fault fault;
+    SearchOutcome outcome;
+    std::vector<Site> sources;  // of the rows, in order
+    const char* reason;
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SearchFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A page that does not arrive is named with its site and reason, whether or not the other site
+// found the title; it is never "not found".
+TEST_P(SearchFailure, NamesThePageThatDidNotArriveBesideTheRowsThatDid) {
+    const FailureCase& c = GetParam();
+    StandInHome home;
+    const Text word = home.standIn().SearchWord(c.title);
+    home.standIn().SetFault(c.address(home, word), c.fault);
+    MemoryResultTable table;
+    const SearchResult result = RunSearch(word, table, home.sites());
+
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(
+        result.failures,
+        (std::vector<SiteFailure>{{home.standIn().Host(),
+                                   c.fault.reset ? PageFailure::kConnection : PageFailure::kStatus,
+                                   c.fault.status}}));
+    EXPECT_EQ(GbkToUtf8(SiteFailureMessage(result.failures.front())),
+              "网络错误：" + GbkToUtf8(home.standIn().Host()) + "（" + c.reason + "）");
+    std::vector<Text> expectedSources;
+    for (Site site : c.sources) {
+        expectedSources.push_back(site == Site::A ? SiteAName() : SiteBName());
+    }
+    EXPECT_EQ(Sources(table.Rows()), expectedSources);
+}
+
+Text SiteBSearch(StandInHome& home, const Text& word) {
+    return SiteBSearchUrl(home.sites(), word);
+}
+Text SiteASearch(StandInHome& home, const Text& word) {
+    return SiteASearchUrl(home.sites(), word);
+}
+Text LastSiteBNovel(StandInHome& home, const Text& word) {
+    return home.standIn().SearchRows(word).back().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SearchFailure,
+                         ::testing::Values(FailureCase{"SiteBResetsSiteAHasNoHit",
+                                                       HardCase::OnlyInsideLongerTitles,
+                                                       SiteBSearch,
+                                                       Fault::Reset(),
+                                                       SearchOutcome::kFailed,
+                                                       {},
+                                                       "连接失败"},
+                                           FailureCase{"SiteAIsBusySiteBHasNoHit",
+                                                       HardCase::CaseDiffers,
+                                                       SiteASearch,
+                                                       Fault::Status(503, "busy"),
+                                                       SearchOutcome::kFailed,
+                                                       {},
+                                                       "服务器错误 503"},
+                                           FailureCase{"SiteAResetsSiteBHasTheTitle",
+                                                       HardCase::OnBothSites,
+                                                       SiteASearch,
+                                                       Fault::Reset(),
+                                                       SearchOutcome::kFound,
+                                                       {Site::B, Site::B},
+                                                       "连接失败"},
+                                           FailureCase{"ASiteBNovelPageFails",
+                                                       HardCase::OnBothSites,
+                                                       LastSiteBNovel,
+                                                       Fault::Status(500, ""),
+                                                       SearchOutcome::kFound,
+                                                       {Site::A, Site::B, Site::B},
+                                                       "服务器错误 500"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SearchFailure, BothSitesUnreachableIsAFailureNeverNotFound) {
+    test::UnreachableHome home;
+    MemoryResultTable table;
+    const SearchResult result = RunSearch(Gbk("九州风云录"), table, home.sites());
+    EXPECT_EQ(result.outcome, SearchOutcome::kFailed);
+    // Both search services live on the one unreachable host here.
+    EXPECT_EQ(result.failures,
+              (std::vector<SiteFailure>{{home.Host(), PageFailure::kConnection, 0}}));
+    EXPECT_FALSE(table.GridVisible());
+    EXPECT_EQ(table.GridRowCount(), 1);
+}
 
 TEST(SearchOnBothSites, AsksSiteBThenSiteAThenEachSiteBNovelPage) {
     StandInHome home;
@@ -177,7 +271,7 @@ TEST(SearchOnSiteB, TitleWithoutAPieceShowsTheGridWithNoRows) {
     CraftedSiteB site;
     site.Serve("<p title=\"测试书名\"></p>");
     MemoryResultTable table;
-    EXPECT_EQ(RunSearch(site.word, table, site.home.sites()), SearchOutcome::kFound);
+    EXPECT_EQ(RunSearch(site.word, table, site.home.sites()).outcome, SearchOutcome::kFound);
     EXPECT_TRUE(table.GridVisible());
     EXPECT_EQ(table.GridRowCount(), 1);
 }
@@ -239,7 +333,7 @@ TEST_P(SearchWordCap, RefusesAWordOverTheCapBeforeAnyRequest) {
     EXPECT_EQ(SearchWordFits(c.word), c.fits);
     StandInHome home;
     MemoryResultTable table;
-    const SearchOutcome outcome = RunSearch(c.word, table, home.sites());
+    const SearchOutcome outcome = RunSearch(c.word, table, home.sites()).outcome;
     EXPECT_EQ(outcome == SearchOutcome::kWordTooLong, !c.fits);
     EXPECT_EQ(home.standIn().Requests().empty(), !c.fits);
     EXPECT_FALSE(table.GridVisible());

@@ -6,10 +6,13 @@
 #include <chrono>
 
 #include "catalogue/novel_details.h"
+#include "catalogue/search.h"
 #include "net/encoding.h"
 #include "net/http.h"
+#include "settings/version.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_home.h"
+#include "tests/support/unreachable_home.h"
 
 namespace vazoz {
 namespace {
@@ -83,6 +86,8 @@ TEST_P(CliCall, AnswersWithUsageOrRefusalAndSendsNoRequest) {
         EXPECT_NE(exit.err.find(c.inErr), std::string::npos) << exit.err;
     }
     EXPECT_TRUE(home.standIn().Requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(FsPath(CacheFolder()) / "bookshelf.sqlite"))
+        << "a refused call puts nothing on the shelf";
 }
 
 const char kUsage[] = "用法 / Usage: vazoz-cli ";
@@ -99,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, CliCall,
     ::testing::Values(
         CallCase{"Help", {"--help"}, 0, "vazoz-cli COMMAND", ""},
+        CallCase{
+            "Version", {"--version"}, 0, "vazoz-cli " + std::string(kProgramVersion) + "\n", ""},
         CallCase{"SearchHelp", {"search", "--help"}, 0, "vazoz-cli search TITLE", ""},
         CallCase{"RankHelp", {"rank", "-h"}, 0, "vazoz-cli rank [--pages N]", ""},
         CallCase{"DetailsHelp", {"details", "乐文", "--help"}, 0, "details SOURCE URL", ""},
@@ -108,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"SearchWithTwoTitles", {"search", "a", "b"}, 2, "", kUsage},
         CallCase{"SearchEmptyTitle", {"search", ""}, 2, "", "TITLE is empty"},
         CallCase{"SearchTitleOutsideGbk", {"search", "书\U0001D11E"}, 2, "", "GBK"},
+        CallCase{"SearchUnknownOption", {"search", "--exact", "书"}, 2, "", "未知选项：--exact"},
         CallCase{"SearchTitleNotUtf8", {"search", "\xB0\xA1"}, 2, "", "GBK"},
         CallCase{"SearchTitleOverTheCap",
                  {"search", "x" + RepeatedUtf8("书", 100)},
@@ -118,13 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"RankPagesZero", {"rank", "--pages", "0"}, 2, "", "positive"},
         CallCase{"RankPagesNotANumber", {"rank", "--pages", "2x"}, 2, "", "positive"},
         CallCase{"RankStrayArgument", {"rank", "all"}, 2, "", kUsage},
+        CallCase{"RankUnknownOption", {"rank", "--page", "3"}, 2, "", "未知选项：--page"},
         CallCase{"DetailsWithoutUrl", {"details", "乐文"}, 2, "", "SOURCE"},
         CallCase{"DetailsUnknownSource", {"details", "起点", "http://h/1/"}, 2, "", "SOURCE"},
         CallCase{"DetailsCoverWithoutFile",
                  {"details", "乐文", "http://h/1/", "--cover"},
                  2,
                  "",
-                 "SOURCE"},
+                 "缺少文件名：--cover FILE"},
         CallCase{"DownloadUnknownFormat",
                  {"download", "乐文", "http://h/1/", "书", "--format", "xyz"},
                  2,
@@ -135,15 +144,40 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "",
                  "unknown format: EPUB"},
+        CallCase{"DownloadUnknownOption",
+                 {"download", "乐文", "http://h/1/", "书", "--job", "2"},
+                 2,
+                 "",
+                 "未知选项：--job"},
+        CallCase{"DownloadUnknownSource",
+                 {"download", "biquge", "http://h/1/", "书"},
+                 2,
+                 "",
+                 "SOURCE is 笔趣阁 or 乐文, not biquge"},
         CallCase{"GetUnknownFormat", {"get", "书", "--format", "txt"}, 2, "", "unknown format"},
         CallCase{"GetWithoutTitle", {"get", "--jobs", "2"}, 2, "", "vazoz-cli get TITLE"},
         CallCase{"GetUnknownSource", {"get", "书", "--source", "起点"}, 2, "", "--source"},
+        CallCase{"GetOptionTwice",
+                 {"get", "书", "--jobs", "2", "--jobs", "3"},
+                 2,
+                 "",
+                 "选项重复：--jobs"},
+        CallCase{"GetFolderWithoutDir",
+                 {"get", "书", "--folder", "--jobs", "2"},
+                 2,
+                 "",
+                 "缺少文件夹：--folder DIR"},
         CallCase{"GetHelp", {"get", "--help"}, 0, "--format F", ""},
         CallCase{"ShelfStrayArgument", {"shelf", "all"}, 2, "", "vazoz-cli shelf"},
-        CallCase{"ShelfRemoveWithoutTitle", {"shelf", "--remove"}, 2, "", "vazoz-cli shelf"},
+        CallCase{
+            "ShelfRemoveWithoutTitle", {"shelf", "--remove"}, 2, "", "缺少书名：--remove TITLE"},
         CallCase{"UpdateWithoutTitle", {"update"}, 2, "", "--all"},
         CallCase{"UpdateTitleAndAll", {"update", "书", "--all"}, 2, "", "--all"},
-        CallCase{"UpdateKeepsItsFormat", {"update", "--all", "--format", "epub"}, 2, "", kUsage},
+        CallCase{"UpdateKeepsItsFormat",
+                 {"update", "--all", "--format", "epub"},
+                 2,
+                 "",
+                 "未知选项：--format"},
         CallCase{"UpdateJobsOutOfRange", {"update", "--all", "--jobs", "9"}, 2, "", "--jobs"},
         CallCase{"UpdateHelp", {"update", "-h"}, 0, "--check", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -164,6 +198,58 @@ TEST(CliSearch, WithoutAHitSaysSoOnStandardErrorAndFails) {
     EXPECT_EQ(exit.status, 1);
     EXPECT_EQ(exit.out, "");
     EXPECT_EQ(exit.err, "未找到此小说\n");
+}
+
+struct UnreachableCase {
+    const char* name;
+    std::vector<std::string> args;  // "HOST" stands for the unreachable sites' host
+    friend void PrintTo(const UnreachableCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CliUnreachable : public ::testing::TestWithParam<UnreachableCase> {};
+
+// With the sites refusing every connection each catalogue command says so and fails, instead of
+// printing nothing, printing a bare source line, or saying "未找到此小说".
+TEST_P(CliUnreachable, SaysNetworkErrorWithTheSiteAndReasonAndFails) {
+    test::UnreachableHome home;
+    const std::string host = GbkToUtf8(home.Host());
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        if (const std::size_t at = arg.find("HOST"); at != std::string::npos) {
+            arg.replace(at, 4, host);
+        }
+    }
+    const std::optional<ChildExit> exit = test::RunChild(
+        kProgram, args,
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home.path() / ".config").string()});
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status, 1);
+    EXPECT_EQ(exit->out, "");
+    EXPECT_EQ(exit->err, "网络错误：" + host + "（连接失败）\n");
+    EXPECT_FALSE(std::filesystem::exists(FsPath(CacheFolder()) / "bookshelf.sqlite"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliUnreachable,
+    ::testing::Values(UnreachableCase{"Rank", {"rank"}},
+                      UnreachableCase{"Details", {"details", "笔趣阁", "http://HOST/biquge/1_1/"}},
+                      UnreachableCase{"Search", {"search", "九州风云录"}},
+                      UnreachableCase{"Get", {"get", "九州风云录"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliSearch, PrintsTheRowsOfTheSiteThatAnsweredAndFailsForTheOther) {
+    StandInHome home;
+    const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
+    home.standIn().SetFault(SiteASearchUrl(home.sites(), word), Fault::Status(502, "bad"));
+    const ChildExit exit = RunCli(home, {"search", GbkToUtf8(word)});
+    EXPECT_EQ(exit.status, 1);
+    std::vector<ExpectedRow> siteB = home.standIn().SearchRows(word);
+    siteB.erase(siteB.begin());  // site A's row
+    for (std::size_t i = 0; i < siteB.size(); ++i) {
+        siteB[i].index = IntToText(static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(exit.out, Lines(siteB));
+    EXPECT_EQ(exit.err, "网络错误：" + GbkToUtf8(home.standIn().Host()) + "（服务器错误 502）\n");
 }
 
 TEST(CliRank, PrintsEveryRowOfEveryPageOrStopsAfterPageN) {

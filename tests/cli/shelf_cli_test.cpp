@@ -237,6 +237,11 @@ TEST_F(GrownNovel, CtrlCDuringAnUpdateKeepsCompleteRecordsAndTheNextUpdateFinish
     const std::optional<ChildExit> exit = child.Finish(5s);
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status, 130);
+    EXPECT_NE(
+        exit->out.find("《" + U(novel_.title) + "》已停止：已保存 " + std::to_string(before_ + 1) +
+                       "/" + std::to_string(before_ + 3) + " 章\n"),
+        std::string::npos)
+        << exit->out;
     std::string expected;
     for (int n = 1; n <= before_ + 1; ++n) {
         expected += home_.Sites().Chapter(novel_, n).record;

@@ -144,6 +144,21 @@ std::optional<std::string> EpubReader::Entry(const std::string& name) const {
     return bytes;
 }
 
+std::vector<std::pair<std::string, std::string>> BookContents(const std::filesystem::path& path) {
+    const EpubReader book(path);
+    std::vector<std::pair<std::string, std::string>> contents;
+    for (const std::string& name : book.Names()) {
+        std::string bytes = book.Entry(name).value_or("(unreadable)");
+        const std::string modified = "<meta property=\"dcterms:modified\">";
+        if (const std::size_t at = bytes.find(modified); at != std::string::npos) {
+            const std::size_t from = at + modified.size();
+            bytes.erase(from, bytes.find('<', from) - from);
+        }
+        contents.emplace_back(name, std::move(bytes));
+    }
+    return contents;
+}
+
 std::vector<std::string> ElementTexts(const std::string& document, const std::string& start,
                                       const std::string& end) {
     static const std::vector<std::pair<std::string, std::string>> kEntities = {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "download/book_writer.h"
@@ -56,6 +57,11 @@ class EpubReader {
   private:
     zip_t* zip_ = nullptr;
 };
+
+// Every entry of the book in the archive's order, as (name, bytes), with the package
+// document's time of writing (dcterms:modified) blanked: the one thing in which two writings of
+// the same book differ. Empty when the book cannot be opened.
+std::vector<std::pair<std::string, std::string>> BookContents(const std::filesystem::path& book);
 
 // The texts between every `start` and the next `end` in order, XML entities decoded.
 std::vector<std::string> ElementTexts(const std::string& document, const std::string& start,

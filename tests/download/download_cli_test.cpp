@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -11,11 +10,13 @@
 #include "settings/paths.h"
 #include "tests/download/download_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/clock_free_log.h"
 
 namespace vazoz {
 namespace {
 
 using test::DownloadFixture;
+using test::WithoutClock;
 using testsites::NovelInfo;
 using testsites::Site;
 
@@ -34,40 +35,6 @@ class Child {
   private:
     test::ChildProcess process_;
 };
-
-// The terminal log with its clock readings blanked: "[T]" for each stamp, "N" for the seconds.
-std::string WithoutClock(const std::string& log) {
-    constexpr std::string_view kStampShape = "[0000-00-00 00:00:00]";  // 0: any digit
-    const auto isStampAt = [&](std::size_t at) {
-        for (std::size_t k = 0; k < kStampShape.size(); ++k) {
-            const char c = log[at + k];
-            if (kStampShape[k] == '0' ? !std::isdigit(static_cast<unsigned char>(c))
-                                      : c != kStampShape[k]) {
-                return false;
-            }
-        }
-        return true;
-    };
-    std::string blanked;
-    for (std::size_t i = 0; i < log.size();) {
-        if (i + kStampShape.size() <= log.size() && isStampAt(i)) {
-            blanked += "[T]";
-            i += kStampShape.size();
-        } else {
-            blanked += log[i++];
-        }
-    }
-    const std::string label = "共用时：";
-    const std::size_t digits = blanked.find(label);
-    if (digits != std::string::npos) {
-        std::size_t end = digits + label.size();
-        while (end < blanked.size() && std::isdigit(static_cast<unsigned char>(blanked[end]))) {
-            ++end;
-        }
-        blanked.replace(digits + label.size(), end - digits - label.size(), "N");
-    }
-    return blanked;
-}
 
 std::string U(const Text& gbk) {
     return GbkToUtf8(gbk);
@@ -105,7 +72,7 @@ TEST(DownloadCommand, TellsByItsExitStatusWhetherTheFileWasWritten) {
     } cases[] = {
         {"settings folder", {}, "downloads", 0, "》下载完成"},
         {"folder option", {"--folder", "{home}/chosen"}, "chosen", 0, "》下载完成"},
-        {"missing folder", {"--folder", "{home}/none"}, nullptr, 1, "无法写入文件："},
+        {"new folders", {"--folder", "{home}/new/dir/"}, "new/dir", 0, "》下载完成"},
         {"four at once", {"--jobs", "4", "--retries", "0"}, "downloads", 0, "》下载完成"},
         {"incomplete",
          {"--retries", "1", "--retry-wait", "0"},
@@ -196,7 +163,9 @@ TEST(DownloadCommand, CtrlCDuringAStalledChapterKeepsTheCompleteRecordsOnly) {
     EXPECT_LT(std::chrono::steady_clock::now() - interruptedAt, std::chrono::seconds(3));
     EXPECT_EQ(run.status, 130);
     EXPECT_EQ(fixture.FileBytes(novel.title), chapters[0].record + chapters[1].record);
-    EXPECT_EQ(WithoutClock(run.out), "[T]正在下载：《" + U(novel.title) + "》\n");
+    EXPECT_EQ(WithoutClock(run.out), "[T]正在下载：《" + U(novel.title) + "》\n[T]《" +
+                                         U(novel.title) + "》已停止：已保存 2/" +
+                                         std::to_string(chapters.size()) + " 章\n");
     EXPECT_EQ(fixture.RequestPaths().size(), 4u) << "no request after the interruption";
 }
 

@@ -39,6 +39,11 @@ void RecordingSink::ChapterProgress(int done, int /*total*/) {
     }
 }
 
+void RecordingSink::AppendLogAtStop(const Text& text) {
+    std::lock_guard lock(mutex_);
+    logAtStop_ += text;
+}
+
 std::vector<Text> RecordingSink::Events() const {
     std::lock_guard lock(mutex_);
     return events_;
@@ -47,6 +52,11 @@ std::vector<Text> RecordingSink::Events() const {
 Text RecordingSink::Log() const {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+Text RecordingSink::LogAtStop() const {
+    std::lock_guard lock(mutex_);
+    return logAtStop_;
 }
 
 DownloadFixture::DownloadFixture(testsites::StandInOptions options)

@@ -19,7 +19,8 @@
 namespace vazoz::test {
 
 // Every call in order; log texts also joined into `log`. Calls that arrive after the stop
-// request of `stop` (when one is watched) are counted apart.
+// request of `stop` (when one is watched) are counted apart, but for the line meant for the
+// moment of the stop, which is kept apart.
 class RecordingSink : public DownloadSink {
   public:
     void SetProgressMaximum(int maximum) override { Add("max " + IntToText(maximum)); }
@@ -28,9 +29,11 @@ class RecordingSink : public DownloadSink {
     void AppendLog(const Text& text) override;
     int StopTimerAndElapsedSeconds() override;
     void ChapterProgress(int done, int total) override;
+    void AppendLogAtStop(const Text& text) override;
 
     std::vector<Text> Events() const;
     Text Log() const;
+    Text LogAtStop() const;
     int LateCalls() const { return lateCalls_; }
 
     int elapsedSeconds = 38;
@@ -43,6 +46,7 @@ class RecordingSink : public DownloadSink {
     mutable std::mutex mutex_;
     std::vector<Text> events_;
     Text log_;
+    Text logAtStop_;
     std::atomic<int> lateCalls_{0};
 };
 

@@ -7,6 +7,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
+#include "shelf/bookshelf.h"
 #include "tests/download/download_fixture.h"
 #include "tests/download/thread_heap.h"
 #include "testsites/markers.h"
@@ -372,8 +373,37 @@ TEST(DownloadJob, AStopDuringAChapterKeepsTheCompleteRecordsAndEndsAtOnce) {
     EXPECT_EQ(sink.Log(), StartLine(novel.title) + ChapterLine(chapters[0].title) +
                               ChapterLine(chapters[1].title));
     EXPECT_EQ(sink.LateCalls(), 0);
+    EXPECT_EQ(sink.LogAtStop(), FixedStamp() + Gbk("《") + novel.title +
+                                    Gbk("》已停止：已保存 2/") +
+                                    IntToText(static_cast<int>(chapters.size())) + Gbk(" 章\r\n"));
     EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".txt\n")
         << "the second novel gets no file";
+}
+
+TEST(DownloadJob, AStopBeforeTheListArrivesSaysThatNothingWasSaved) {
+    DownloadFixture fixture;
+    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
+    fixture.Sites().SetFault(test::PathOf(novel.url),
+                             testsites::Fault::Stall(std::chrono::seconds(30)));
+    fixture.AddNovel(novel);
+    StopSource stop;
+    RecordingSink sink;
+    sink.watched = stop.get_token();
+    std::thread worker([&] {
+        DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment(), stop.get_token());
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fixture.RequestPaths().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop.request_stop();
+    worker.join();
+
+    EXPECT_EQ(sink.Log(), StartLine(novel.title));
+    EXPECT_EQ(sink.LogAtStop(),
+              FixedStamp() + Gbk("《") + novel.title + Gbk("》已停止：已保存 0/0 章\r\n"));
+    EXPECT_EQ(sink.LateCalls(), 0);
+    EXPECT_EQ(test::Listing(fixture.Downloads()), "");
 }
 
 // --- Mended faults -----------------------------------------------------------------------------
@@ -388,7 +418,8 @@ TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
         Text (*folder)(DownloadFixture&);  // the folder setting
         const char* reason;
     } cases[] = {
-        {"missing", [](DownloadFixture& f) { return f.DownloadsText() + "/none"; }, "文件夹不存在"},
+        {"a name too long",
+         [](DownloadFixture& f) { return f.DownloadsText() + "/" + Text(300, 'a'); }, "文件名过长"},
         {"a file",
          [](DownloadFixture& f) {
              test::WriteBytes(f.Downloads() / "plain", "");
@@ -416,6 +447,169 @@ TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
         EXPECT_EQ(fixture.RequestPaths(),
                   (std::vector<Text>{test::PathOf(first.url), test::PathOf(second.url)}))
             << c.name;
+    }
+}
+
+// The novel's entry on the shelf; a test failure when there is none.
+std::optional<ShelfEntry> ShelfEntryOf(const NovelInfo& novel) {
+    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
+    if (!opening.shelf) {
+        ADD_FAILURE() << GbkToUtf8(opening.problem);
+        return std::nullopt;
+    }
+    std::optional<ShelfEntry> entry = opening.shelf->Find(novel.source, novel.url);
+    EXPECT_TRUE(entry.has_value()) << "not on the shelf";
+    return entry;
+}
+
+// A folder that does not exist yet is made, as downloaders do, and the path the shelf keeps
+// names the file with single "/"s whatever the setting looks like.
+TEST(DownloadJob, AMissingFolderIsCreatedAndTheStoredPathHasSingleSlashes) {
+    const struct {
+        const char* name;
+        Text (*folder)(DownloadFixture&);  // the folder setting; empty: none
+        Text (*expected)(DownloadFixture&);
+    } cases[] = {
+        {"nested new folders",
+         [](DownloadFixture& f) { return f.DownloadsText() + Gbk("/新/目录"); },
+         [](DownloadFixture& f) { return f.DownloadsText() + Gbk("/新/目录"); }},
+        {"ending with a slash", [](DownloadFixture& f) { return f.DownloadsText() + "/end/"; },
+         [](DownloadFixture& f) { return f.DownloadsText() + "/end"; }},
+        {"doubled slashes", [](DownloadFixture& f) { return f.DownloadsText() + "//two//"; },
+         [](DownloadFixture& f) { return f.DownloadsText() + "/two"; }},
+        // $HOME/Desktop/, which this home does not have.
+        {"the default desktop", [](DownloadFixture&) { return Text(); },
+         [](DownloadFixture& f) { return FromFsPath(f.Home()) + "/Desktop"; }},
+    };
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::B);
+        fixture.AddNovel(novel);
+        const Text folder = c.folder(fixture);
+        if (folder.empty()) {
+            fixture.RemoveSettings();
+        } else {
+            fixture.SetSetting(FolderKey(), folder);
+        }
+        RecordingSink sink;
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1) << c.name;
+        const Text path = c.expected(fixture) + "/" + novel.title + ".txt";
+        EXPECT_EQ(test::ReadBytes(FsPath(path)), fixture.Sites().DownloadedFile(novel)) << c.name;
+        EXPECT_EQ(sink.Log(), StartLine(novel.title) + DoneLine(novel.title) + TotalLine())
+            << c.name;
+        const std::optional<ShelfEntry> entry = ShelfEntryOf(novel);
+        ASSERT_TRUE(entry) << c.name;
+        EXPECT_EQ(entry->novel.file.native(), FsPath(path).native()) << c.name;
+    }
+}
+
+// A second download of a novel into a folder where its file cannot be made: the shelf still
+// names the whole book of the first download, as it was.
+TEST(DownloadJob, AFileThatCannotBeOpenedLeavesTheShelfEntryOfTheBookBefore) {
+    DownloadFixture fixture;
+    const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
+    fixture.AddNovel(novel);
+    RecordingSink first;
+    ASSERT_EQ(DownloadJob(fixture.Table(), {1, 1}, first, fixture.Environment()), 1);
+    const std::optional<ShelfEntry> before = ShelfEntryOf(novel);
+    ASSERT_TRUE(before);
+
+    test::WriteBytes(fixture.Downloads() / "plain", "");
+    const Text folder = fixture.DownloadsText() + "/plain/sub";
+    fixture.SetSetting(FolderKey(), folder);
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 0);
+    EXPECT_EQ(sink.Log(),
+              StartLine(novel.title) +
+                  FailureLine(folder + "/" + novel.title + ".txt", "路径中有一段不是文件夹") +
+                  TotalLine());
+    EXPECT_EQ(ShelfEntryOf(novel), before);
+    EXPECT_EQ(fixture.FileBytes(novel.title), fixture.Sites().DownloadedFile(novel));
+}
+
+// Three novels of one title (one of site A, two of site B by different authors): each gets a
+// file of its own, and downloading one of them again keeps its file.
+TEST(DownloadJob, NovelsOfOneTitleGetFilesOfTheirOwn) {
+    DownloadFixture fixture;
+    auto& sites = fixture.Sites();
+    const Text title = sites.Novel(HardCase::OnBothSites).title;
+    const std::vector<const NovelInfo*> novels = sites.NovelsTitled(title);
+    ASSERT_EQ(novels.size(), 3u);
+    ASSERT_EQ(novels[0]->site, Site::A);
+    for (const NovelInfo* novel : novels) {
+        fixture.AddNovel(*novel);
+    }
+    const Text names[] = {title, title + Gbk("（乐文）"), title + Gbk("（乐文 2）")};
+    RecordingSink sink;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {1, 3}, sink, fixture.Environment()), 3);
+    Text log;
+    for (std::size_t i = 0; i < novels.size(); ++i) {
+        EXPECT_TRUE(fixture.FileBytes(names[i]) == sites.DownloadedFile(*novels[i])) << i;
+        const Text path = fixture.DownloadsText() + "/" + names[i] + ".txt";
+        EXPECT_EQ(ShelfEntryOf(*novels[i])->novel.file, FsPath(path)) << i;
+        log += StartLine(title);
+        log += i == 0
+                   ? DoneLine(title)
+                   : FixedStamp() + Gbk("《") + title + Gbk("》下载完成，保存为：") + path + "\r\n";
+    }
+    EXPECT_EQ(sink.Log(), log + TotalLine());
+
+    RecordingSink again;
+    EXPECT_EQ(DownloadJob(fixture.Table(), {2, 2}, again, fixture.Environment()), 1);
+    EXPECT_EQ(ShelfEntryOf(*novels[1])->novel.file, fixture.FileOf(names[1]));
+    std::vector<std::string> sorted;
+    for (const Text& name : names) {
+        sorted.push_back(GbkToUtf8(name) + ".txt\n");
+    }
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(test::Listing(fixture.Downloads()), sorted[0] + sorted[1] + sorted[2])
+        << "no fourth file";
+}
+
+// The file, or its folder, is removed while the novel is being written: the records reach no
+// file anybody finds, so the novel is no success, and its entry says it is not whole.
+TEST(DownloadJob, AFileRemovedWhileItIsWrittenIsAFailure) {
+    const struct {
+        const char* name;
+        void (*act)(const std::filesystem::path& file);
+        const char* left;  // what is at the path afterwards; nullptr: nothing
+    } cases[] = {
+        {"file removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+         nullptr},
+        {"folder removed",
+         [](const std::filesystem::path& file) { std::filesystem::remove_all(file.parent_path()); },
+         nullptr},
+        {"file replaced",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             test::WriteBytes(file, "another file");
+         },
+         "another file"},
+    };
+    for (const auto& c : cases) {
+        DownloadFixture fixture;
+        const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::B);
+        fixture.AddNovel(novel);
+        const std::filesystem::path file = fixture.FileOf(novel.title);
+        RecordingSink sink;
+        sink.onChapter = [&](int done) {
+            if (done == 2) {
+                c.act(file);
+            }
+        };
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 0) << c.name;
+        EXPECT_EQ(sink.Log(), StartLine(novel.title) +
+                                  FailureLine(fixture.DownloadsText() + "/" + novel.title + ".txt",
+                                              "文件已被移走") +
+                                  TotalLine())
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(file), c.left != nullptr) << c.name;
+        if (c.left != nullptr) {
+            EXPECT_EQ(test::ReadBytes(file), c.left) << c.name;
+        }
+        const std::optional<ShelfEntry> entry = ShelfEntryOf(novel);
+        ASSERT_TRUE(entry) << c.name;
+        EXPECT_FALSE(entry->complete) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "download/book_identifier.h"
 #include "download/chapter_text.h"
 #include "download/memory_chapter_spool.h"
+#include "download/safe_file_name.h"
 #include "net/encoding.h"
 #include "net/iconv_converter.h"
 #include "tests/download/book_samples.h"
@@ -281,13 +282,43 @@ TEST(EpubBook, ABrokenOldBookIsReplacedByTheSpooledChapters) {
     ExpectChapters(book, chapters);
 }
 
+// A folder that cannot take the book refuses it at the start, before any chapter is fetched;
+// one that goes away later fails the finish. Either way with the reason.
 TEST(EpubBook, WritingIntoAMissingFolderFailsWithItsReason) {
+    for (const bool continuing : {false, true}) {
+        SCOPED_TRACE(continuing);
+        ScratchFolder folder;
+        MemoryChapterSpool spool;
+        ASSERT_TRUE(spool.Put({0, Gbk("标题"), Gbk("正文")}));
+        EpubBookWriter missing(folder / "missing" / "book.epub", SampleInfo(), &spool);
+        EXPECT_FALSE(continuing ? missing.Continue(0) : missing.BeginNew());
+        EXPECT_EQ(missing.Error(), ENOENT);
+        EXPECT_FALSE(missing.AddChapter(Gbk("标题"), Gbk("正文")));
+        EXPECT_EQ(spool.Positions(), std::vector<int>{0});  // kept for a later continuation
+
+        std::filesystem::create_directory(folder / "gone");
+        EpubBookWriter writer(folder / "gone" / "book.epub", SampleInfo(), nullptr);
+        ASSERT_TRUE(continuing ? writer.Continue(0) : writer.BeginNew());
+        ASSERT_TRUE(writer.AddChapter(Gbk("标题"), Gbk("正文")));
+        std::filesystem::remove(folder / "gone");
+        EXPECT_FALSE(writer.Finish());
+        EXPECT_EQ(writer.Error(), ENOENT);
+    }
+}
+
+// The longest name whose work files still fit is written; one byte more is refused at once.
+TEST(EpubBook, TheBooksNameLeavesRoomForItsWorkFiles) {
     ScratchFolder folder;
-    EpubBookWriter writer(folder / "missing" / "book.epub", SampleInfo(), nullptr);
-    ASSERT_TRUE(writer.BeginNew());
-    ASSERT_TRUE(writer.AddChapter(Gbk("标题"), Gbk("正文")));
-    EXPECT_FALSE(writer.Finish());
-    EXPECT_EQ(writer.Error(), ENOENT);
+    const std::size_t longest = kMaxFileNameBytes - EpubBookWriter::kWorkNameExtraBytes;
+    const std::string fits = std::string(longest - 5, 'a') + ".epub";
+    EpubBookWriter writer(folder / fits, SampleInfo(), nullptr);
+    ASSERT_TRUE(WriteBook(writer, SampleChapters(2), false));
+    EXPECT_EQ(Listing(folder.path()), fits + "\n");
+
+    EpubBookWriter tooLong(folder / ("a" + fits), SampleInfo(), nullptr);
+    EXPECT_FALSE(tooLong.BeginNew());
+    EXPECT_EQ(tooLong.Error(), ENAMETOOLONG);
+    EXPECT_EQ(Listing(folder.path()), fits + "\n");
 }
 
 }  // namespace

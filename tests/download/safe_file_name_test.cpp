@@ -50,6 +50,7 @@ struct LongNameCase {
     Text title;
     const char* extension;
     Text expected;
+    std::size_t reserved = 0;  // for the work files named after the book
 };
 
 class SafeFileNameWithExtension : public testing::TestWithParam<LongNameCase> {};
@@ -57,9 +58,9 @@ class SafeFileNameWithExtension : public testing::TestWithParam<LongNameCase> {}
 // 书 is three bytes in UTF-8, so 84 of them and ".txt" make 256 bytes: one too many.
 TEST_P(SafeFileNameWithExtension, FitsTheFileSystemInUtf8AndKeepsTheExtension) {
     const LongNameCase& c = GetParam();
-    const Text name = SafeFileName(c.title, c.extension);
+    const Text name = SafeFileName(c.title, c.extension, c.reserved);
     EXPECT_EQ(name, c.expected);
-    EXPECT_LE(GbkToUtf8(name).size(), kMaxFileNameBytes);
+    EXPECT_LE(GbkToUtf8(name).size() + c.reserved, kMaxFileNameBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LongNameCase{"CutAfterAsciiAtAnOddByte", "a" + Times(Gbk("书"), 100), ".txt",
                                  "a" + Times(Gbk("书"), 83) + ".txt"},
                     LongNameCase{"DotsAfterTheCut", Text(300, '.'), ".txt",
-                                 Text(251, '.') + ".txt"}),
+                                 Text(251, '.') + ".txt"},
+                    LongNameCase{"RoomForWorkFiles", Times(Gbk("书"), 80), ".epub",
+                                 Times(Gbk("书"), 79) + ".epub", 12},
+                    LongNameCase{"WorkFilesFitExactly", Times(Gbk("书"), 79) + "a", ".epub",
+                                 Times(Gbk("书"), 79) + "a.epub", 12}),
     [](const testing::TestParamInfo<LongNameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -112,7 +112,10 @@ TEST_P(TextResumeTest, AFolderThatIsMissingGivesTheSystemsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextResumeTest,
-                         testing::Values(BookFormat::kGbkText, BookFormat::kUtf8Text));
+                         testing::Values(BookFormat::kGbkText, BookFormat::kUtf8Text),
+                         [](const testing::TestParamInfo<BookFormat>& info) {
+                             return std::string(BookFormatSettingName(info.param));
+                         });
 
 }  // namespace
 }  // namespace vazoz::test

@@ -26,6 +26,21 @@ void PrintTo(const ShapeCase& c, std::ostream* os) {
 
 class TimeTextShapes : public ::testing::TestWithParam<ShapeCase> {};
 
+std::string Signed(int value) {
+    return value < 0 ? "Minus" + std::to_string(-static_cast<long long>(value))
+                     : std::to_string(value);
+}
+
+// "At20160819080503Part0Style1": the moment, then the part and the style asked for.
+std::string ShapeName(const ::testing::TestParamInfo<ShapeCase>& info) {
+    const ShapeCase& c = info.param;
+    std::string name = "At" + std::to_string(c.when.year);
+    for (const int field : {c.when.month, c.when.day, c.when.hour, c.when.minute, c.when.second}) {
+        name += (field < 10 ? "0" : "") + std::to_string(field);
+    }
+    return name + "Part" + Signed(c.part) + "Style" + Signed(c.style);
+}
+
 TEST_P(TimeTextShapes, GivesTheShapeOfPartAndStyle) {
     const ShapeCase& c = GetParam();
     EXPECT_EQ(TimeText(c.when, c.style, c.part), Utf8ToGbk(c.expected));
@@ -46,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{kSample, 4, 0, "08时05分"}, ShapeCase{kSample, 4, 1, "08:05"},
         ShapeCase{kSample, 4, 2, "08/05"}, ShapeCase{kSample, 4, 3, "0805"},
         ShapeCase{kSample, 5, 0, "05分03秒"}, ShapeCase{kSample, 5, 1, "05:03"},
-        ShapeCase{kSample, 5, 2, "05/03"}, ShapeCase{kSample, 5, 3, "0503"}));
+        ShapeCase{kSample, 5, 2, "05/03"}, ShapeCase{kSample, 5, 3, "0503"}),
+    ShapeName);
 
 // The default form drops the fill digits and stops after the last non-zero time field.
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{{2016, 8, 19, 0, 0, 0}, 0, 0, "2016年8月19日"},
                       ShapeCase{{2016, 8, 19, 8, 0, 3}, 0, 0, "2016年8月19日8时0分3秒"},
                       ShapeCase{{2016, 8, 19, 0, 5, 0}, 0, 0, "2016年8月19日0时5分"},
-                      ShapeCase{{2016, 12, 31, 23, 59, 59}, 0, 0, "2016年12月31日23时59分59秒"}));
+                      ShapeCase{{2016, 12, 31, 23, 59, 59}, 0, 0, "2016年12月31日23时59分59秒"}),
+    ShapeName);
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, TimeTextShapes,
@@ -70,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{{999, 8, 19, 8, 5, 3}, 1, 0, "999年08月19日"},
                       ShapeCase{{999, 8, 19, 8, 5, 3}, 1, 1, "999-08-19"},
                       ShapeCase{{999, 8, 19, 8, 5, 3}, 1, 2, "999/08/19"},
-                      ShapeCase{{999, 8, 19, 8, 5, 3}, 1, 3, "9990819"}));
+                      ShapeCase{{999, 8, 19, 8, 5, 3}, 1, 3, "9990819"}),
+    ShapeName);
 
 INSTANTIATE_TEST_SUITE_P(
     BadSelectors, TimeTextShapes,
@@ -79,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{kSample, 0, 4, "时间_到文本() 命令参数填写有误"},
                       ShapeCase{kSample, -1, 1, "时间_到文本() 命令参数填写有误"},
                       ShapeCase{kSample, 1, -1, "时间_到文本() 命令参数填写有误"},
-                      ShapeCase{kSample, INT_MIN, INT_MAX, "时间_到文本() 命令参数填写有误"}));
+                      ShapeCase{kSample, INT_MIN, INT_MAX, "时间_到文本() 命令参数填写有误"}),
+    ShapeName);
 
 TEST(SplitTimeTest, FillsEverythingButTheYearToTwoDigits) {
     EXPECT_EQ(SplitTime(kSample), (std::array<Text, 6>{"2016", "08", "19", "08", "05", "03"}));

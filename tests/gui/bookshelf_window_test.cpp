@@ -94,12 +94,17 @@ class BookshelfWindowTest : public QObject {
     void cleanup() { home_.reset(); }
 
     void tableShowsTheShelf();
+    void buttonsThatActOnTheSelectionNeedOne();
+    void emptyShelfOffersNoButton();
     void unusableShelfShowsItsProblem_data();
     void unusableShelfShowsItsProblem();
     void removeAsksFirstAndKeepsTheFile_data();
     void removeAsksFirstAndKeepsTheFile();
     void openFolderHandsTheFoldersAddressToTheDesktop();
+    void openFolderSaysSoWhenNoFileManagerStarts();
     void checkRunsOnAWorkerAndShowsTheNewTotals();
+    void checkMarksNewChaptersAndFailedLists_data();
+    void checkMarksNewChaptersAndFailedLists();
     void updateAppendsTheMissingChapters_data();
     void updateAppendsTheMissingChapters();
 
@@ -193,25 +198,52 @@ void BookshelfWindowTest::tableShowsTheShelf() {
     for (int column = 0; column < table->columnCount(); ++column) {
         headers << table->horizontalHeaderItem(column)->text();
     }
-    QCOMPARE(headers,
-             QStringList({QStringLiteral("书名"), QStringLiteral("来源"), QStringLiteral("章节"),
-                          QStringLiteral("状态"), QStringLiteral("最近更新")}));
+    QCOMPARE(headers, QStringList({QStringLiteral("书名"), QStringLiteral("来源"),
+                                   QStringLiteral("章节"), QStringLiteral("状态"),
+                                   QStringLiteral("最近更新"), QStringLiteral("检查")}));
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(RowTexts(table, 0), QStringList({ToQString(novels[0]->title), QStringLiteral("笔趣阁"),
                                               QStringLiteral("3/3"), QStringLiteral("完成"),
-                                              QStringLiteral("2016-08-19 08:05:03")}));
+                                              QStringLiteral("2016-08-19 08:05:03"), QString()}));
     QCOMPARE(RowTexts(table, 1),
              QStringList({ToQString(novels[1]->title), QStringLiteral("乐文"),
-                          QStringLiteral("1/3"), QStringLiteral("未完成"), QString()}));
+                          QStringLiteral("1/3"), QStringLiteral("未完成"), QString(), QString()}));
     QStringList captions;
     for (const char* name : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"}) {
-        QVERIFY(Find<QPushButton>(*window, name)->isEnabled());
         captions << Find<QPushButton>(*window, name)->text();
     }
     QCOMPARE(captions, QStringList({QStringLiteral("检查更新"), QStringLiteral("更新"),
                                     QStringLiteral("全部更新"), QStringLiteral("打开文件夹"),
                                     QStringLiteral("移出书架")}));
-    test::Screenshot(*window, QStringLiteral("bookshelf-window"));
+    test::Screenshot(*window, QStringLiteral("bookshelf-opened"));
+}
+
+void BookshelfWindowTest::buttonsThatActOnTheSelectionNeedOne() {
+    const std::vector<const NovelInfo*> novels = Novels();
+    PutOnShelf(*novels[0], 3, 3, true, true);
+    std::unique_ptr<BookshelfWindow> window = Open();
+    const auto enabled = [&window] {
+        QList<bool> states;
+        for (const char* name : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"}) {
+            states << Find<QPushButton>(*window, name)->isEnabled();
+        }
+        return states;
+    };
+    // 检查更新 and 全部更新 act on the whole shelf; 更新, 打开文件夹 and 移出书架 on the selection.
+    QCOMPARE(enabled(), QList<bool>({true, false, true, false, false}));
+    ClickRow(Table(*window), 0);
+    QCOMPARE(enabled(), QList<bool>({true, true, true, true, true}));
+    test::Screenshot(*window, QStringLiteral("bookshelf-selected"));
+    Table(*window)->clearSelection();
+    QCOMPARE(enabled(), QList<bool>({true, false, true, false, false}));
+}
+
+void BookshelfWindowTest::emptyShelfOffersNoButton() {
+    std::unique_ptr<BookshelfWindow> window = Open();
+    QCOMPARE(Table(*window)->rowCount(), 0);
+    for (const char* name : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"}) {
+        QVERIFY2(!Find<QPushButton>(*window, name)->isEnabled(), name);
+    }
 }
 
 void BookshelfWindowTest::unusableShelfShowsItsProblem_data() {
@@ -301,6 +333,31 @@ void BookshelfWindowTest::openFolderHandsTheFoldersAddressToTheDesktop() {
     QCOMPARE(opener.opened[0].toLocalFile(), QString::fromStdString(downloads_.string()));
 }
 
+void BookshelfWindowTest::openFolderSaysSoWhenNoFileManagerStarts() {
+    const std::vector<const NovelInfo*> novels = Novels();
+    PutOnShelf(*novels[0], 1, 3, false, false);
+    // Without a program to open folders with (no xdg-open on the PATH) nothing can start.
+    const test::ScratchFolder noPrograms;
+    const test::ScopedEnv path("PATH", noPrograms.path().string());
+
+    std::unique_ptr<BookshelfWindow> window = Open();
+    ClickRow(Table(*window), 0);
+    QString title;
+    QString message;
+    test::ModalWatch<QMessageBox> watch([&](QMessageBox& box) {
+        title = box.windowTitle();
+        message = box.text();
+        test::Screenshot(box, QStringLiteral("bookshelf-no-file-manager"));
+        box.accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(*window, "按钮4"), Qt::LeftButton);
+
+    QVERIFY(watch.Seen());
+    QCOMPARE(title, QStringLiteral("打开文件夹"));
+    QCOMPARE(message, QStringLiteral("无法启动文件管理器。文件夹：") +
+                          QString::fromStdString(downloads_.string()));
+}
+
 void BookshelfWindowTest::checkRunsOnAWorkerAndShowsTheNewTotals() {
     const std::vector<const NovelInfo*> novels = Novels();
     PutOnShelf(*novels[0], 1, 1, false, false);
@@ -323,6 +380,41 @@ void BookshelfWindowTest::checkRunsOnAWorkerAndShowsTheNewTotals() {
     QCOMPARE(Table(*window)->item(0, 2)->text(), QStringLiteral("1/3"));
     QCOMPARE(Table(*window)->item(1, 2)->text(), QStringLiteral("3/3"));
     QCOMPARE(test::ReadBytes(FileOf(*novels[0])), home_->standIn().Chapter(*novels[0], 1).record);
+}
+
+void BookshelfWindowTest::checkMarksNewChaptersAndFailedLists_data() {
+    QTest::addColumn<int>("fault");  // the status the second novel's list answers; 0: none
+    QTest::addColumn<QString>("secondMark");
+    QTest::addColumn<QString>("picture");  // the README shows the second
+    QTest::newRow("both lists arrive")
+        << 0 << QStringLiteral("已是最新") << QStringLiteral("bookshelf-checked");
+    QTest::newRow("the second list fails")
+        << 500 << QStringLiteral("检查失败：服务器错误 500") << QStringLiteral("bookshelf-window");
+}
+
+void BookshelfWindowTest::checkMarksNewChaptersAndFailedLists() {
+    QFETCH(int, fault);
+    QFETCH(QString, secondMark);
+    QFETCH(QString, picture);
+    WriteSetting(SettingsFile(), DownloaderSection(), RetriesKey(), "0");
+    const std::vector<const NovelInfo*> novels = Novels();
+    PutOnShelf(*novels[0], 1, 1, false, false);
+    PutOnShelf(*novels[1], 3, 3, true, true);
+    if (fault != 0) {
+        home_->standIn().SetFault(novels[1]->url, testsites::Fault::Status(fault, ""));
+    }
+
+    std::unique_ptr<BookshelfWindow> window = Open();
+    QSignalSpy finished(window.get(), &BookshelfWindow::checkFinished);
+    QTest::mouseClick(Find<QPushButton>(*window, "按钮1"), Qt::LeftButton);
+    QVERIFY(finished.wait(20000));
+
+    QTableWidget* table = Table(*window);
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("有更新：+2"));
+    QCOMPARE(table->item(1, 5)->text(), secondMark);
+    // A list that failed leaves what the shelf knew.
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("3/3"));
+    test::Screenshot(*window, picture);
 }
 
 void BookshelfWindowTest::updateAppendsTheMissingChapters_data() {

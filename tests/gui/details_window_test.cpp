@@ -105,8 +105,11 @@ class DetailsWindowTest : public QObject {
         QCOMPARE(Label(window, "作者"), ToQString(novel.author));
         QCOMPARE(Label(window, "来源"),
                  QStringLiteral("来源：") + ToQString(home.standIn().Host()));
+        // A book page that did not arrive has no synopsis; the box says why instead.
         const QString synopsis =
-            fault == QLatin1String("book page reset") ? QString() : ToQString(novel.synopsis);
+            fault == QLatin1String("book page reset")
+                ? QStringLiteral("网络错误：%1（连接失败）").arg(ToQString(home.standIn().Host()))
+                : ToQString(novel.synopsis);
         QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("简介"))->toPlainText(),
                  QString(synopsis).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "catalogue/search.h"
 #include "catalogue/search_word.h"
 #include "catalogue/site_names.h"
 #include "download/progress_window.h"
@@ -28,6 +29,7 @@
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
+#include "tests/support/unreachable_home.h"
 #include "ui/qt_text.h"
 #include "ui/result_grid_view.h"
 
@@ -227,24 +229,43 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("firstRow");  // selected with the mouse; 0: no row selected
         QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("clickedRow");     // on the grid: the row right-clicked, 0 below them
+        QTest::addColumn<int>("selectedFirst");  // the selection afterwards; 0: none
+        QTest::addColumn<int>("selectedLast");
         QTest::addColumn<bool>("details");
         QTest::addColumn<bool>("download");
-        QTest::newRow("outside the grid, rows 3 to 5") << "window" << 3 << 5 << false << false;
-        QTest::newRow("outside the grid, row 4") << "window" << 4 << 4 << false << false;
-        QTest::newRow("grid, no row") << "grid" << 0 << 0 << false << false;
-        QTest::newRow("grid, rows 3 to 5") << "grid" << 3 << 5 << false << true;
-        QTest::newRow("grid, row 4 alone") << "grid" << 4 << 4 << true << true;
-        QTest::newRow("header, row 4 alone") << "header" << 4 << 4 << true << true;
+        QTest::newRow("outside the grid, rows 3 to 5")
+            << "window" << 3 << 5 << 0 << 3 << 5 << false << false;
+        QTest::newRow("outside the grid, row 4")
+            << "window" << 4 << 4 << 0 << 4 << 4 << false << false;
+        QTest::newRow("grid, no row, below the rows")
+            << "grid" << 0 << 0 << 0 << 0 << 0 << false << false;
+        QTest::newRow("grid, rows 3 to 5, on row 4")
+            << "grid" << 3 << 5 << 4 << 3 << 5 << false << true;
+        QTest::newRow("grid, row 4 alone, on it")
+            << "grid" << 4 << 4 << 4 << 4 << 4 << true << true;
+        QTest::newRow("grid, rows 3 to 5, below the rows")
+            << "grid" << 3 << 5 << 0 << 3 << 5 << false << true;
+        // A row outside the selection is selected alone first: the menu acts on it.
+        QTest::newRow("grid, rows 3 to 5, on row 7")
+            << "grid" << 3 << 5 << 7 << 7 << 7 << true << true;
+        QTest::newRow("grid, no row, on row 2") << "grid" << 0 << 0 << 2 << 2 << 2 << true << true;
+        QTest::newRow("header, row 4 alone") << "header" << 4 << 4 << 0 << 4 << 4 << true << true;
+        QTest::newRow("header, no row") << "header" << 0 << 0 << 0 << 0 << 0 << false << false;
     }
 
     void menuRules() {
         QFETCH(QString, where);
         QFETCH(int, firstRow);
         QFETCH(int, lastRow);
+        QFETCH(int, clickedRow);
+        QFETCH(int, selectedFirst);
+        QFETCH(int, selectedLast);
         test::StandInHome home;
         ShownWindow shown;
         ResultGridView* grid = shown.Grid();
-        AddRows(shown.window.Table(), 8);
+        const int rows = 8;
+        AddRows(shown.window.Table(), rows);
         if (firstRow > 0) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.RowCentre(firstRow));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -259,7 +280,10 @@ class MainWindowTest : public QObject {
             QTest::mousePress(grid->horizontalHeader()->viewport(), Qt::RightButton, {},
                               QPoint(100, 10));
         } else {
-            QTest::mousePress(grid->viewport(), Qt::RightButton, {}, shown.RowCentre(1));
+            const QPoint belowTheRows(100, rows * ResultGridView::kRowHeight + 20);
+            QVERIFY(belowTheRows.y() < grid->viewport()->height());
+            QTest::mousePress(grid->viewport(), Qt::RightButton, {},
+                              clickedRow > 0 ? shown.RowCentre(clickedRow) : belowTheRows);
         }
         QMenu* menu = shown.window.Menu();
         QTRY_VERIFY(menu->isVisible());
@@ -269,10 +293,16 @@ class MainWindowTest : public QObject {
         QVERIFY(entries[2]->isEnabled());
         QVERIFY(entries[4]->isEnabled());
         QVERIFY(entries[5]->isEnabled());
+        if (QTest::currentDataTag() == QByteArray("grid, rows 3 to 5, on row 7")) {
+            test::Screenshot(shown.window, QStringLiteral("main-window-right-click"));
+            test::Screenshot(*menu, QStringLiteral("main-window-menu"));
+        }
         menu->hide();
-        // The right button leaves the grid's selection as it was.
-        QCOMPARE(shown.window.Table().FirstSelectedRow(), firstRow > 0 ? firstRow : -1);
-        QCOMPARE(shown.window.Table().LastSelectedRow(), firstRow > 0 ? lastRow : -1);
+        // What 简介 and 下载 read, and the grid, agree.
+        QCOMPARE(shown.window.Table().FirstSelectedRow(), selectedFirst > 0 ? selectedFirst : -1);
+        QCOMPARE(shown.window.Table().LastSelectedRow(), selectedLast > 0 ? selectedLast : -1);
+        QCOMPARE(shown.window.Selection().firstRow, selectedFirst);
+        QCOMPARE(shown.window.Selection().lastRow, selectedLast);
     }
 
     void menuEntriesOpenTheirWindows_data() {
@@ -439,6 +469,76 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.NotFound()->text(), QStringLiteral("未找到此小说"));
     }
 
+    // The sites refuse every connection: both the search and the ranking run say so, with the
+    // site and the reason, instead of "未找到此小说" or an empty grid under "停止获取".
+    void unreachableSitesAreNamedOnTheLabel() {
+        test::UnreachableHome home;
+        ShownWindow shown;
+        const QString message =
+            QStringLiteral("网络错误：%1（连接失败）").arg(ToQString(home.Host()));
+        shown.Search(Gbk("九州风云录"));
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), message);
+        QVERIFY(!shown.Grid()->isVisible());
+        test::Screenshot(shown.window, QStringLiteral("search-unreachable"));
+
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QVERIFY(!shown.NotFound()->isVisible());
+        QTRY_VERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), message);
+        QVERIFY(!shown.Grid()->isVisible());
+        // The run has ended: the next press starts a new one.
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
+        test::Screenshot(shown.window, QStringLiteral("ranking-unreachable"));
+        QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+        QCOMPARE(shown.RankingButton()->text(), QStringLiteral("停止获取"));
+    }
+
+    void aPageThatFailsAfterRowsArrivedIsNamedOverThem_data() {
+        QTest::addColumn<bool>("ranking");  // else a search on both sites
+        QTest::addColumn<int>("status");    // of the page that fails
+        QTest::newRow("ranking, page 2 busy") << true << 503;
+        QTest::newRow("search, site A busy") << false << 502;
+    }
+
+    void aPageThatFailsAfterRowsArrivedIsNamedOverThem() {
+        QFETCH(bool, ranking);
+        QFETCH(int, status);
+        test::StandInHome home;
+        testsites::StandIn& sites = home.standIn();
+        ShownWindow shown;
+        const Text word = sites.SearchWord(HardCase::OnBothSites);
+        std::vector<ResultRow> kept;
+        if (ranking) {
+            sites.SetFault("/topallvisit/2.html", testsites::Fault::Status(status, "busy"));
+            const std::vector<ResultRow> all = AsRows(sites.RankingRows());
+            kept.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 3));
+            QTest::mouseClick(shown.RankingButton(), Qt::LeftButton);
+            QTRY_VERIFY(shown.NotFound()->isVisible());
+            QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
+        } else {
+            sites.SetFault(SiteASearchUrl(home.sites(), word),
+                           testsites::Fault::Status(status, "busy"));
+            std::vector<ExpectedRow> siteB = sites.SearchRows(word);
+            siteB.erase(siteB.begin());
+            for (std::size_t i = 0; i < siteB.size(); ++i) {
+                siteB[i].index = IntToText(static_cast<int>(i) + 1);
+            }
+            kept = AsRows(siteB);
+            shown.Search(word);
+        }
+        QVERIFY(SameRows(RowsOf(shown.window.Table()), kept));
+        QVERIFY(shown.Grid()->isVisible());
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), QStringLiteral("网络错误：%1（服务器错误 %2）")
+                                               .arg(ToQString(sites.Host()))
+                                               .arg(status));
+        test::Screenshot(
+            shown.window,
+            QStringLiteral("failed-page-") +
+                QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
+    }
+
     void searchFillsTheGridAndIgnoresClicksMeanwhile() {
         test::StandInHome home;
         ShownWindow shown;
@@ -459,6 +559,28 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.RankingButton()->text(), QStringLiteral("获取小说"));
         QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 2);
         QCOMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 0);
+    }
+
+    void enterInTheBoxSearches_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+    }
+
+    void enterInTheBoxSearches() {
+        QFETCH(int, key);
+        test::StandInHome home;
+        ShownWindow shown;
+        QTest::keyClick(shown.SearchBox(), Qt::Key(key));
+        // An empty box searches nothing.
+        QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 0);
+
+        const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
+        shown.SearchBox()->setText(ToQString(word));
+        QTest::keyClick(shown.SearchBox(), Qt::Key(key));
+        QVERIFY(SameRows(RowsOf(shown.window.Table()), AsRows(home.standIn().SearchRows(word))));
+        QVERIFY(shown.Grid()->isVisible());
+        QCOMPARE(RequestsTo(home.standIn(), "/cse/search"), 2);
     }
 
     void rankingButtonCaptionIsTheRunState() {

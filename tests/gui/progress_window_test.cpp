@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include "base/memory_result_table.h"
@@ -36,6 +37,12 @@ QString Label(ProgressWindow& window) {
 QProgressBar& Bar(ProgressWindow& window) {
     return *window.findChild<QProgressBar*>(QStringLiteral("进度条1"));
 }
+QProgressBar& ChapterBar(ProgressWindow& window) {
+    return *window.findChild<QProgressBar*>(QStringLiteral("进度条2"));
+}
+QPushButton& StopButton(ProgressWindow& window) {
+    return *window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+}
 
 // The path part of a chapter address as the server logs it.
 Text PathOf(Text url) {
@@ -54,8 +61,11 @@ class ProgressWindowTest : public QObject {
     void init();
     void cleanup();
 
+    void layout_data();
+    void layout();
     void finishedJobShowsLabelBarAndLog_data();
     void finishedJobShowsLabelBarAndLog();
+    void closingDuringJobEndsItAtOnce_data();
     void closingDuringJobEndsItAtOnce();
     void closedDownloadIsFinishedByTheUpdate_data();
     void closedDownloadIsFinishedByTheUpdate();
@@ -146,6 +156,36 @@ bool ProgressWindowTest::Requested(const Text& url) const {
     return false;
 }
 
+// The controls of the first form keep their places; the chapters' bar sits in the gap below
+// the novels' bar and 停止 in a row of its own below the log.
+void ProgressWindowTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("进度条1") << "进度条1" << QRect(8, 5, 288, 24) << QString();
+    QTest::newRow("标签1") << "标签1" << QRect(302, 5, 65, 23) << QString();
+    QTest::newRow("编辑框1") << "编辑框1" << QRect(7, 38, 360, 202) << QString();
+    QTest::newRow("进度条2") << "进度条2" << QRect(8, 31, 288, 5) << QString();
+    QTest::newRow("按钮1") << "按钮1" << QRect(287, 246, 80, 28) << "停止";
+}
+
+void ProgressWindowTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    ProgressWindow window([](DownloadSink&, StopToken) {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.frameGeometry(), QRect(50, 50, 381, 319));
+    QCOMPARE(window.windowTitle(), QString());
+    auto* control = window.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), place);
+    if (!text.isNull()) {
+        QCOMPARE(control->property("text").toString(), text);
+    }
+}
+
 void ProgressWindowTest::finishedJobShowsLabelBarAndLog_data() {
     QTest::addColumn<QString>("sites");
     QTest::addColumn<bool>("chapterLines");
@@ -177,6 +217,10 @@ void ProgressWindowTest::finishedJobShowsLabelBarAndLog() {
     QCOMPARE(Label(*window), QStringLiteral("%1\\%1").arg(count));
     QCOMPARE(Bar(*window).maximum(), count);
     QCOMPARE(Bar(*window).value(), count);
+    const int lastChapters = static_cast<int>(standIn_->Chapters(*novels.back()).size());
+    QCOMPARE(ChapterBar(*window).maximum(), lastChapters);
+    QCOMPARE(ChapterBar(*window).value(), lastChapters);
+    QVERIFY(!StopButton(*window).isEnabled());
 
     const int seconds = window->ElapsedSeconds();
     QVERIFY2(seconds <= wallSeconds, qPrintable(QStringLiteral("%1 s counted").arg(seconds)));
@@ -203,7 +247,16 @@ void ProgressWindowTest::finishedJobShowsLabelBarAndLog() {
     }
 }
 
+void ProgressWindowTest::closingDuringJobEndsItAtOnce_data() {
+    QTest::addColumn<bool>("stopButton");  // else the close box
+    QTest::newRow("close box") << false;
+    QTest::newRow("停止") << true;
+}
+
+// Both ways end the job at once; after 停止 the window stays open and says how far the novel
+// got.
 void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
+    QFETCH(bool, stopButton);
     const std::vector<const NovelInfo*> novels = Pick(QStringLiteral("AB"));
     const std::chrono::milliseconds stall(2000);
     const testsites::ChapterInfo second = standIn_->Chapter(*novels[0], 2);
@@ -217,13 +270,26 @@ void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
     QTRY_VERIFY(Log(*window).contains(QStringLiteral("章节：")));
     QCOMPARE(Label(*window), QStringLiteral("0\\2"));
     QCOMPARE(Bar(*window).value(), 0);
-    const QString logAtClose = Log(*window);
+    const int chapters = static_cast<int>(standIn_->Chapters(*novels[0]).size());
+    QTRY_COMPARE(ChapterBar(*window).value(), 1);
+    QCOMPARE(ChapterBar(*window).maximum(), chapters);
+    QString logAtClose = Log(*window);
     const std::size_t requestsAtClose = standIn_->Requests().size();
 
     QElapsedTimer closing;
     closing.start();
-    window->close();
+    if (stopButton) {
+        QTest::mouseClick(&StopButton(*window), Qt::LeftButton);
+        QVERIFY(!StopButton(*window).isEnabled());
+        logAtClose += kStamp + QStringLiteral("《%1》已停止：已保存 1/%2 章\n")
+                                   .arg(ToQString(novels[0]->title))
+                                   .arg(chapters);
+        QTRY_COMPARE(Log(*window), logAtClose);
+    } else {
+        window->close();
+    }
     QVERIFY(closing.elapsed() < 500);
+    QCOMPARE(window->isVisible(), stopButton);
 
     // Past the moment the stalled page would have arrived: nothing more was requested, written
     // or shown.
@@ -231,7 +297,11 @@ void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
     QCOMPARE(standIn_->Requests().size(), requestsAtClose);
     QCOMPARE(Log(*window), logAtClose);
     QCOMPARE(Label(*window), QStringLiteral("0\\2"));
+    QCOMPARE(ChapterBar(*window).value(), 1);
     QCOMPARE(finished.count(), 0);
+    if (stopButton) {
+        test::Screenshot(*window, QStringLiteral("download-window-stopped"));
+    }
     QCOMPARE(test::ReadBytes(FileOf(*novels[0])), standIn_->Chapter(*novels[0], 1).record);
     QVERIFY(!std::filesystem::exists(FileOf(*novels[1])));
 

@@ -1,6 +1,7 @@
 // The settings window against a settings file in a temporary home folder.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,51 +99,72 @@ class SettingsWindowTest : public QObject {
     std::unique_ptr<test::ScopedHome> home_;
 };
 
+// The controls of the first form keep their places; the download's own settings sit below
+// them in a group of their own, placed inside it.
 void SettingsWindowTest::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("parent");
+    const QString window = QStringLiteral("vazoz::SettingsWindow");
+    const QString group = QStringLiteral("分组框1");
     QTest::newRow("标签1") << "标签1"
-                           << "下载路径：" << QRect(27, 4, 63, 26);
-    QTest::newRow("编辑框1") << "编辑框1" << QString() << QRect(94, 5, 216, 26);
+                           << "下载路径：" << QRect(27, 4, 63, 26) << window;
+    QTest::newRow("编辑框1") << "编辑框1" << QString() << QRect(94, 5, 216, 26) << window;
     QTest::newRow("按钮1") << "按钮1"
-                           << "浏览" << QRect(310, 4, 40, 28);
+                           << "浏览" << QRect(310, 4, 40, 28) << window;
     QTest::newRow("标签2") << "标签2"
-                           << "显示下载章节：" << QRect(0, 34, 96, 26);
+                           << "显示下载章节：" << QRect(0, 34, 96, 26) << window;
     QTest::newRow("单选框1") << "单选框1"
-                             << "否" << QRect(120, 36, 88, 24);
+                             << "否" << QRect(120, 36, 88, 24) << window;
     QTest::newRow("单选框2") << "单选框2"
-                             << "是" << QRect(199, 36, 80, 24);
+                             << "是" << QRect(199, 36, 80, 24) << window;
     QTest::newRow("标签3") << "标签3"
-                           << "建议无需显示" << QRect(281, 33, 73, 32);
+                           << "建议无需显示" << QRect(281, 33, 73, 32) << window;
     QTest::newRow("按钮2") << "按钮2"
-                           << "保存" << QRect(120, 136, 120, 40);
+                           << "保存" << QRect(120, 136, 120, 40) << window;
+    QTest::newRow("分组框1") << "分组框1"
+                             << "下载选项" << QRect(8, 184, 341, 150) << window;
     QTest::newRow("标签4") << "标签4"
-                           << "重试次数：" << QRect(0, 184, 116, 26);
-    QTest::newRow("调节器1") << "调节器1" << QString() << QRect(120, 184, 120, 26);
+                           << "重试次数：" << QRect(8, 24, 104, 26) << group;
+    QTest::newRow("调节器1") << "调节器1" << QString() << QRect(112, 24, 120, 26) << group;
     QTest::newRow("标签5") << "标签5"
-                           << "重试等待毫秒：" << QRect(0, 214, 116, 26);
-    QTest::newRow("调节器2") << "调节器2" << QString() << QRect(120, 214, 120, 26);
+                           << "重试等待毫秒：" << QRect(8, 54, 104, 26) << group;
+    QTest::newRow("调节器2") << "调节器2" << QString() << QRect(112, 54, 120, 26) << group;
     QTest::newRow("标签6") << "标签6"
-                           << "同时下载章节数：" << QRect(0, 244, 116, 26);
-    QTest::newRow("调节器3") << "调节器3" << QString() << QRect(120, 244, 120, 26);
+                           << "同时下载章节数：" << QRect(8, 84, 104, 26) << group;
+    QTest::newRow("调节器3") << "调节器3" << QString() << QRect(112, 84, 120, 26) << group;
     QTest::newRow("标签7") << "标签7"
-                           << "输出格式：" << QRect(0, 274, 116, 26);
-    QTest::newRow("组合框1") << "组合框1" << QString() << QRect(120, 274, 120, 26);
+                           << "输出格式：" << QRect(8, 114, 104, 26) << group;
+    QTest::newRow("组合框1") << "组合框1" << QString() << QRect(112, 114, 180, 26) << group;
 }
 
 void SettingsWindowTest::layout() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QRect, place);
+    QFETCH(QString, parent);
     SettingsWindow window(SettingsFile());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
-    QCOMPARE(window.size(), QSize(361, 361));
+    QCOMPARE(window.frameGeometry().size(), QSize(361, 381));
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), place);
+    const QWidget* holder = control->parentWidget();
+    QCOMPARE(holder->objectName().isEmpty() ? QString::fromLatin1(holder->metaObject()->className())
+                                            : holder->objectName(),
+             parent);
     if (!text.isNull()) {
-        QCOMPARE(control->property("text").toString(), text);
+        QCOMPARE(control->property(qobject_cast<QGroupBox*>(control) ? "title" : "text").toString(),
+                 text);
+    }
+    // Every control lies inside the window; the group keeps a margin on both sides.
+    const QRect inWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
+    QVERIFY(QRect(QPoint(0, 0), window.size()).contains(inWindow));
+    if (name == QStringLiteral("分组框1")) {
+        QCOMPARE(window.width() - 1 - inWindow.right(), inWindow.left());
     }
 }
 
@@ -281,17 +303,17 @@ void SettingsWindowTest::downloadControlsOpenWithStoredValues_data() {
     QTest::addColumn<int>("shownParallel");
     QTest::addColumn<QString>("shownFormat");
     QTest::newRow("first start") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
-                                 << 2 << 1000 << 1 << "TXT";
+                                 << 2 << 1000 << 1 << "TXT（GBK 文本）";
     QTest::newRow("stored values") << QByteArray("5") << QByteArray("250") << QByteArray("4")
-                                   << QByteArray("EPUB") << 5 << 250 << 4 << "EPUB";
+                                   << QByteArray("EPUB") << 5 << 250 << 4 << "EPUB（电子书）";
     QTest::newRow("range ends, format in lower case")
         << QByteArray("0") << QByteArray("60000") << QByteArray("8") << QByteArray("utf8") << 0
-        << 60000 << 8 << "UTF8";
+        << 60000 << 8 << "UTF8（UTF-8 文本）";
     QTest::newRow("out of range") << QByteArray("11") << QByteArray("60001") << QByteArray("0")
-                                  << QByteArray("TXT") << 2 << 1000 << 1 << "TXT";
+                                  << QByteArray("TXT") << 2 << 1000 << 1 << "TXT（GBK 文本）";
     QTest::newRow("not numbers, unknown format")
         << QByteArray("-1") << QByteArray("1e3") << QByteArray("四") << QByteArray("PDF") << 2
-        << 1000 << 1 << "TXT";
+        << 1000 << 1 << "TXT（GBK 文本）";
 }
 
 void SettingsWindowTest::downloadControlsOpenWithStoredValues() {
@@ -320,7 +342,8 @@ void SettingsWindowTest::downloadControlsOpenWithStoredValues() {
         items << formats->itemText(k);
     }
     QCOMPARE(items,
-             QStringList({QStringLiteral("TXT"), QStringLiteral("UTF8"), QStringLiteral("EPUB")}));
+             QStringList({QStringLiteral("TXT（GBK 文本）"), QStringLiteral("UTF8（UTF-8 文本）"),
+                          QStringLiteral("EPUB（电子书）")}));
 }
 
 void SettingsWindowTest::saveWritesTheDownloadControls_data() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ struct IncludeCase {
 };
 
 class MayIncludeTest : public ::testing::TestWithParam<IncludeCase> {};
+
+// "catalogueWindowIncludesUi": the including folder, whether a window file includes, the floor.
+std::string CaseName(const ::testing::TestParamInfo<IncludeCase>& info) {
+    std::string name = info.param.folder;
+    name += info.param.window ? "WindowIncludes" : "Includes";
+    std::string included = info.param.included;
+    included[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(included[0])));
+    return name + included;
+}
 
 TEST_P(MayIncludeTest, FollowsTheFloors) {
     const IncludeCase& c = GetParam();
@@ -54,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"testsites", false, "base", false},
         IncludeCase{"testsites", false, "catalogue", false},
         IncludeCase{"tests", false, "app", true}, IncludeCase{"bench", false, "testsites", true},
-        IncludeCase{"fuzz", false, "download", true}, IncludeCase{"net", false, "gtest", true}));
+        IncludeCase{"fuzz", false, "download", true}, IncludeCase{"net", false, "gtest", true}),
+    CaseName);
 
 TEST(IsWindowFile, ByNameOrByQtHeader) {
     EXPECT_TRUE(IsWindowFile("catalogue/details_window.h", "#pragma once\n"));

@@ -8,6 +8,7 @@ namespace vazoz {
 namespace {
 
 struct MergeCase {
+    const char* name;
     const char* jarBefore;
     const char* received;
     const char* jarAfter;
@@ -33,18 +34,24 @@ TEST_P(MergeCookiesTest, FoldsReceivedIntoJar) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeCookiesTest,
     testing::Values(
-        MergeCase{"a=1; b=2", "b=3; c=4", "b=3; c=4; a=1", "b=3;c=4"},
-        MergeCase{"a=1; b=2", "a=deleted", "b=2", "a=deleted"},
-        MergeCase{"a=1; a=2", "", "a=1", ""}, MergeCase{"", "a=1; a=2", "a=1; a=2", "a=1;a=2"},
-        MergeCase{"", "a=1; a=1", "a=1", "a=1;a=1"}, MergeCase{"x=a b", "", "x=ab", ""},
-        MergeCase{"flag; a=1", "flag", "flag; a=1", "flag"},
-        MergeCase{"", "x=1; ; y=2", "x=1; ; y=2", "x=1;;y=2"}, MergeCase{"", "", "", ""},
+        MergeCase{"ReceivedReplacesAndAdds", "a=1; b=2", "b=3; c=4", "b=3; c=4; a=1", "b=3;c=4"},
+        MergeCase{"DeletedLeavesTheJar", "a=1; b=2", "a=deleted", "b=2", "a=deleted"},
+        MergeCase{"JarKeepsTheFirstOfTwoNames", "a=1; a=2", "", "a=1", ""},
+        MergeCase{"ReceivedKeepsTwoValuesOfOneName", "", "a=1; a=2", "a=1; a=2", "a=1;a=2"},
+        MergeCase{"ReceivedTwiceTheSameOnce", "", "a=1; a=1", "a=1", "a=1;a=1"},
+        MergeCase{"SpacesGo", "x=a b", "", "x=ab", ""},
+        MergeCase{"EntryWithoutValue", "flag; a=1", "flag", "flag; a=1", "flag"},
+        MergeCase{"EmptyEntryInside", "", "x=1; ; y=2", "x=1; ; y=2", "x=1;;y=2"},
+        MergeCase{"BothEmpty", "", "", "", ""},
         // Full-width spaces go too; a second empty entry is a duplicate.
-        MergeCase{"s=\xA1\xA1v", "c=d e; ; ;", "c=de; ; s=v", "c=de;;;"},
-        MergeCase{"old=deleted; k=1", "", "k=1", ""}, MergeCase{"a=1;b=2", "b=", "b=; a=1", "b="},
+        MergeCase{"FullWidthSpacesAndEmptyEntries", "s=\xA1\xA1v", "c=d e; ; ;", "c=de; ; s=v",
+                  "c=de;;;"},
+        MergeCase{"DeletedInTheJarGoes", "old=deleted; k=1", "", "k=1", ""},
+        MergeCase{"EmptyValueReplaces", "a=1;b=2", "b=", "b=; a=1", "b="},
         // Three empty entries at the end: the joined jar ends in an empty entry, which the
         // deduplication keeps once, so the jar ends in its separator.
-        MergeCase{"", "x=1;;;", "x=1; ", "x=1;;;"}));
+        MergeCase{"ThreeEmptyEntriesAtTheEnd", "", "x=1;;;", "x=1; ", "x=1;;;"}),
+    [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 TEST(CookieName, IsTheTrimmedTextBeforeTheFirstEquals) {
     EXPECT_EQ(CookieName(" sid =a=b"), "sid");

@@ -1,10 +1,5 @@
 #include "tests/net/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <strings.h>
 #include <chrono>
 #include <stdexcept>
@@ -129,26 +124,6 @@ void LoopbackServer::Stall(std::unique_lock<std::mutex>& lock) {
     changed_.notify_all();
     // Held until the server closes; a bound keeps a broken test from hanging for ever.
     changed_.wait_for(lock, std::chrono::seconds(30), [this] { return closing_; });
-}
-
-RefusingPort::RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no port to refuse on");
-    }
-    port_ = ntohs(address.sin_port);
-}
-
-RefusingPort::~RefusingPort() {
-    ::close(socket_);
-}
-
-std::string RefusingPort::Address(const std::string& path) const {
-    return "127.0.0.1:" + std::to_string(port_) + path;
 }
 
 }  // namespace vazoz::test

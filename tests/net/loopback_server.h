@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/refusing_port.h"
+
 namespace vazoz::test {
 
 using HeaderLines = std::vector<std::pair<std::string, std::string>>;
@@ -68,21 +70,6 @@ class LoopbackServer {
     std::vector<RecordedRequest> requests_;
     int stalls_ = 0;
     bool closing_ = false;
-};
-
-// A port on 127.0.0.1 that is taken but not listening: connecting to it is refused.
-class RefusingPort {
-  public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    std::string Address(const std::string& path) const;
-
-  private:
-    int socket_ = -1;
-    int port_ = -1;
 };
 
 }  // namespace vazoz::test

@@ -44,23 +44,27 @@ TEST_F(BookshelfTest, ANewFileGetsTheSchemaInWriteAheadMode) {
     EXPECT_EQ(mode.Bytes(0), "wal");
 }
 
+// The tables of the first version, as its program made them.
+constexpr const char* kFirstVersionTables =
+    "CREATE TABLE novel (id INTEGER PRIMARY KEY, shelved INTEGER NOT NULL, source NOT "
+    "NULL, url NOT NULL, title NOT NULL, author NOT NULL, file BLOB NOT NULL, format TEXT "
+    "NOT NULL, committed_size INTEGER NOT NULL DEFAULT 0, listed_count INTEGER NOT NULL "
+    "DEFAULT 0, complete INTEGER NOT NULL DEFAULT 0, updated INTEGER, UNIQUE (source, "
+    "url));"
+    "CREATE INDEX novel_by_title ON novel (title);"
+    "CREATE UNIQUE INDEX novel_by_shelved ON novel (shelved);"
+    "CREATE TABLE chapter (novel INTEGER NOT NULL, position INTEGER NOT NULL, url NOT "
+    "NULL, title NOT NULL, file_size INTEGER NOT NULL, PRIMARY KEY (novel, position)) "
+    "WITHOUT ROWID;"
+    "CREATE TABLE spooled_chapter (novel INTEGER NOT NULL, position INTEGER NOT NULL, "
+    "title NOT NULL, body NOT NULL, PRIMARY KEY (novel, position)) WITHOUT ROWID;";
+
 // A shelf of the first version, as its program left it: one novel with one chapter.
 TEST_F(BookshelfTest, AFirstVersionShelfIsMigratedAndKeepsItsNovels) {
     {
         SqliteConnection db(file_);
+        ASSERT_TRUE(db.Execute(kFirstVersionTables));
         ASSERT_TRUE(db.Execute(
-            "CREATE TABLE novel (id INTEGER PRIMARY KEY, shelved INTEGER NOT NULL, source NOT "
-            "NULL, url NOT NULL, title NOT NULL, author NOT NULL, file BLOB NOT NULL, format TEXT "
-            "NOT NULL, committed_size INTEGER NOT NULL DEFAULT 0, listed_count INTEGER NOT NULL "
-            "DEFAULT 0, complete INTEGER NOT NULL DEFAULT 0, updated INTEGER, UNIQUE (source, "
-            "url));"
-            "CREATE INDEX novel_by_title ON novel (title);"
-            "CREATE UNIQUE INDEX novel_by_shelved ON novel (shelved);"
-            "CREATE TABLE chapter (novel INTEGER NOT NULL, position INTEGER NOT NULL, url NOT "
-            "NULL, title NOT NULL, file_size INTEGER NOT NULL, PRIMARY KEY (novel, position)) "
-            "WITHOUT ROWID;"
-            "CREATE TABLE spooled_chapter (novel INTEGER NOT NULL, position INTEGER NOT NULL, "
-            "title NOT NULL, body NOT NULL, PRIMARY KEY (novel, position)) WITHOUT ROWID;"
             "INSERT INTO novel VALUES (7, 1, 'src', 'http://a/1/', 'old', '', x'2f74', 'TXT', 10, "
             "1, 1, NULL);"
             "INSERT INTO chapter VALUES (7, 0, 'http://a/1/1.html', 'one', 10);"
@@ -73,13 +77,75 @@ TEST_F(BookshelfTest, AFirstVersionShelfIsMigratedAndKeepsItsNovels) {
     EXPECT_EQ(entry->novel.title, "old");
     EXPECT_EQ(entry->chaptersWritten, 1);
     EXPECT_EQ(entry->committedSize, 10);
-    EXPECT_EQ(shelf->CommittedTail(7), "");  // unknown: the first version kept none
+    // Unknown: the first version kept neither the hash nor the last bytes.
+    EXPECT_EQ(shelf->Committed(7), (CommittedText{10, std::nullopt, ""}));
 
-    const std::string tail = std::string(100, 'a') + "last bytes";
-    ASSERT_TRUE(shelf->RecordChapter(7, SampleChapter(1, 110), tail));
-    EXPECT_EQ(shelf->CommittedTail(7), tail.substr(tail.size() - kCommittedTailBytes));
+    ASSERT_TRUE(shelf->RecordChapter(7, SampleChapter(1, 110), 0xfedcba98u));
+    EXPECT_EQ(shelf->Committed(7), (CommittedText{110, 0xfedcba98u, ""}));
     ASSERT_TRUE(shelf->Put(entry->novel));
-    EXPECT_EQ(shelf->CommittedTail(7), "");
+    EXPECT_EQ(shelf->Committed(7), (CommittedText{0, std::nullopt, ""}));
+}
+
+// Earlier versions named every book by its title alone, so novels of one title shared one
+// file, some of them under a name with "//" in it. Each gets a file of its own: the one updated
+// last keeps the shared file, the others get the names a download gives them now.
+TEST_F(BookshelfTest, NovelsOfASecondVersionShelfThatShareAFileGetFilesOfTheirOwn) {
+    const struct {
+        std::int64_t id;
+        const char* source;
+        const char* file;
+        std::optional<std::int64_t> updated;
+        const char* fileAfter;
+    } novels[] = {
+        {1, "笔趣阁", "/书/九州.txt", 100, "/书/九州（笔趣阁）.txt"},
+        {2, "乐文", "/书//九州.txt", 200, "/书/九州.txt"},
+        {3, "乐文", "/书/九州.txt/", std::nullopt, "/书/九州（乐文）.txt"},
+        {4, "乐文", "/书/别的.txt", std::nullopt, "/书/别的.txt"},
+    };
+    {
+        SqliteConnection db(file_);
+        ASSERT_TRUE(db.Execute(kFirstVersionTables));
+        ASSERT_TRUE(
+            db.Execute("ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x'';"
+                       "PRAGMA user_version = 2"));
+        for (const auto& novel : novels) {
+            SqliteStatement put(db,
+                                "INSERT INTO novel (id, shelved, source, url, title, author, "
+                                "file, format, updated) VALUES (?1, ?1, ?2, ?3, '九州', '', ?4, "
+                                "'TXT', ?5)");
+            put.BindInteger(1, novel.id);
+            put.BindText(2, novel.source);
+            put.BindText(3, "http://a/" + std::to_string(novel.id) + "/");
+            put.BindBlob(4, novel.file);
+            if (novel.updated) {
+                put.BindInteger(5, *novel.updated);
+            } else {
+                put.BindNull(5);
+            }
+            ASSERT_TRUE(put.Run());
+        }
+    }
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    for (const auto& novel : novels) {
+        const std::optional<ShelfEntry> entry = shelf->Entry(novel.id);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->novel.file.native(), novel.fileAfter) << novel.id;
+        EXPECT_EQ(shelf->OwnerOfFile(novel.fileAfter), novel.id);
+    }
+}
+
+TEST_F(BookshelfTest, NoTwoNovelsHaveOneFile) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    ASSERT_TRUE(shelf);
+    const ShelfId first = shelf->Put(SampleNovel("1")).value_or(0);
+    ShelfNovel other = SampleNovel("2");
+    other.file = SampleNovel("1").file;
+    EXPECT_EQ(shelf->Put(other), std::nullopt);
+    EXPECT_NE(shelf->Problem(), "");
+    EXPECT_EQ(shelf->OwnerOfFile(other.file), first);
+    EXPECT_EQ(shelf->OwnerOfFile("nobody.txt"), std::nullopt);
+    EXPECT_EQ(shelf->Problem(), "");
 }
 
 TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
@@ -169,7 +235,9 @@ TEST_F(BookshelfTest, TheSameAddressOfTheOtherSiteIsAnotherNovel) {
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
     const ShelfId a = shelf->Put(SampleNovel("1", Gbk("笔趣阁"))).value_or(0);
-    const ShelfId b = shelf->Put(SampleNovel("1", Gbk("乐文"))).value_or(0);
+    ShelfNovel other = SampleNovel("1", Gbk("乐文"));
+    other.file = "1-lewen.txt";
+    const ShelfId b = shelf->Put(other).value_or(0);
     EXPECT_NE(a, b);
     const std::vector<ShelfEntry> found = shelf->FindByTitle(Gbk("书1"));
     ASSERT_EQ(found.size(), 2u);

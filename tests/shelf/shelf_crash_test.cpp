@@ -53,7 +53,10 @@ TEST_P(ShelfCrashTest, AKilledWriterLeavesEveryCommittedChapterAndNothingHalf) {
     EXPECT_EQ(entries[0].committedSize, chapters.back().fileSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(KilledAfter, ShelfCrashTest, ::testing::Values(1, 7, 60));
+INSTANTIATE_TEST_SUITE_P(KilledAfter, ShelfCrashTest, ::testing::Values(1, 7, 60),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Chapters";
+                         });
 
 }  // namespace
 }  // namespace vazoz

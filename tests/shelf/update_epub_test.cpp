@@ -1,8 +1,13 @@
 // EPUB books on the shelf: downloaded with the novel's cover, updated by copying the chapters
-// already in the book and adding the new ones, and valid for epubcheck afterwards.
+// already in the book and adding the new ones, and valid for epubcheck afterwards; a book that
+// no longer holds what the shelf recorded is downloaded again.
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "net/encoding.h"
 #include "tests/download/book_samples.h"
@@ -67,12 +72,16 @@ void ExpectEpubcheckClean(const std::filesystem::path& book, const std::filesyst
         << result->out << result->err;
 }
 
+const NovelInfo& OrdinaryWithPngCover(testsites::StandIn& sites) {
+    return *std::find_if(sites.Novels().begin(), sites.Novels().end(), [](const NovelInfo& n) {
+        return !n.hardCase && n.cover == testsites::CoverKind::Png;
+    });
+}
+
 TEST(EpubUpdate, TheBookGainsTheNewChaptersKeepsItsIdentifierAndPassesEpubcheck) {
     test::UpdateFixture fixture;
     auto& sites = fixture.Sites();
-    const NovelInfo& novel = *std::find_if(
-        sites.Novels().begin(), sites.Novels().end(),
-        [](const NovelInfo& n) { return !n.hardCase && n.cover == testsites::CoverKind::Png; });
+    const NovelInfo& novel = OrdinaryWithPngCover(sites);
     const ShelfId id = fixture.Download(novel, BookFormat::kEpub);
     ASSERT_NE(id, 0);
     const std::filesystem::path file = fixture.BookOf(novel, BookFormat::kEpub);
@@ -98,6 +107,90 @@ TEST(EpubUpdate, TheBookGainsTheNewChaptersKeepsItsIdentifierAndPassesEpubcheck)
     EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".epub\n");
     ExpectEpubcheckClean(file, fixture.Home());
 }
+
+// Rewrites the book with libzip: `edit` changes the open archive.
+void EditArchive(const std::filesystem::path& book, const std::function<void(zip_t*)>& edit) {
+    int error = 0;
+    zip_t* archive = zip_open(book.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    edit(archive);
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+zip_uint64_t EntryIndex(zip_t* archive, int position) {
+    const zip_int64_t index = zip_name_locate(archive, ChapterEntry(position).c_str(), 0);
+    EXPECT_GE(index, 0) << position;
+    return static_cast<zip_uint64_t>(index);
+}
+
+struct EpubChangeCase {
+    const char* name;
+    // Changes the book of `chapters` chapters.
+    void (*change)(const std::filesystem::path& book, int chapters);
+};
+
+class ChangedEpub : public testing::TestWithParam<EpubChangeCase> {};
+
+TEST_P(ChangedEpub, IsDownloadedAgainWholeWithItsCover) {
+    test::UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = OrdinaryWithPngCover(sites);
+    const ShelfId id = fixture.Download(novel, BookFormat::kEpub);
+    ASSERT_NE(id, 0);
+    const std::filesystem::path file = fixture.BookOf(novel, BookFormat::kEpub);
+    GetParam().change(file, novel.chapterCount);
+    sites.AddChapters(novel, 1);
+
+    test::RecordingSink sink;
+    EXPECT_EQ(fixture.Update(id, sink, BookFormat::kEpub), 1);
+    const std::string added = "更新完成：新增 " + std::to_string(novel.chapterCount) + " 章";
+    EXPECT_EQ(sink.Log(), test::UpdatingLine(novel.title) +
+                              test::NovelEndLine(novel.title, "文件已变动，重新下载") +
+                              test::NovelEndLine(novel.title, added.c_str()) + test::TotalLine());
+    const EpubReader book(file);
+    ASSERT_TRUE(book.IsOpen());
+    ExpectChapters(book, sites, novel);
+    EXPECT_TRUE(book.Entry("OEBPS/cover.png") == novel.coverBytes.raw);
+    const ShelfEntry entry = fixture.EntryOf(id);
+    EXPECT_EQ(entry.chaptersWritten, novel.chapterCount);
+    EXPECT_TRUE(entry.complete);
+    // The changed book is kept beside the new one, as a changed text file is.
+    EXPECT_EQ(test::Listing(fixture.Downloads()),
+              GbkToUtf8(novel.title) + ".epub\n" + GbkToUtf8(novel.title) + ".epub.bak\n");
+}
+
+void Garbage(const std::filesystem::path& book, int) {
+    test::WriteBytes(book, "not a book at all");
+}
+void CutShort(const std::filesystem::path& book, int) {
+    std::filesystem::resize_file(book, std::filesystem::file_size(book) / 2);
+}
+void WithoutItsLastChapter(const std::filesystem::path& book, int chapters) {
+    EditArchive(book, [&](zip_t* archive) {
+        EXPECT_EQ(zip_delete(archive, EntryIndex(archive, chapters - 1)), 0);
+    });
+}
+void WithAChapterMore(const std::filesystem::path& book, int chapters) {
+    EditArchive(book, [&](zip_t* archive) {
+        static const std::string page = "<html/>";
+        zip_source_t* source = zip_source_buffer(archive, page.data(), page.size(), 0);
+        EXPECT_GE(zip_file_add(archive, ChapterEntry(chapters).c_str(), source, 0), 0);
+    });
+}
+// As many chapters as the shelf recorded, but the first one is missing.
+void WithAGapInItsChapters(const std::filesystem::path& book, int chapters) {
+    EditArchive(book, [&](zip_t* archive) {
+        EXPECT_EQ(zip_rename(archive, EntryIndex(archive, 0), ChapterEntry(chapters).c_str()), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedEpub,
+    testing::Values(EpubChangeCase{"Garbage", Garbage}, EpubChangeCase{"CutShort", CutShort},
+                    EpubChangeCase{"WithoutItsLastChapter", WithoutItsLastChapter},
+                    EpubChangeCase{"WithAChapterMore", WithAChapterMore},
+                    EpubChangeCase{"WithAGapInItsChapters", WithAGapInItsChapters}),
+    [](const testing::TestParamInfo<EpubChangeCase>& info) { return info.param.name; });
 
 TEST(EpubUpdate, ANovelWithoutACoverGetsNone) {
     test::UpdateFixture fixture;

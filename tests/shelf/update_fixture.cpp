@@ -5,6 +5,7 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
+#include "tests/download/book_samples.h"
 
 namespace vazoz::test {
 
@@ -55,6 +56,25 @@ Text NovelEndLine(const Text& title, const char* what) {
 
 Text TotalLine() {
     return FixedStamp() + Gbk("共用时：38秒");
+}
+
+void ExpectSameBook(const std::filesystem::path& book, const std::filesystem::path& expected) {
+    const auto actual = BookContents(book);
+    const auto wanted = BookContents(expected);
+    std::vector<std::string> actualNames;
+    std::vector<std::string> wantedNames;
+    for (const auto& entry : actual) {
+        actualNames.push_back(entry.first);
+    }
+    for (const auto& entry : wanted) {
+        wantedNames.push_back(entry.first);
+    }
+    ASSERT_FALSE(wanted.empty());
+    ASSERT_EQ(actualNames, wantedNames);
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        // Compared whole; a difference would print two documents.
+        EXPECT_TRUE(actual[i].second == wanted[i].second) << actual[i].first;
+    }
 }
 
 std::string IconvToUtf8(const std::string& gbk) {

@@ -33,6 +33,10 @@ Text UpdatingLine(const Text& title);
 Text NovelEndLine(const Text& title, const char* what);
 Text TotalLine();
 
+// Expects the book to hold the entries of `expected`, a clean download's, in the same order and
+// with the same bytes (the time of writing aside).
+void ExpectSameBook(const std::filesystem::path& book, const std::filesystem::path& expected);
+
 // The bytes iconv(3) makes of GBK text in UTF-8.
 std::string IconvToUtf8(const std::string& gbk);
 

@@ -6,6 +6,9 @@
 
 #include "net/encoding.h"
 #include "settings/paths.h"
+#include "shelf/bookshelf.h"
+#include "shelf/sqlite_connection.h"
+#include "shelf/sqlite_statement.h"
 #include "tests/shelf/update_fixture.h"
 
 namespace vazoz {
@@ -28,6 +31,15 @@ const NovelInfo& FirstOrdinary(testsites::StandIn& sites, Site site) {
 std::string CleanBook(testsites::StandIn& sites, const NovelInfo& novel, BookFormat format) {
     const Text gbk = sites.DownloadedFile(novel);
     return format == BookFormat::kUtf8Text ? test::IconvToUtf8(gbk) : gbk;
+}
+
+// A time long before any test runs, put on the shelf as the novel's last update.
+constexpr std::chrono::sys_seconds kLongAgo{std::chrono::seconds(946655999)};
+
+void MarkUpdatedLongAgo(ShelfId novel) {
+    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening.shelf);
+    ASSERT_TRUE(opening.shelf->SetUpdated(novel, kLongAgo));
 }
 
 Text AddedLine(const Text& title, int added) {
@@ -53,6 +65,7 @@ TEST_P(GrownNovel, OnlyTheNewChaptersAreFetchedAndTheBookEqualsACleanDownload) {
     const int before = novel.chapterCount;
     sites.AddChapters(novel, 3);
     sites.ClearRequests();
+    MarkUpdatedLongAgo(id);
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink, format), 1);
@@ -69,6 +82,7 @@ TEST_P(GrownNovel, OnlyTheNewChaptersAreFetchedAndTheBookEqualsACleanDownload) {
     EXPECT_EQ(entry.chaptersWritten, before + 3);
     EXPECT_EQ(entry.listedCount, before + 3);
     EXPECT_TRUE(entry.complete);
+    EXPECT_GT(entry.updated, kLongAgo);
     EXPECT_EQ(static_cast<std::uintmax_t>(entry.committedSize),
               std::filesystem::file_size(fixture.BookOf(novel, format)));
 }
@@ -89,6 +103,7 @@ TEST(UpdateJob, ANovelWithoutNewChaptersIsAlreadyUpToDate) {
     const ShelfId id = fixture.Download(novel);
     const std::string book = fixture.FileBytes(novel.title);
     sites.ClearRequests();
+    MarkUpdatedLongAgo(id);
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink), 1);
@@ -96,6 +111,8 @@ TEST(UpdateJob, ANovelWithoutNewChaptersIsAlreadyUpToDate) {
     EXPECT_EQ(fixture.FileBytes(novel.title), book);
     EXPECT_EQ(sink.Log(), UpdatingLine(novel.title) + NovelEndLine(novel.title, "已是最新") +
                               test::TotalLine());
+    // Nothing changed: the shelf keeps the time of the last update that did change the book.
+    EXPECT_EQ(fixture.EntryOf(id).updated, kLongAgo);
 }
 
 // The site dropped chapter 2 and put a new chapter in its place: the new one is appended, the
@@ -130,26 +147,33 @@ TEST(UpdateJob, ARenumberedListAppendsEveryListedChapterNotWritten) {
 
 struct ChangeCase {
     const char* name;
-    void (*change)(const std::filesystem::path& file);
+    // Changes the book; `next` is the record the update appends first.
+    void (*change)(const std::filesystem::path& file, const std::string& next);
     bool changed;  // false: the file only has what a crash leaves, and is cut back
 };
 
 class ChangedFile : public testing::TestWithParam<ChangeCase> {};
 
+// A changed book is downloaded again, and the file as it was is kept beside it as "<name>.bak".
 TEST_P(ChangedFile, IsDownloadedAgainOrCutBackToTheCommittedSize) {
     UpdateFixture fixture;
     auto& sites = fixture.Sites();
     const NovelInfo& novel = FirstOrdinary(sites, Site::B);
     const ShelfId id = fixture.Download(novel);
     sites.AddChapters(novel, 1);
-    GetParam().change(fixture.FileOf(novel.title));
+    const std::filesystem::path file = fixture.FileOf(novel.title);
+    GetParam().change(file, sites.Chapter(novel, novel.chapterCount).record);
+    const bool existed = std::filesystem::exists(file);
+    const std::string changed = test::ReadBytes(file);
     sites.ClearRequests();
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink), 1);
-    EXPECT_EQ(fixture.FileBytes(novel.title), sites.DownloadedFile(novel));
+    EXPECT_TRUE(fixture.FileBytes(novel.title) == sites.DownloadedFile(novel));
     const std::vector<Text> all = fixture.NovelPaths(novel);
     Text log = UpdatingLine(novel.title);
+    std::filesystem::path backup = file;
+    backup += ".bak";
     if (GetParam().changed) {
         EXPECT_EQ(fixture.RequestPaths(), all);
         log += NovelEndLine(novel.title, "文件已变动，重新下载") +
@@ -160,26 +184,41 @@ TEST_P(ChangedFile, IsDownloadedAgainOrCutBackToTheCommittedSize) {
     }
     EXPECT_EQ(sink.Log(), log + test::TotalLine());
     EXPECT_EQ(fixture.EntryOf(id).chaptersWritten, novel.chapterCount);
+    if (GetParam().changed && existed) {
+        EXPECT_TRUE(test::ReadBytes(backup) == changed);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(backup));
+    }
 }
 
-void Remove(const std::filesystem::path& file) {
+void Remove(const std::filesystem::path& file, const std::string&) {
     std::filesystem::remove(file);
 }
-void CutShort(const std::filesystem::path& file) {
+void CutShort(const std::filesystem::path& file, const std::string&) {
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - 10);
 }
-void EditLastByte(const std::filesystem::path& file) {
+void EditByteAt(const std::filesystem::path& file, std::size_t fromEnd) {
     std::string bytes = test::ReadBytes(file);
-    bytes[bytes.size() - 3] = 'x';
+    bytes[bytes.size() - fromEnd] = 'x';
     test::WriteBytes(file, bytes);
 }
-void EditFirstByteOfTheLastChapter(const std::filesystem::path& file) {
-    std::string bytes = test::ReadBytes(file);
-    bytes[bytes.size() - 40] = 'x';
-    test::WriteBytes(file, bytes);
+void EditLastByte(const std::filesystem::path& file, const std::string&) {
+    EditByteAt(file, 3);
 }
-void AddHalfRecord(const std::filesystem::path& file) {
-    test::WriteBytes(file, test::ReadBytes(file) + Gbk("第一百章 半截\r\n\r\n正文"));
+void EditFirstByteOfTheLastChapter(const std::filesystem::path& file, const std::string&) {
+    EditByteAt(file, 40);
+}
+void EditTheMiddle(const std::filesystem::path& file, const std::string&) {
+    EditByteAt(file, std::filesystem::file_size(file) / 2);
+}
+void AddNotes(const std::filesystem::path& file, const std::string&) {
+    test::WriteBytes(file, test::ReadBytes(file) + Gbk("\r\n读后感：第三章最好看。\r\n"));
+}
+void AddHalfRecord(const std::filesystem::path& file, const std::string& next) {
+    test::WriteBytes(file, test::ReadBytes(file) + next.substr(0, next.size() / 2));
+}
+void AddPartOfTheTitle(const std::filesystem::path& file, const std::string& next) {
+    test::WriteBytes(file, test::ReadBytes(file) + next.substr(0, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,8 +226,91 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChangeCase{"Removed", Remove, true}, ChangeCase{"CutShort", CutShort, true},
                     ChangeCase{"LastBytesEdited", EditLastByte, true},
                     ChangeCase{"LastChapterEdited", EditFirstByteOfTheLastChapter, true},
-                    ChangeCase{"HalfRecordAfterTheCommit", AddHalfRecord, false}),
+                    ChangeCase{"MiddleEdited", EditTheMiddle, true},
+                    ChangeCase{"NotesAdded", AddNotes, true},
+                    ChangeCase{"HalfRecordAfterTheCommit", AddHalfRecord, false},
+                    ChangeCase{"PartOfATitleAfterTheCommit", AddPartOfTheTitle, false}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// Where the changed book cannot be kept aside, it is not destroyed either.
+TEST(UpdateJob, AChangedBookThatCannotBeKeptAsideIsLeftAsItIs) {
+    UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = FirstOrdinary(sites, Site::B);
+    const ShelfId id = fixture.Download(novel);
+    const std::filesystem::path file = fixture.FileOf(novel.title);
+    AddNotes(file, {});
+    const std::string changed = test::ReadBytes(file);
+    std::filesystem::path backup = file;
+    backup += ".bak";
+    std::filesystem::create_directories(backup / "full");
+
+    RecordingSink sink;
+    EXPECT_EQ(fixture.Update(id, sink), 0);
+    EXPECT_EQ(sink.Log(), UpdatingLine(novel.title) +
+                              NovelEndLine(novel.title, "文件已变动，重新下载") + FixedStamp() +
+                              Gbk("无法写入文件：") + FromFsPath(backup) +
+                              Gbk("（已有同名的文件夹）\r\n") + test::TotalLine());
+    EXPECT_TRUE(test::ReadBytes(file) == changed);
+    EXPECT_EQ(fixture.EntryOf(id).chaptersWritten, novel.chapterCount);
+}
+
+// An entry that a shelf of the previous version committed has no hash, only the file's last
+// bytes: the book is still continued, and from then on it has its hash.
+TEST(UpdateJob, AnEntryOfAnOlderShelfIsContinuedAndGetsItsHash) {
+    UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = FirstOrdinary(sites, Site::A);
+    const ShelfId id = fixture.Download(novel);
+    const std::string book = fixture.FileBytes(novel.title);
+    {
+        SqliteConnection db(DefaultShelfFile());
+        SqliteStatement older(db,
+                              "UPDATE novel SET committed_hash = NULL, committed_tail = ?2 "
+                              "WHERE id = ?1");
+        older.BindInteger(1, id);
+        older.BindBlob(2, std::string_view(book).substr(book.size() - 64));
+        ASSERT_TRUE(older.Run());
+    }
+    sites.AddChapters(novel, 2);
+
+    RecordingSink sink;
+    EXPECT_EQ(fixture.Update(id, sink), 1);
+    EXPECT_EQ(sink.Log(),
+              UpdatingLine(novel.title) + AddedLine(novel.title, 2) + test::TotalLine());
+    const std::string updated = fixture.FileBytes(novel.title);
+    EXPECT_TRUE(updated == sites.DownloadedFile(novel));
+    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening.shelf);
+    EXPECT_EQ(opening.shelf->Committed(id),
+              (CommittedText{updated.size(), ExtendTextHash(kEmptyTextHash, updated), ""}));
+}
+
+// Novels of one title, each downloaded into its own file, are each up to date afterwards: no
+// update downloads one of them again because the other one's download took its file.
+TEST(UpdateJob, NovelsOfOneTitleStayUpToDate) {
+    UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const std::vector<const NovelInfo*> novels =
+        sites.NovelsTitled(sites.Novel(testsites::HardCase::OnBothSites).title);
+    ASSERT_EQ(novels.size(), 3u);
+    std::vector<ShelfId> ids;
+    for (const NovelInfo* novel : novels) {
+        ids.push_back(fixture.Download(*novel));
+    }
+    sites.ClearRequests();
+
+    RecordingSink sink;
+    EXPECT_EQ(UpdateJob(DefaultShelfFile(), ids, sink, fixture.Environment()), 3);
+    Text log;
+    std::vector<Text> lists;
+    for (const NovelInfo* novel : novels) {
+        log += UpdatingLine(novel->title) + NovelEndLine(novel->title, "已是最新");
+        lists.push_back(test::PathOf(novel->url));
+    }
+    EXPECT_EQ(sink.Log(), log + test::TotalLine());
+    EXPECT_EQ(fixture.RequestPaths(), lists);
+}
 
 TEST(UpdateJob, AFailedListLeavesTheBookAlone) {
     UpdateFixture fixture;

@@ -1,6 +1,6 @@
 // The terminal's download killed at several moments, then updated: the book always ends up
 // byte for byte what one clean download writes, with no chapter twice, none missing, no half
-// record, and for an EPUB no broken book and no stray temporary file.
+// record, and for an EPUB no broken book, no stray temporary file and the novel's cover.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,6 +28,7 @@ struct KillCase {
     KillPoint point;
     int position;  // the chapter (from 0) the kill waits for
     int signal;
+    bool bookBefore = false;  // the killed download is the novel's second, over a whole book
 };
 
 class KilledDownload : public testing::TestWithParam<KillCase> {};
@@ -47,7 +48,14 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
     fixture.SetSetting(FormatKey(), Text(BookFormatSettingName(c.format)));
     auto& sites = fixture.Sites();
     const NovelInfo& novel = sites.Novels().back();
+    ASSERT_NE(novel.cover, testsites::CoverKind::None);  // so that a lost cover shows
     const Text chapterPath = test::PathOf(sites.Chapter(novel, c.position + 1).url);
+    if (c.bookBefore) {
+        ASSERT_NE(fixture.Download(novel, c.format), 0);
+        sites.ClearRequests();
+    }
+    const std::filesystem::path book = fixture.BookOf(novel, c.format);
+    const std::string before = test::ReadBytes(book);
     std::vector<std::string> environment{
         "HOME=" + fixture.Home().string(),
         "XDG_CONFIG_HOME=" + (fixture.Home() / ".config").string()};
@@ -74,9 +82,8 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
         ASSERT_TRUE(exit.has_value());
         EXPECT_EQ(exit->status, c.signal == SIGINT ? 130 : 128 + SIGKILL) << exit->err;
     }
-    const std::filesystem::path book = fixture.BookOf(novel, c.format);
     if (c.format == BookFormat::kEpub) {
-        EXPECT_FALSE(std::filesystem::exists(book));
+        EXPECT_TRUE(test::ReadBytes(book) == before);  // the earlier book, or none
     }
 
     sites.ClearFaults();
@@ -88,45 +95,48 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
     test::RecordingSink sink;
     EXPECT_EQ(fixture.Update(entry->id, sink, c.format), 1) << sink.Log();
 
+    EXPECT_TRUE(opening.shelf->Entry(entry->id)->complete);
+    // The update went on from what was committed; it did not start the book again.
+    EXPECT_EQ(sink.Log().find(Gbk("文件已变动")), std::string::npos) << GbkToUtf8(sink.Log());
+    EXPECT_EQ(test::Listing(fixture.Downloads()),
+              GbkToUtf8(novel.title) + std::string(BookFormatExtension(c.format)) + "\n");
     if (c.format == BookFormat::kEpub) {
-        const test::EpubReader epub(book);
-        ASSERT_TRUE(epub.IsOpen());
-        EXPECT_EQ(
-            test::ElementTexts(epub.Entry("OEBPS/nav.xhtml").value_or(""), ".xhtml\">", "</a>")
-                .size(),
-            static_cast<std::size_t>(novel.chapterCount));
-        EXPECT_EQ(test::Listing(fixture.Downloads()), GbkToUtf8(novel.title) + ".epub\n");
+        // The whole book against a clean download's, the cover among its entries.
+        const std::filesystem::path updated = fixture.Home() / "updated.epub";
+        std::filesystem::rename(book, updated);
+        ASSERT_NE(fixture.Download(novel, c.format), 0);
+        test::ExpectSameBook(updated, book);
     } else {
         const Text clean = sites.DownloadedFile(novel);
         // Compared whole; a difference would print two books.
         EXPECT_TRUE(test::ReadBytes(book) ==
                     (c.format == BookFormat::kUtf8Text ? test::IconvToUtf8(clean) : clean));
     }
-    EXPECT_TRUE(opening.shelf->Entry(entry->id)->complete);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, KilledDownload,
-                         testing::Values(KillCase{"FirstChapterRequest", BookFormat::kGbkText,
-                                                  KillPoint::kDuringChapterRequest, 0, SIGKILL},
-                                         KillCase{"LaterChapterRequest", BookFormat::kGbkText,
-                                                  KillPoint::kDuringChapterRequest, 5, SIGKILL},
-                                         KillCase{"AfterTheFirstWrite", BookFormat::kGbkText,
-                                                  KillPoint::kBetweenWriteAndCommit, 0, SIGKILL},
-                                         KillCase{"AfterALaterWrite", BookFormat::kGbkText,
-                                                  KillPoint::kBetweenWriteAndCommit, 7, SIGKILL},
-                                         KillCase{"Utf8AfterAWrite", BookFormat::kUtf8Text,
-                                                  KillPoint::kBetweenWriteAndCommit, 4, SIGKILL},
-                                         KillCase{"InterruptedDuringARequest", BookFormat::kGbkText,
-                                                  KillPoint::kDuringChapterRequest, 3, SIGINT},
-                                         KillCase{"EpubDuringARequest", BookFormat::kEpub,
-                                                  KillPoint::kDuringChapterRequest, 4, SIGKILL},
-                                         KillCase{"EpubAfterAWrite", BookFormat::kEpub,
-                                                  KillPoint::kBetweenWriteAndCommit, 3, SIGKILL},
-                                         KillCase{"EpubInterrupted", BookFormat::kEpub,
-                                                  KillPoint::kDuringChapterRequest, 2, SIGINT}),
-                         [](const testing::TestParamInfo<KillCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, KilledDownload,
+    testing::Values(KillCase{"FirstChapterRequest", BookFormat::kGbkText,
+                             KillPoint::kDuringChapterRequest, 0, SIGKILL},
+                    KillCase{"LaterChapterRequest", BookFormat::kGbkText,
+                             KillPoint::kDuringChapterRequest, 5, SIGKILL},
+                    KillCase{"AfterTheFirstWrite", BookFormat::kGbkText,
+                             KillPoint::kBetweenWriteAndCommit, 0, SIGKILL},
+                    KillCase{"AfterALaterWrite", BookFormat::kGbkText,
+                             KillPoint::kBetweenWriteAndCommit, 7, SIGKILL},
+                    KillCase{"Utf8AfterAWrite", BookFormat::kUtf8Text,
+                             KillPoint::kBetweenWriteAndCommit, 4, SIGKILL},
+                    KillCase{"InterruptedDuringARequest", BookFormat::kGbkText,
+                             KillPoint::kDuringChapterRequest, 3, SIGINT},
+                    KillCase{"EpubDuringARequest", BookFormat::kEpub,
+                             KillPoint::kDuringChapterRequest, 4, SIGKILL},
+                    KillCase{"EpubAfterAWrite", BookFormat::kEpub,
+                             KillPoint::kBetweenWriteAndCommit, 3, SIGKILL},
+                    KillCase{"EpubInterrupted", BookFormat::kEpub, KillPoint::kDuringChapterRequest,
+                             2, SIGINT},
+                    KillCase{"EpubAgainBeforeItsFirstChapter", BookFormat::kEpub,
+                             KillPoint::kDuringChapterRequest, 0, SIGKILL, true}),
+    [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vazoz

@@ -32,6 +32,8 @@ class ChildProcess {
     bool WaitForOutput(const std::function<bool(const std::string&)>& ready,
                        std::chrono::milliseconds limit);
     void Signal(int signal);
+    // The child's process id; -1 when it could not be started or has been reaped.
+    pid_t Id() const { return pid_; }
     // Reads the rest of the output and reaps the child; nullopt when it outlives `limit`.
     std::optional<ChildExit> Finish(std::chrono::milliseconds limit);
 

@@ -221,10 +221,39 @@ TEST_P(DetailsCut, GiveTheCoverAndTheSynopsisAsShown) {
     }
 }
 
+std::string HardCaseName(HardCase hardCase) {
+    switch (hardCase) {
+        case HardCase::OnBothSites:
+            return "OnBothSites";
+        case HardCase::OnlyInsideLongerTitles:
+            return "OnlyInsideLongerTitles";
+        case HardCase::CaseDiffers:
+            return "CaseDiffers";
+        case HardCase::ListedSeveralTimes:
+            return "ListedSeveralTimes";
+        case HardCase::TrickyChaptersA:
+            return "TrickyChaptersA";
+        case HardCase::TrickyChaptersB:
+            return "TrickyChaptersB";
+        case HardCase::LongSynopsis:
+            return "LongSynopsis";
+        case HardCase::NoCover:
+            return "NoCover";
+        case HardCase::SlashInTitle:
+            return "SlashInTitle";
+        case HardCase::SynopsisEntities:
+            return "SynopsisEntities";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(HardCases, DetailsCut,
                          testing::Values(HardCase::OnBothSites, HardCase::TrickyChaptersB,
                                          HardCase::LongSynopsis, HardCase::NoCover,
-                                         HardCase::SynopsisEntities, HardCase::SlashInTitle));
+                                         HardCase::SynopsisEntities, HardCase::SlashInTitle),
+                         [](const testing::TestParamInfo<HardCase>& info) {
+                             return HardCaseName(info.param);
+                         });
 
 TEST(DetailsPages, KeepWhatTheDetailsWindowLeavesAlone) {
     StandIn& sites = SharedStandIn();

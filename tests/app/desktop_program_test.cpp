@@ -1,0 +1,56 @@
+// The desktop program as a user starts it: a child process on the offscreen platform, with a
+// home whose settings send every host to the loopback stand-in.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/stand_in_home.h"
+
+namespace vazoz {
+namespace {
+
+// The signals the process ignores, from the kernel's view of it; 0 when it cannot be read.
+std::uint64_t IgnoredSignals(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigIgn:")) {
+            return std::stoull(line.substr(7), nullptr, 16);
+        }
+    }
+    return 0;
+}
+
+bool Requested(testsites::StandIn& sites, const Text& target) {
+    for (const testsites::LoggedRequest& request : sites.Requests()) {
+        if (request.target == target) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A download past the file-size limit must fail as a write that the log reports, not end the
+// program by the limit's signal (the terminal program's tests write past it for real).
+TEST(DesktopProgram, IgnoresTheSignalOfTheFileSizeLimit) {
+    struct sigaction own {};
+    ::sigaction(SIGXFSZ, nullptr, &own);
+    ASSERT_NE(own.sa_handler, SIG_IGN) << "an ignored signal would be handed down to the child";
+    test::StandInHome home;
+    test::ChildProcess program(VAZOZ_PROGRAM, {}, {"QT_QPA_PLATFORM=offscreen"});
+    // The connection check comes after the start of main(), where the signal is set aside.
+    const Text check = home.standIn().ConnectCheckUrl().substr(home.standIn().BaseUrl().size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Requested(home.standIn(), check) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(Requested(home.standIn(), check));
+    EXPECT_NE(IgnoredSignals(program.Id()) & (std::uint64_t{1} << (SIGXFSZ - 1)), 0u);
+}
+
+}  // namespace
+}  // namespace vazoz
