@@ -16,10 +16,10 @@ namespace {
 using vazoz::cli::CliCommand;
 
 // Every command of the program; a new command is one more entry here.
-constexpr std::array<const CliCommand*, 7> kCommands = {
-    &vazoz::cli::kSearchCommand,   &vazoz::cli::kRankCommand, &vazoz::cli::kDetailsCommand,
-    &vazoz::cli::kDownloadCommand, &vazoz::cli::kGetCommand,  &vazoz::cli::kShelfCommand,
-    &vazoz::cli::kUpdateCommand,
+constexpr std::array<const CliCommand*, 8> kCommands = {
+    &vazoz::cli::kSearchCommand,   &vazoz::cli::kRankCommand,   &vazoz::cli::kDetailsCommand,
+    &vazoz::cli::kDownloadCommand, &vazoz::cli::kGetCommand,    &vazoz::cli::kShelfCommand,
+    &vazoz::cli::kUpdateCommand,   &vazoz::cli::kSourceCommand,
 };
 
 const CliCommand* FindCommand(std::string_view name) {
