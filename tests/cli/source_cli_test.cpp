@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
 
 #include "net/encoding.h"
@@ -406,6 +407,39 @@ TEST(CliSource, SkipsAFileOfTheFolderThatCannotBeReadAndNeverRewritesIt) {
     const auto after = Contents(home.Folder());
     EXPECT_EQ(after.size(), 3u);
     EXPECT_TRUE(after.contains("127.0.0.1_8001-2.json"));
+}
+
+// The community's source files, when they are beside the project (test data, read where they
+// are): the program checks all of them in one call, as a person checks a collection, and ends.
+TEST(CliSource, ChecksEveryFileOfTheCorpusAndEnds) {
+    std::error_code error;
+    if (!fs::is_directory(VAZOZ_LEGADO_CORPUS, error)) {
+        GTEST_SKIP() << "skipped: no corpus at " << VAZOZ_LEGADO_CORPUS;
+    }
+    SourceHome home;
+    std::vector<std::string> args = {"source", "check"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(VAZOZ_LEGADO_CORPUS)) {
+        args.push_back(entry.path().string());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const ChildExit exit = home.Run(args);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = exit.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(exit.out.substr(at, end - at));
+    }
+    ASSERT_FALSE(lines.empty());
+    const std::string total = lines.back();
+    lines.pop_back();
+    for (const std::string& line : lines) {
+        ASSERT_EQ(std::count(line.begin(), line.end(), '\t'), 5) << line;
+    }
+    EXPECT_TRUE(total.starts_with("可用：") && total.ends_with("/" + std::to_string(lines.size())))
+        << total;
+    std::cout << "corpus: " << args.size() - 2 << " files, " << total << ", " << seconds << " s\n";
+    EXPECT_FALSE(fs::exists(home.Folder()));
 }
 
 }  // namespace
