@@ -8,8 +8,8 @@ VAZOZ_BUILD_PACKAGES=(
     xvfb x11-utils lintian
     libsqlite3-dev
     libzip-dev zlib1g-dev epubcheck
+    libxml2-dev nlohmann-json3-dev
     util-linux mount
-    nlohmann-json3-dev libxml2-dev
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.
 VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

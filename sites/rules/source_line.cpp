@@ -1,21 +1,12 @@
 #include "sites/rules/source_line.h"
 
-#include <algorithm>
+#include "sites/rules/source_text.h"
 
 namespace vazoz::rules {
-namespace {
-
-std::string Cell(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return text;
-}
-
-}  // namespace
 
 std::string SourceListLine(const RuleSource& source, const Usability& usability) {
-    return Cell(source.name) + "\t" + Cell(source.url) + "\t" + Cell(source.group) + "\t" +
-           (source.enabled ? "启用" : "停用") + "\t规则\t" + Cell(StatusText(usability));
+    return OneLine(source.name) + "\t" + OneLine(source.url) + "\t" + OneLine(source.group) + "\t" +
+           (source.enabled ? "启用" : "停用") + "\t规则\t" + OneLine(StatusText(usability));
 }
 
 }  // namespace vazoz::rules

@@ -27,8 +27,13 @@ std::string ErrorText(const std::error_code& error) {
     return error.message();
 }
 
-// The file's bytes, or the reason it has none.
-Outcome<std::string, std::string> ReadWhole(const fs::path& file) {
+bool IsSourceFileName(const std::string& name) {
+    return name.size() > 5 && name.ends_with(".json") && !name.starts_with('.');
+}
+
+}  // namespace
+
+Outcome<std::string, std::string> ReadSourceFile(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     if (error) {
@@ -49,12 +54,6 @@ Outcome<std::string, std::string> ReadWhole(const fs::path& file) {
     text.resize(static_cast<size_t>(in.gcount()));  // the file may have shrunk meanwhile
     return text;
 }
-
-bool IsSourceFileName(const std::string& name) {
-    return name.size() > 5 && name.ends_with(".json") && !name.starts_with('.');
-}
-
-}  // namespace
 
 fs::path SourceFolder() {
     const Text cache = CacheFolder();
@@ -99,7 +98,7 @@ std::vector<std::string> SourceStore::Load() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const fs::path file = folder_ / name;
-        Outcome<std::string, std::string> text = ReadWhole(file);
+        Outcome<std::string, std::string> text = ReadSourceFile(file);
         if (!text) {
             messages.push_back(UnreadableLine(file, text.error()));
             unreadable_.push_back(name);

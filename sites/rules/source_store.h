@@ -29,6 +29,10 @@ std::filesystem::path SourceFolder();
 // A source file is read only up to this size.
 inline constexpr std::uintmax_t kMaxSourceFileBytes = 32u << 20;
 
+// The bytes of a source file, or why they cannot be read (UTF-8: "读取出错：<reason>", or
+// "文件超过 32 MB" for a file past kMaxSourceFileBytes).
+Outcome<std::string, std::string> ReadSourceFile(const std::filesystem::path& file);
+
 enum class StoreAction { kAdded, kReplaced };
 
 struct StoreFault {

@@ -36,4 +36,11 @@ bool SameCaseless(std::string_view a, std::string_view b) {
            });
 }
 
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return line;
+}
+
 }  // namespace vazoz::rules

@@ -17,5 +17,8 @@ bool IsBlank(std::string_view text);
 std::string Lower(std::string_view text);
 // Equal when ASCII case is ignored.
 bool SameCaseless(std::string_view a, std::string_view b);
+// Tabs and line breaks (CR, LF) as spaces: the text as one cell of a tab-separated line, or
+// as a part of a message line (source files have names and URLs with them).
+std::string OneLine(std::string_view text);
 
 }  // namespace vazoz::rules

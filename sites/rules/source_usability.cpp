@@ -136,8 +136,8 @@ std::string StatusText(const Usability& usability) {
 std::vector<std::string> UnsupportedLines(const RuleSource& source, const Usability& usability) {
     std::vector<std::string> lines;
     for (const FieldProblem& problem : usability.unsupported) {
-        lines.push_back("不支持：" + source.name + "：" + problem.field + "（" + problem.reason +
-                        "）");
+        lines.push_back("不支持：" + OneLine(source.name) + "：" + problem.field + "（" +
+                        OneLine(problem.reason) + "）");
     }
     return lines;
 }

@@ -40,7 +40,8 @@ Usability CheckSource(const RuleSource& source);
 // "可用", or "不可用：<field>（<reason>）".
 std::string StatusText(const Usability& usability);
 
-// One "不支持：<name>：<field>（<reason>）" line for each unsupported field.
+// One "不支持：<name>：<field>（<reason>）" line for each unsupported field; tabs and line
+// breaks of the name and the reason become spaces, so that each is one line.
 std::vector<std::string> UnsupportedLines(const RuleSource& source, const Usability& usability);
 
 // The source as the engine runs it: the rules it cannot run emptied.

@@ -179,7 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "未知选项：--format"},
         CallCase{"UpdateJobsOutOfRange", {"update", "--all", "--jobs", "9"}, 2, "", "--jobs"},
-        CallCase{"UpdateHelp", {"update", "-h"}, 0, "--check", ""}),
+        CallCase{"UpdateHelp", {"update", "-h"}, 0, "--check", ""},
+        CallCase{"SourceHelp", {"source", "import", "--help"}, 0, "source import FILE|URL", ""},
+        CallCase{"SourceWithoutSubcommand", {"source"}, 2, "", "SUBCOMMAND is missing"},
+        CallCase{"SourceUnknownSubcommand", {"source", "show"}, 2, "", "未知子命令：show"},
+        CallCase{"SourceImportWithoutInput", {"source", "import"}, 2, "", "expected FILE or URL"},
+        CallCase{"SourceImportUnknownOption",
+                 {"source", "import", "--force", "s.json"},
+                 2,
+                 "",
+                 "未知选项：--force"},
+        CallCase{"SourceListStrayArgument", {"source", "list", "all"}, 2, "", "unexpected"},
+        CallCase{"SourceEnableWithoutName", {"source", "enable"}, 2, "", "expected NAME"},
+        CallCase{"SourceRemoveWithoutName", {"source", "remove"}, 2, "", "expected NAME"},
+        CallCase{"SourceCheckWithoutFile", {"source", "check"}, 2, "", "expected FILE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSearch, PrintsSiteAsRowThenSiteBsAsTabSeparatedLines) {

@@ -182,5 +182,13 @@ TEST(SourceListLine, IsOneLineOfSixCells) {
               "不可用：ruleToc.chapterList（没有规则）");
 }
 
+TEST(UnsupportedLines, AreOneLineEachWhateverTheNameHolds) {
+    RuleSource source = Working();
+    source.name = "多\t行\r\n名";
+    source.search.coverUrl = "@js:result";
+    EXPECT_EQ(UnsupportedLines(source, CheckSource(source)),
+              std::vector<std::string>{"不支持：多 行  名：ruleSearch.coverUrl（JavaScript）"});
+}
+
 }  // namespace
 }  // namespace vazoz::rules

@@ -1,0 +1,77 @@
+// vazoz-cli source SUBCOMMAND ...: the book sources, built in and described by rules.
+#include <algorithm>
+#include <array>
+
+#include "cli/command.h"
+#include "cli/source_subcommand.h"
+#include "cli/usage.h"
+
+namespace vazoz::cli {
+namespace {
+
+// Every sub-command of `source`; a new one is one more entry here.
+constexpr std::array<const SourceSubcommand*, 6> kSubcommands = {
+    &kSourceImport, &kSourceList, &kSourceEnable, &kSourceDisable, &kSourceRemove, &kSourceCheck,
+};
+
+int RunSourceCommand(const CliCommand& self, std::span<const std::string> args) {
+    if (args.empty()) {
+        return WrongCall(self, "缺少子命令 / SUBCOMMAND is missing");
+    }
+    const auto found = std::find_if(
+        kSubcommands.begin(), kSubcommands.end(),
+        [&](const SourceSubcommand* subcommand) { return subcommand->name == args[0]; });
+    if (found == kSubcommands.end()) {
+        return WrongCall(self, "未知子命令：" + args[0] + " / unknown subcommand: " + args[0]);
+    }
+    return (*found)->run(self, args.subspan(1));
+}
+
+}  // namespace
+
+const CliCommand kSourceCommand{
+    "source",
+    "source import|list|enable|disable|remove|check ...",
+    "管理书源（阅读 3.0 格式的规则书源）/ manage the book sources (rule files in legado's format)",
+    "  source import FILE|URL...\n"
+    "      导入文件或 http(s) 地址里的书源（一个书源对象或书源数组）；bookSourceUrl 相同的\n"
+    "      书源被替换。每个书源一行 \"已导入：<名称>\"，其后它无法运行的每个字段一行\n"
+    "      \"不支持：<名称>：<字段>（<原因>）\"。\n"
+    "      imports the sources of each file or http(s) address (a source object or an\n"
+    "      array of them); one with the same bookSourceUrl is replaced. Prints\n"
+    "      \"已导入：<name>\" for each, then \"不支持：<name>：<field>（<reason>）\" for each\n"
+    "      of its fields that cannot run here (script, webView).\n"
+    "  source list\n"
+    "      每个书源一行，内置书源在前，以制表符分隔 / one line per source, the built-in\n"
+    "      sites first, tab-separated: 名称 name, 网址 URL, 分组 group, 启用/停用 enabled or\n"
+    "      not, 内置/规则 built in or rules, 可用 usable or 不可用：<field>（<reason>）\n"
+    "  source enable NAME...\n"
+    "  source disable NAME...\n"
+    "  source remove NAME...\n"
+    "      按名称启用、停用或删除书源；几个书源同名时改用其 bookSourceUrl。内置书源不能停用\n"
+    "      或删除。enables, disables or removes the sources of those names; where several\n"
+    "      share a name, give its bookSourceUrl instead. The built-in sites stay.\n"
+    "  source check FILE...\n"
+    "      检查书源文件而不导入：每个书源一行（同 source list），最后一行 \"可用：<N>/<M>\"。\n"
+    "      checks source files without importing them: the line source list would give each\n"
+    "      source, then \"可用：<N>/<M>\" (usable of all); nothing is written.\n"
+    "\n"
+    "  书源文件夹 / The source folder: $HOME/Novel reading/缓存/书源/, one JSON file per\n"
+    "  source, named from its host. 无法读取的文件在标准错误上报告为 / a file there that\n"
+    "  cannot be read is reported on standard error as \"书源文件无法读取：<path>（<reason>）\",\n"
+    "  skipped and never rewritten. 脚本（JavaScript）与 webView 从不运行 / script and webView\n"
+    "  never run. 书源的文字为 UTF-8 / the texts of sources are printed as UTF-8, whole.\n"
+    "\n"
+    "退出状态 / Exit status:\n"
+    "  import: 0 至少导入一个书源 / at least one source imported, 1 一个也没有 / none,\n"
+    "          2 用法错误或输入无法读取 / wrong call, or an input that cannot be read\n"
+    "          (nothing is imported then), 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n"
+    "  list: 0; enable, disable, remove: 0 完成 / done, 1 书源文件无法写入 / a source file\n"
+    "          cannot be written, 2 用法错误，或名称不对应任何书源或对应多个 / wrong call,\n"
+    "          or a NAME that names no source or several (nothing changes then)\n"
+    "  check: 0 每个文件都已读取 / every file was read, 2 用法错误或文件无法读取 / wrong\n"
+    "          call, or a file that cannot be read (the others are still checked)\n",
+    RunSourceCommand,
+};
+
+}  // namespace vazoz::cli
