@@ -7,8 +7,10 @@
 #include "download/download_environment.h"
 #include "download/download_sink.h"
 #include "download/download_tuning.h"
+#include "download/page_retry.h"
 #include "net/page_fetcher.h"
 #include "net/stop.h"
+#include "text/run_outcome.h"
 
 namespace vazoz {
 
@@ -22,13 +24,8 @@ struct ChapterList {
     TextArray titles;  // as many as urls: a title without a link has no page to read
 };
 
-struct ListFetch {
-    enum class End { kFound, kFailed, kStopped };
-
-    End end = End::kFailed;
-    ChapterList chapters;
-    Text reason;  // kFailed: why the list page did not arrive, or "页面无正文"
-};
+// The chapter list, or why its page did not come.
+using ListFetch = RunOutcome<ChapterList, PageFault>;
 
 // The chapter list of the novel at `url`, its page retried as `tuning` says. A page without
 // the list markers counts as failed; one with them and no chapters is an empty list. For a
