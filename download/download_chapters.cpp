@@ -7,8 +7,6 @@
 #include "download/page_retry.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
-#include "settings/ini_file.h"
-#include "settings/paths.h"
 #include "sites/biquge/biquge_markers.h"
 #include "sites/lewen/lewen_markers.h"
 #include "text/extract_all.h"
@@ -98,10 +96,6 @@ const SiteRules* SiteRulesFor(const Text& source) {
     return nullptr;
 }
 
-bool ShowChapters(const DownloadEnvironment& env) {
-    return ReadSetting(env.settingsFile, DownloaderSection(), ShowChaptersKey()) == Gbk("真");
-}
-
 ListFetch FetchChapterList(const SiteRules* rules, const Text& url, PageFetcher& fetcher,
                            const DownloadEnvironment& env, const DownloadTuning& tuning,
                            const StopToken& stop) {
@@ -129,10 +123,10 @@ ListFetch FetchChapterList(const SiteRules* rules, const Text& url, PageFetcher&
 
 ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& windowSink,
-                             const DownloadEnvironment& env, const DownloadTuning& tuning,
-                             const ChapterKeeper& keep, const StopToken& stop) {
+                             const DownloadTuning& tuning, const ChapterKeeper& keep,
+                             const StopToken& stop) {
     StopGuardedSink sink(windowSink, stop);
-    const bool showChapters = ShowChapters(env);
+    const bool showChapters = tuning.showChapters;
     const int count = static_cast<int>(chapters.urls.size());
     sink.ChapterProgress(0, count);
     ChaptersEnd end;

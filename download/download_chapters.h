@@ -53,15 +53,12 @@ struct ChaptersEnd {
 // Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
 // flight, and twice that many held) and hands each to `keep` in list order as soon as it and
 // all before it are complete. A page counts as failed when it does not arrive whole or lacks
-// the text markers; it is retried as `tuning` says. With the setting 下载显示章节 = "真"
-// each retry is logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
+// the text markers; it is retried as `tuning` says. With tuning.showChapters each retry is
+// logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
 // ("章节：<title> 下载失败（<reason>）").
 ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& sink,
-                             const DownloadEnvironment& env, const DownloadTuning& tuning,
-                             const ChapterKeeper& keep, const StopToken& stop);
-
-// Whether 下载显示章节 is "真".
-bool ShowChapters(const DownloadEnvironment& env);
+                             const DownloadTuning& tuning, const ChapterKeeper& keep,
+                             const StopToken& stop);
 
 }  // namespace vazoz

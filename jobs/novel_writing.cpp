@@ -228,7 +228,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
     ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
     FileFault writeFault;  // of the chapter the book refused
     if (rules != nullptr && !wanted.urls.empty()) {
-        const bool showChapters = ShowChapters(env);
+        const bool showChapters = network.tuning.showChapters;
         // Every complete chapter passes here, in book order: written, committed, reported.
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
             const ChapterAdded added = writer.AddChapter(title, cleanText);
@@ -261,8 +261,8 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             }
             return true;
         };
-        chapters = DownloadChapters(*rules, wanted, network.fetchers, sink, env, network.tuning,
-                                    keep, stop);
+        chapters =
+            DownloadChapters(*rules, wanted, network.fetchers, sink, network.tuning, keep, stop);
     }
     BookEnd end;
     end.added = chapters.kept;
