@@ -193,12 +193,14 @@ void BuildEpub(benchmark::State& state, bool onShelf) {
 
         std::unique_ptr<BookWriter> writer =
             MakeBookWriter(BookFormat::kEpub, target, info, spool.get());
-        bool ok = writer->BeginNew();
+        bool ok = writer->BeginNew().has_value();
         for (int k = 0; ok && k < kBookChapters; ++k) {
-            ok = writer->AddChapter(Gbk("第") + IntToText(k + 1) + Gbk("章 风起云涌"),
-                                    texts[static_cast<std::size_t>(k % kDistinctTexts)]);
+            ok = writer
+                     ->AddChapter(Gbk("第") + IntToText(k + 1) + Gbk("章 风起云涌"),
+                                  texts[static_cast<std::size_t>(k % kDistinctTexts)])
+                     .has_value();
         }
-        ok = ok && writer->Finish();
+        ok = ok && writer->Finish().has_value();
 
         state.PauseTiming();
         const std::int64_t peak = test::PeakMemoryBytes();

@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "book/chapter_spool.h"
+#include "book/file_error_reason.h"
 #include "book/text_hash.h"
 #include "settings/book_format.h"
+#include "text/expected.h"
 #include "text/text.h"
 
 namespace vazoz {
@@ -24,40 +26,49 @@ struct BookInfo {
     Bytes cover;    // the picture's bytes as fetched; used only when they are a JPEG, PNG or GIF
 };
 
+// Where a text book stands after a chapter's record: the file's size and the running hash of its
+// bytes up to there, kept as they are written so that nobody reads them back. The shelf commits
+// it with the chapter, and Continue cuts the file back to it.
+struct BookCheckpoint {
+    std::uint64_t size = 0;
+    TextHash hash = kEmptyTextHash;
+
+    bool operator==(const BookCheckpoint&) const = default;
+};
+
+// A step of writing a book: done, or the fault of the first failure.
+using BookStep = Expected<void, FileFault>;
+// A chapter added: where the book stands now, nullopt for a format whose chapters wait
+// elsewhere (an EPUB's in its spool), or the fault of the first failure.
+using ChapterAdded = Expected<std::optional<BookCheckpoint>, FileFault>;
+
 class BookWriter {
   public:
     virtual ~BookWriter() = default;
 
     // Starts the book afresh: an existing file of the same path is replaced (at once for a text
     // file, when the book is finished for an EPUB, which checks at once that its folder takes
-    // its work files). false on failure; see Error().
-    virtual bool BeginNew() = 0;
-    // Continues the book at the path. A text file is first cut back to `committedTextSize`, the
-    // size after its last committed record, then appended to; an EPUB keeps the chapters of the
-    // existing book and those waiting in the spool, and `committedTextSize` means nothing to it.
-    // A missing book is begun afresh.
-    virtual bool Continue(std::uint64_t committedTextSize) = 0;
+    // its work files).
+    virtual BookStep BeginNew() = 0;
+    // Continues the book at the path from `committed`, the checkpoint of the last chapter that
+    // was committed (the empty one when none was). A text file is first cut back to it, then
+    // appended to; an EPUB keeps the chapters of the existing book and those waiting in the
+    // spool, and gives no checkpoints. A missing book is begun afresh.
+    virtual BookStep Continue(const BookCheckpoint& committed) = 0;
 
     // Adds the next chapter (GBK title and cleaned text). A text file has its record once this
-    // returns true; an EPUB keeps the chapter in its spool until Finish.
-    virtual bool AddChapter(std::string_view title, std::string_view cleanText) = 0;
+    // succeeds; an EPUB keeps the chapter in its spool until Finish.
+    virtual ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) = 0;
 
     // Completes the book at Path(): for an EPUB the whole archive is written beside the target
     // and renamed over it, then the spool is emptied. A text file that is no longer at Path()
     // (it or its folder was removed or replaced meanwhile) fails with kFileMovedAway.
-    virtual bool Finish() = 0;
+    virtual BookStep Finish() = 0;
     // Stops without completing: a text file keeps its complete records, an EPUB leaves the
     // previous book (if any) untouched and its chapters in the spool for a later Continue.
     virtual void Abort() = 0;
 
     virtual const std::filesystem::path& Path() const = 0;
-    // The errno of the first failure (or kFileMovedAway); 0 when none.
-    virtual int Error() const = 0;
-    // Text formats: the file's size after the last complete record. nullopt for an EPUB.
-    virtual std::optional<std::uint64_t> TextSize() const = 0;
-    // Text formats: the running hash of the file's bytes up to the last complete record, kept
-    // as they are written so that nobody reads them back. nullopt for an EPUB.
-    virtual std::optional<TextHash> TextHashValue() const = 0;
     // The chapters added since the book was begun or continued.
     virtual int ChapterCount() const = 0;
 };

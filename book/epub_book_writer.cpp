@@ -218,7 +218,35 @@ bool EpubBookWriter::Start() {
     return true;
 }
 
-bool EpubBookWriter::BeginNew() {
+BookStep EpubBookWriter::StepOf(bool done) const {
+    if (done) {
+        return {};
+    }
+    return Unexpected(FileFault{error_});
+}
+
+BookStep EpubBookWriter::BeginNew() {
+    return StepOf(Begin());
+}
+
+// The chapters it continues with are those of the old book and the spool: a checkpoint means
+// nothing to it.
+BookStep EpubBookWriter::Continue(const BookCheckpoint& /*committed*/) {
+    return StepOf(Resume());
+}
+
+ChapterAdded EpubBookWriter::AddChapter(std::string_view title, std::string_view cleanText) {
+    if (!Add(title, cleanText)) {
+        return Unexpected(FileFault{error_});
+    }
+    return std::optional<BookCheckpoint>();
+}
+
+BookStep EpubBookWriter::Finish() {
+    return StepOf(Complete());
+}
+
+bool EpubBookWriter::Begin() {
     if (!Start()) {
         return false;  // the spool keeps what it holds for a later continuation
     }
@@ -227,7 +255,7 @@ bool EpubBookWriter::BeginNew() {
     return true;
 }
 
-bool EpubBookWriter::Continue(std::uint64_t) {
+bool EpubBookWriter::Resume() {
     if (!Start()) {
         return false;
     }
@@ -294,7 +322,7 @@ void EpubBookWriter::TakeSpooledChapters() {
     }
 }
 
-bool EpubBookWriter::AddChapter(std::string_view title, std::string_view cleanText) {
+bool EpubBookWriter::Add(std::string_view title, std::string_view cleanText) {
     if (!begun_) {
         return Fail(EBADF);
     }
@@ -308,7 +336,7 @@ bool EpubBookWriter::AddChapter(std::string_view title, std::string_view cleanTe
     return true;
 }
 
-bool EpubBookWriter::Finish() {
+bool EpubBookWriter::Complete() {
     if (!begun_) {
         return Fail(EBADF);
     }

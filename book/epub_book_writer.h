@@ -25,16 +25,13 @@ class EpubBookWriter : public BookWriter {
     EpubBookWriter(std::filesystem::path target, BookInfo info, ChapterSpool* spool);
     ~EpubBookWriter() override;
 
-    bool BeginNew() override;
-    bool Continue(std::uint64_t committedTextSize) override;
-    bool AddChapter(std::string_view title, std::string_view cleanText) override;
-    bool Finish() override;
+    BookStep BeginNew() override;
+    BookStep Continue(const BookCheckpoint& committed) override;
+    ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) override;
+    BookStep Finish() override;
     void Abort() override;
 
     const std::filesystem::path& Path() const override { return target_; }
-    int Error() const override { return error_; }
-    std::optional<std::uint64_t> TextSize() const override { return std::nullopt; }
-    std::optional<TextHash> TextHashValue() const override { return std::nullopt; }
     int ChapterCount() const override { return added_; }
 
     // The temporary file the book is written to before it replaces the target.
@@ -60,6 +57,12 @@ class EpubBookWriter : public BookWriter {
     void RemoveLeftovers() const;
     bool WriteArchive();
     bool Fail(int error);
+    bool Begin();
+    bool Resume();
+    bool Add(std::string_view title, std::string_view cleanText);
+    bool Complete();
+    // Done, or the first failure.
+    BookStep StepOf(bool done) const;
 
     std::filesystem::path target_;
     std::filesystem::path work_;

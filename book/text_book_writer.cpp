@@ -20,24 +20,32 @@ Text TextBookBytes(std::string_view gbk, bool utf8) {
 TextBookWriter::TextBookWriter(std::filesystem::path target, bool utf8)
     : target_(std::move(target)), utf8_(utf8) {}
 
-bool TextBookWriter::BeginNew() {
-    hash_ = kEmptyTextHash;
-    return Opened(OutputFile(target_), 0);
+BookStep TextBookWriter::StepOf(bool done) const {
+    if (done) {
+        return {};
+    }
+    return Unexpected(FileFault{error_});
 }
 
-bool TextBookWriter::Continue(std::uint64_t committedTextSize) {
-    if (!Opened(OutputFile(target_, committedTextSize), committedTextSize)) {
-        return false;
+BookStep TextBookWriter::BeginNew() {
+    hash_ = kEmptyTextHash;
+    return StepOf(Opened(OutputFile(target_), 0));
+}
+
+BookStep TextBookWriter::Continue(const BookCheckpoint& committed) {
+    if (!Opened(OutputFile(target_, committed.size), committed.size)) {
+        return StepOf(false);
     }
-    // Read once, where the file was cut back; from here on the hash follows the records.
-    const std::optional<TextHash> hash = FileHashAt(target_, committedTextSize);
+    // Read once, where the file was cut back, rather than taken from the checkpoint: what
+    // counts is what the file holds. From here on the hash follows the records.
+    const std::optional<TextHash> hash = FileHashAt(target_, committed.size);
     if (!hash) {
         error_ = EIO;
         file_->Close();
-        return false;
+        return StepOf(false);
     }
     hash_ = *hash;
-    return true;
+    return {};
 }
 
 bool TextBookWriter::Opened(OutputFile file, std::uint64_t size) {
@@ -48,7 +56,14 @@ bool TextBookWriter::Opened(OutputFile file, std::uint64_t size) {
     return file_->IsOpen();
 }
 
-bool TextBookWriter::AddChapter(std::string_view title, std::string_view cleanText) {
+ChapterAdded TextBookWriter::AddChapter(std::string_view title, std::string_view cleanText) {
+    if (!Append(title, cleanText)) {
+        return Unexpected(FileFault{error_});
+    }
+    return std::optional<BookCheckpoint>(BookCheckpoint{size_, hash_});
+}
+
+bool TextBookWriter::Append(std::string_view title, std::string_view cleanText) {
     if (error_ != 0 || !file_ || !file_->IsOpen()) {
         return false;
     }
@@ -63,7 +78,11 @@ bool TextBookWriter::AddChapter(std::string_view title, std::string_view cleanTe
     return true;
 }
 
-bool TextBookWriter::Finish() {
+BookStep TextBookWriter::Finish() {
+    return StepOf(Close());
+}
+
+bool TextBookWriter::Close() {
     if (!file_ || !file_->IsOpen()) {
         if (error_ == 0) {
             error_ = EBADF;

@@ -17,20 +17,21 @@ class TextBookWriter : public BookWriter {
   public:
     TextBookWriter(std::filesystem::path target, bool utf8);
 
-    bool BeginNew() override;
-    bool Continue(std::uint64_t committedTextSize) override;
-    bool AddChapter(std::string_view title, std::string_view cleanText) override;
-    bool Finish() override;
+    BookStep BeginNew() override;
+    BookStep Continue(const BookCheckpoint& committed) override;
+    ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) override;
+    BookStep Finish() override;
     void Abort() override;
 
     const std::filesystem::path& Path() const override { return target_; }
-    int Error() const override { return error_; }
-    std::optional<std::uint64_t> TextSize() const override { return size_; }
-    std::optional<TextHash> TextHashValue() const override { return hash_; }
     int ChapterCount() const override { return chapters_; }
 
   private:
     bool Opened(OutputFile file, std::uint64_t size);
+    bool Append(std::string_view title, std::string_view cleanText);
+    bool Close();
+    // Done, or the first failure.
+    BookStep StepOf(bool done) const;
 
     std::filesystem::path target_;
     bool utf8_;

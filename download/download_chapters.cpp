@@ -7,8 +7,6 @@
 #include "download/page_retry.h"
 #include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
-#include "settings/ini_file.h"
-#include "settings/paths.h"
 #include "sites/biquge/biquge_markers.h"
 #include "sites/lewen/lewen_markers.h"
 #include "text/extract_all.h"
@@ -98,49 +96,37 @@ const SiteRules* SiteRulesFor(const Text& source) {
     return nullptr;
 }
 
-bool ShowChapters(const DownloadEnvironment& env) {
-    return ReadSetting(env.settingsFile, DownloaderSection(), ShowChaptersKey()) == Gbk("真");
-}
-
 ListFetch FetchChapterList(const SiteRules* rules, const Text& url, PageFetcher& fetcher,
                            const DownloadEnvironment& env, const DownloadTuning& tuning,
                            const StopToken& stop) {
-    ListFetch list;
     if (stop.stop_requested()) {
-        list.end = ListFetch::End::kStopped;
-        return list;
+        return ListFetch::Stopped();
     }
     if (rules == nullptr) {
-        list.end = ListFetch::End::kFound;
-        return list;
+        return ListFetch::Done({});
     }
     const PageAttempts page = FetchWithRetries(
         fetcher, url, FormOf(*rules),
         [rules](const Text& text) { return HasSpan(text, rules->listStart, rules->listEnd); },
         tuning, stop);
-    switch (page.end) {
-        case PageAttempts::End::kStopped:
-            list.end = ListFetch::End::kStopped;
-            break;
-        case PageAttempts::End::kFailed:
-            list.end = ListFetch::End::kFailed;
-            list.reason = page.reason;
-            break;
-        case PageAttempts::End::kArrived:
-            list.end = ListFetch::End::kFound;
-            list.chapters = ReadChapterList(*rules, page.page,
-                                            rules->linksOnSiteHost ? env.sites.biquge + "/" : url);
+    switch (page.page.End()) {
+        case RunEnd::kStopped:
+            return ListFetch::Stopped();
+        case RunEnd::kFailed:
+            return ListFetch::Failed(page.page.Why());
+        case RunEnd::kDone:
             break;
     }
-    return list;
+    return ListFetch::Done(ReadChapterList(*rules, page.page.Value(),
+                                           rules->linksOnSiteHost ? env.sites.biquge + "/" : url));
 }
 
 ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& windowSink,
-                             const DownloadEnvironment& env, const DownloadTuning& tuning,
-                             const ChapterKeeper& keep, const StopToken& stop) {
+                             const DownloadTuning& tuning, const ChapterKeeper& keep,
+                             const StopToken& stop) {
     StopGuardedSink sink(windowSink, stop);
-    const bool showChapters = ShowChapters(env);
+    const bool showChapters = tuning.showChapters;
     const int count = static_cast<int>(chapters.urls.size());
     sink.ChapterProgress(0, count);
     ChaptersEnd end;
@@ -153,21 +139,21 @@ ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters
     };
     auto take = [&](int position, PageAttempts& page) {
         const Text& title = chapters.titles[static_cast<std::size_t>(position)];
-        if (page.end == PageAttempts::End::kStopped || stop.stop_requested()) {
+        if (page.page.End() == RunEnd::kStopped || stop.stop_requested()) {
             end.kind = ChaptersEnd::Kind::kStopped;
             return false;
         }
         if (showChapters) {
-            for (const Text& reason : page.retryReasons) {
-                sink.AppendLog(ChapterLine(title, " 重试（", reason));
+            for (const PageFault& fault : page.retryFaults) {
+                sink.AppendLog(ChapterLine(title, " 重试（", ReasonOf(fault)));
             }
         }
-        if (page.end == PageAttempts::End::kFailed) {
-            sink.AppendLog(ChapterLine(title, " 下载失败（", page.reason));
+        if (page.page.End() == RunEnd::kFailed) {
+            sink.AppendLog(ChapterLine(title, " 下载失败（", ReasonOf(page.page.Why())));
             end.kind = ChaptersEnd::Kind::kFailed;
             return false;
         }
-        const Text text = TextBetween(page.page, rules.textStart, rules.textEnd);
+        const Text text = TextBetween(page.page.Value(), rules.textStart, rules.textEnd);
         if (!keep(position, title, CleanChapterText(text, rules.removeScriptCalls))) {
             end.kind = ChaptersEnd::Kind::kKeepFailed;
             return false;

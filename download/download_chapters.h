@@ -7,8 +7,10 @@
 #include "download/download_environment.h"
 #include "download/download_sink.h"
 #include "download/download_tuning.h"
+#include "download/page_retry.h"
 #include "net/page_fetcher.h"
 #include "net/stop.h"
+#include "text/run_outcome.h"
 
 namespace vazoz {
 
@@ -22,13 +24,8 @@ struct ChapterList {
     TextArray titles;  // as many as urls: a title without a link has no page to read
 };
 
-struct ListFetch {
-    enum class End { kFound, kFailed, kStopped };
-
-    End end = End::kFailed;
-    ChapterList chapters;
-    Text reason;  // kFailed: why the list page did not arrive, or "页面无正文"
-};
+// The chapter list, or why its page did not come.
+using ListFetch = RunOutcome<ChapterList, PageFault>;
 
 // The chapter list of the novel at `url`, its page retried as `tuning` says. A page without
 // the list markers counts as failed; one with them and no chapters is an empty list. For a
@@ -56,15 +53,12 @@ struct ChaptersEnd {
 // Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
 // flight, and twice that many held) and hands each to `keep` in list order as soon as it and
 // all before it are complete. A page counts as failed when it does not arrive whole or lacks
-// the text markers; it is retried as `tuning` says. With the setting 下载显示章节 = "真"
-// each retry is logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
+// the text markers; it is retried as `tuning` says. With tuning.showChapters each retry is
+// logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
 // ("章节：<title> 下载失败（<reason>）").
 ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& sink,
-                             const DownloadEnvironment& env, const DownloadTuning& tuning,
-                             const ChapterKeeper& keep, const StopToken& stop);
-
-// Whether 下载显示章节 is "真".
-bool ShowChapters(const DownloadEnvironment& env);
+                             const DownloadTuning& tuning, const ChapterKeeper& keep,
+                             const StopToken& stop);
 
 }  // namespace vazoz

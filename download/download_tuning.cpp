@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "net/encoding.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 
@@ -46,6 +47,8 @@ DownloadTuning ReadDownloadTuning(const DownloadEnvironment& env) {
     tuning.parallel = Setting(env, ParallelChaptersKey(), env.parallelOverride,
                               DownloadTuning::kDefaultParallel, 1, DownloadTuning::kMaxParallel);
     tuning.requestDeadline = env.requestDeadline;
+    tuning.showChapters =
+        ReadSetting(env.settingsFile, DownloaderSection(), ShowChaptersKey()) == Gbk("真");
     return tuning;
 }
 

@@ -1,5 +1,6 @@
-// How hard a download tries: retries, the wait between them, the chapters fetched at once and
-// the time one request may take.
+// How a download goes, resolved once per job: how hard it tries (retries, the wait between
+// them, the chapters fetched at once, the time one request may take) and whether it logs every
+// chapter.
 #pragma once
 
 #include <chrono>
@@ -21,11 +22,13 @@ struct DownloadTuning {
     std::chrono::milliseconds retryWait{kDefaultRetryWaitMs};  // before retry k: k times this
     int parallel = kDefaultParallel;               // chapter pages of one novel in flight at once
     std::chrono::milliseconds requestDeadline{0};  // zero: the request engine's own limits
+    bool showChapters = false;  // 下载显示章节 = "真": a log line for every chapter and retry
 };
 
 // The settings of [下载器] (重试次数 0–10, 重试等待毫秒 0 or more, 同时下载章节数 1–8), each
 // replaced by the environment's override when it has one. A value that is no whole number gives the
-// default; one out of its range is brought to the nearest end of it.
+// default; one out of its range is brought to the nearest end of it. 下载显示章节 counts only as
+// "真".
 DownloadTuning ReadDownloadTuning(const DownloadEnvironment& env);
 
 }  // namespace vazoz

@@ -5,11 +5,15 @@
 #include <mutex>
 
 #include "net/encoding.h"
+#include "net/page_failure_reason.h"
 
 namespace vazoz {
 
-const Text& NoTextReason() {
-    return Gbk("页面无正文");
+Text ReasonOf(const PageFault& fault) {
+    if (fault.failure == PageFailure::kNone) {
+        return Gbk("页面无正文");
+    }
+    return FailureReason(fault.failure, fault.status);
 }
 
 bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop) {
@@ -35,26 +39,26 @@ std::chrono::milliseconds WaitBeforeRetry(int retry, const PageResult& last,
 PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm form,
                               const PageCheck& check, const DownloadTuning& tuning,
                               const StopToken& stop) {
+    using Page = RunOutcome<Text, PageFault>;
     PageAttempts attempts;
     for (int retry = 0;; ++retry) {
         PageResult result = fetcher.Fetch(url, form, stop);
         if (result.failure == PageFailure::kStopped || stop.stop_requested()) {
-            attempts.end = PageAttempts::End::kStopped;
+            attempts.page = Page::Stopped();
             return attempts;
         }
         if (result.Arrived() && check(result.body)) {
-            attempts.end = PageAttempts::End::kArrived;
-            attempts.page = std::move(result.body);
+            attempts.page = Page::Done(std::move(result.body));
             return attempts;
         }
-        attempts.reason = result.Arrived() ? NoTextReason() : FailureReason(result);
+        const PageFault fault{result.failure, result.status};
         if (retry == tuning.retries) {
-            attempts.end = PageAttempts::End::kFailed;
+            attempts.page = Page::Failed(fault);
             return attempts;
         }
-        attempts.retryReasons.push_back(attempts.reason);
+        attempts.retryFaults.push_back(fault);
         if (!WaitUnlessStopped(WaitBeforeRetry(retry + 1, result, tuning), stop)) {
-            attempts.end = PageAttempts::End::kStopped;
+            attempts.page = Page::Stopped();
             return attempts;
         }
     }

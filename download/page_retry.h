@@ -8,16 +8,26 @@
 #include "net/page_failure_reason.h"
 #include "net/page_fetcher.h"
 #include "net/stop.h"
+#include "text/run_outcome.h"
 
 namespace vazoz {
 
-struct PageAttempts {
-    enum class End { kArrived, kFailed, kStopped };
+// Why a page of a download did not come: it did not arrive (the fetcher's failure and the
+// status of the answer), or it arrived without the text its reader cuts out.
+struct PageFault {
+    PageFailure failure = PageFailure::kNone;  // kNone: it arrived, but without its markers
+    long status = 0;
 
-    End end = End::kFailed;
-    Text page;                       // when it arrived
-    Text reason;                     // of the last failure (GBK): "连接失败", "超时", ...
-    std::vector<Text> retryReasons;  // the reason of the try before each retry, in order
+    bool operator==(const PageFault&) const = default;
+};
+
+// What the log says of the fault (GBK): "页面无正文", or FailureReason's "连接失败", "超时", ...
+Text ReasonOf(const PageFault& fault);
+
+struct PageAttempts {
+    // The page when it arrived whole, else the fault of the last try.
+    RunOutcome<Text, PageFault> page = RunOutcome<Text, PageFault>::Stopped();
+    std::vector<PageFault> retryFaults;  // the fault of the try before each retry, in order
 };
 
 // True when the page holds what its reader cuts out (its start and end markers).
@@ -29,9 +39,6 @@ using PageCheck = std::function<bool(const Text& page)>;
 PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm form,
                               const PageCheck& check, const DownloadTuning& tuning,
                               const StopToken& stop);
-
-// The reason for a page that arrived without its markers.
-const Text& NoTextReason();  // 页面无正文
 
 // Sleeps `duration` unless a stop request comes first; false when it came.
 bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop);

@@ -70,8 +70,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     // The book is begun before the shelf entry changes: a file that cannot be opened leaves the
     // entry, and the book it names, as they were.
     ShelvedBook book{MakeBookWriter(format, FsPath(path), info, nullptr), 0, 0, novel.title};
-    if (!book.writer->BeginNew()) {
-        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+    if (const BookStep begun = book.writer->BeginNew(); !begun) {
+        return {false, false, FileFailureLine(env, book.writer->Path(), begun.error())};
     }
     std::optional<ShelfChapterSpool> spool;
     if (Bookshelf* shelved = shelf.Use(sink)) {

@@ -142,17 +142,17 @@ NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& ti
                          const StopToken& stop) {
     ListFetch list =
         FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
-    switch (list.end) {
-        case ListFetch::End::kFound:
-            return {std::move(list.chapters), {}};
-        case ListFetch::End::kStopped:
+    switch (list.End()) {
+        case RunEnd::kDone:
+            return {std::move(list).Value(), {}};
+        case RunEnd::kStopped:
             return {std::nullopt, StoppedEnd(env, title, before)};
-        case ListFetch::End::kFailed:
+        case RunEnd::kFailed:
             break;
     }
-    return {
-        std::nullopt,
-        {false, false, NovelLine(env, title, Gbk("下载失败：目录页（") + list.reason + Gbk("）"))}};
+    return {std::nullopt,
+            {false, false,
+             NovelLine(env, title, Gbk("下载失败：目录页（") + ReasonOf(list.Why()) + Gbk("）"))}};
 }
 
 Text Stamp(const DownloadEnvironment& env) {
@@ -163,20 +163,21 @@ Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_vi
     return Stamp(env) + Gbk("《") + title + Gbk("》") + Text(what) + "\r\n";
 }
 
-Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path, int error) {
+Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path,
+                     FileFault fault) {
     return Stamp(env) + Gbk("无法写入文件：") + FromFsPath(path) + Gbk("（") +
-           FileErrorReason(error) + Gbk("）\r\n");
+           FileErrorReason(fault) + Gbk("）\r\n");
 }
 
 namespace {
 
 // Why the book could not be written. Chapters that wait on the shelf are gone with the novel's
 // entry when someone took it off the shelf meanwhile: that is said, not a file's failure.
-Text BookFailureLine(const ShelvedBook& book, const DownloadEnvironment& env) {
+Text BookFailureLine(const ShelvedBook& book, FileFault fault, const DownloadEnvironment& env) {
     if (book.spool != nullptr && book.spool->NovelRemoved()) {
         return NovelLine(env, book.title, Gbk("已移出书架，书籍未写入"));
     }
-    return FileFailureLine(env, book.writer->Path(), book.writer->Error());
+    return FileFailureLine(env, book.writer->Path(), fault);
 }
 
 }  // namespace
@@ -225,22 +226,34 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
         wanted.titles.push_back(list.titles[static_cast<std::size_t>(position)]);
     }
     ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
+    FileFault writeFault;  // of the chapter the book refused
     if (rules != nullptr && !wanted.urls.empty()) {
-        const bool showChapters = ShowChapters(env);
+        const bool showChapters = network.tuning.showChapters;
         // Every complete chapter passes here, in book order: written, committed, reported.
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
-            if (!writer.AddChapter(title, cleanText)) {
+            const ChapterAdded added = writer.AddChapter(title, cleanText);
+            if (!added) {
+                writeFault = added.error();
                 return false;
             }
             if (env.afterChapterWritten) {
                 env.afterChapterWritten(book.nextRecord);
             }
             if (Bookshelf* shelved = shelf.Use(sink)) {
-                const std::int64_t size = static_cast<std::int64_t>(writer.TextSize().value_or(0));
-                shelved->RecordChapter(
-                    book.novel,
-                    {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
-                    writer.TextHashValue());
+                const std::optional<BookCheckpoint>& checkpoint = *added;
+                const std::int64_t size =
+                    checkpoint ? static_cast<std::int64_t>(checkpoint->size) : 0;
+                const std::optional<TextHash> hash =
+                    checkpoint ? std::optional<TextHash>(checkpoint->hash) : std::nullopt;
+                if (!shelved->RecordChapter(
+                        book.novel,
+                        {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title,
+                         size},
+                        hash)) {
+                    // The chapter is in the book but not committed: the shelf is reported now
+                    // and the job goes on without it.
+                    shelf.Use(sink);
+                }
             }
             ++book.nextRecord;
             if (showChapters) {
@@ -248,8 +261,8 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             }
             return true;
         };
-        chapters = DownloadChapters(*rules, wanted, network.fetchers, sink, env, network.tuning,
-                                    keep, stop);
+        chapters =
+            DownloadChapters(*rules, wanted, network.fetchers, sink, network.tuning, keep, stop);
     }
     BookEnd end;
     end.added = chapters.kept;
@@ -267,15 +280,15 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             // comes first.
             shelf.Use(sink);
             end.kind = BookEnd::Kind::kFileFailed;
-            end.logLine = BookFailureLine(book, env);
+            end.logLine = BookFailureLine(book, writeFault, env);
             return end;
         case ChaptersEnd::Kind::kFailed:
         case ChaptersEnd::Kind::kDone:
             break;
     }
-    if (!writer.Finish()) {
+    if (const BookStep finished = writer.Finish(); !finished) {
         end.kind = BookEnd::Kind::kFileFailed;
-        end.logLine = BookFailureLine(book, env);
+        end.logLine = BookFailureLine(book, finished.error(), env);
         return end;
     }
     const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;

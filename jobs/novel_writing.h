@@ -102,7 +102,8 @@ Text Stamp(const DownloadEnvironment& env);
 // "[stamp]《title》" + what + "\r\n"; `what` is GBK.
 Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what);
 // "[stamp]无法写入文件：<path>（<reason>）\r\n"
-Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path, int error);
+Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path,
+                     FileFault fault);
 // How a novel ends when a stop comes upon it: "[stamp]《title》已停止：已保存 K/N 章\r\n", K
 // chapters saved (in the file, or for an EPUB on the shelf) of the N the list holds.
 NovelEnd StoppedEnd(const DownloadEnvironment& env, const Text& title, SavedChapters saved);

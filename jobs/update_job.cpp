@@ -106,13 +106,27 @@ bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<in
 }
 
 // Moves a changed book out of the way of its new download, to BackupPathOf(file) (replacing an
-// older one there); the errno when it stays where it is, else 0.
-int KeepAside(const std::filesystem::path& file) {
+// older one there); the fault when it stays where it is.
+BookStep KeepAside(const std::filesystem::path& file) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return 0;
+    if (!std::filesystem::exists(file, error) ||
+        std::rename(file.c_str(), BackupPathOf(file).c_str()) == 0) {
+        return {};
     }
-    return std::rename(file.c_str(), BackupPathOf(file).c_str()) == 0 ? 0 : errno;
+    return Unexpected(FileFault{errno});
+}
+
+// Where the book stood when the shelf committed its last chapter. An entry of an older shelf
+// kept no hash; a text book reads its own back where it is cut.
+BookCheckpoint CommittedCheckpoint(const ShelfEntry& entry, Bookshelf& shelf) {
+    BookCheckpoint checkpoint{static_cast<std::uint64_t>(entry.committedSize), kEmptyTextHash};
+    if (entry.committedSize > 0) {
+        if (const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+            committed && committed->hash) {
+            checkpoint.hash = *committed->hash;
+        }
+    }
+    return checkpoint;
 }
 
 ResultRow RowOf(const ShelfNovel& novel) {
@@ -179,17 +193,16 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
 
     CreateFolderOf(novel.file);
-    if (const int error = fresh ? KeepAside(novel.file) : 0; error != 0) {
-        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), error)};
+    if (const BookStep keptAside = fresh ? KeepAside(novel.file) : BookStep(); !keptAside) {
+        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), keptAside.error())};
     }
     ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
                      entry.id, static_cast<int>(written.size()), novel.title,
                      spool ? &*spool : nullptr};
-    const bool begun = anew
-                           ? book.writer->BeginNew()
-                           : book.writer->Continue(static_cast<std::uint64_t>(entry.committedSize));
+    const BookStep begun = anew ? book.writer->BeginNew()
+                                : book.writer->Continue(CommittedCheckpoint(entry, *shelved));
     if (!begun) {
-        return {false, false, FileFailureLine(env, book.writer->Path(), book.writer->Error())};
+        return {false, false, FileFailureLine(env, book.writer->Path(), begun.error())};
     }
     if (fresh) {
         // Only now that the new book is begun does its entry lose the old one's chapters.
@@ -240,15 +253,16 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         const ListFetch list =
             FetchChapterList(SiteRulesFor(entry->novel.source), entry->novel.url,
                              network.fetchers.front(), env, network.tuning, stop);
-        if (list.end == ListFetch::End::kStopped) {
+        if (list.End() == RunEnd::kStopped) {
             break;
         }
+        const bool arrived = list.End() == RunEnd::kDone;
         UpdateCheck check{
-            id, list.end == ListFetch::End::kFound, list.reason, entry->chaptersWritten, 0, 0};
-        if (check.listArrived) {
-            check.listed = static_cast<int>(list.chapters.urls.size());
+            id, arrived, arrived ? Text() : ReasonOf(list.Why()), entry->chaptersWritten, 0, 0};
+        if (arrived) {
+            check.listed = static_cast<int>(list.Value().urls.size());
             check.newChapters = static_cast<int>(
-                MissingChapters(list.chapters, shelf.Chapters(id)).positions.size());
+                MissingChapters(list.Value(), shelf.Chapters(id)).positions.size());
             shelf.SetListedCount(id, check.listed);
         }
         checks.push_back(std::move(check));

@@ -9,6 +9,7 @@
 #include "net/cookie_store.h"
 #include "net/curl_handle.h"
 #include "net/encoding.h"
+#include "net/header_block.h"
 #include "net/request_url.h"
 #include "net/transfer.h"
 #include "text/text_between.h"
@@ -17,9 +18,9 @@ namespace vazoz {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// The raw header block is read into a buffer of this size: a block that needs all of it (with
-// its terminating zero) does not fit, and the buffer keeps its spaces.
-constexpr int kHeaderBufferSize = 5000;
+// The raw header block is read into a buffer of HeaderBlock::kKeptLimit characters: a block
+// that needs all of it (with its terminating zero) does not fit, and the buffer keeps its spaces.
+constexpr std::size_t kHeaderBufferSize = HeaderBlock::kKeptLimit;
 // The body is read as UTF-8 when "utf-8" starts within its first this-many bytes.
 constexpr std::size_t kUtf8ProbeBytes = 499;
 
@@ -155,10 +156,10 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
         outcome = PerformTransfer(easy, request);
     }
 
-    const bool headersFit = outcome.headers.complete() &&
-                            outcome.headers.length() < static_cast<std::size_t>(kHeaderBufferSize);
-    options.responseHeaders =
-        headersFit ? ToText(outcome.headers.text()) : BlankText(kHeaderBufferSize);
+    const bool headersFit =
+        outcome.headers.complete() && outcome.headers.length() < kHeaderBufferSize;
+    options.responseHeaders = headersFit ? ToText(outcome.headers.text())
+                                         : BlankText(static_cast<int>(kHeaderBufferSize));
     options.redirectTarget.clear();
     ReadResponseLines(options);
     if (options.cookies) {

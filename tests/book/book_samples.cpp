@@ -43,16 +43,20 @@ BookInfo SampleInfo(Bytes cover) {
 }
 
 bool WriteBook(BookWriter& writer, const std::vector<SampleChapter>& chapters, bool continuing,
-               std::uint64_t committedTextSize) {
-    if (!(continuing ? writer.Continue(committedTextSize) : writer.BeginNew())) {
+               const BookCheckpoint& committed, std::optional<BookCheckpoint>* last) {
+    if (!(continuing ? writer.Continue(committed) : writer.BeginNew())) {
         return false;
     }
     for (const SampleChapter& chapter : chapters) {
-        if (!writer.AddChapter(chapter.title, chapter.text)) {
+        const ChapterAdded added = writer.AddChapter(chapter.title, chapter.text);
+        if (!added) {
             return false;
         }
+        if (last != nullptr) {
+            *last = *added;
+        }
     }
-    return writer.Finish();
+    return writer.Finish().has_value();
 }
 
 Text Records(const std::vector<SampleChapter>& chapters) {

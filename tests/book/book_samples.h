@@ -29,10 +29,11 @@ std::vector<SampleChapter> HostileChapters();
 
 BookInfo SampleInfo(Bytes cover = {});
 
-// Writes the chapters through a writer of `format`, begun anew or continued; false when any
-// step failed.
+// Writes the chapters through a writer of `format`, begun anew or continued from `committed`;
+// false when any step failed. `last`, when given, receives the checkpoint of the last chapter
+// (nullopt when the format gives none, or no chapter was written).
 bool WriteBook(BookWriter& writer, const std::vector<SampleChapter>& chapters, bool continuing,
-               std::uint64_t committedTextSize = 0);
+               const BookCheckpoint& committed = {}, std::optional<BookCheckpoint>* last = nullptr);
 
 // The GBK records of the chapters, joined.
 Text Records(const std::vector<SampleChapter>& chapters);

@@ -208,7 +208,7 @@ TEST(EpubBook, ContinuationCopiesOldChaptersAndKeepsTheIdentifier) {
     }
     {
         EpubBookWriter stopped(target, SampleInfo(), &spool);
-        ASSERT_TRUE(stopped.Continue(0));
+        ASSERT_TRUE(stopped.Continue({}));
         for (int i = 4; i < 6; ++i) {
             ASSERT_TRUE(stopped.AddChapter(all[i].title, all[i].text));
         }
@@ -246,7 +246,7 @@ TEST(EpubBook, AbortLeavesThePreviousBookAndNoTemporaryFile) {
     for (const bool continuing : {false, true}) {
         SCOPED_TRACE(continuing);
         EpubBookWriter writer(target, SampleInfo(), &spool);
-        ASSERT_TRUE(continuing ? writer.Continue(0) : writer.BeginNew());
+        ASSERT_TRUE(continuing ? writer.Continue({}) : writer.BeginNew());
         for (const SampleChapter& chapter : SampleChapters(4, 3)) {
             ASSERT_TRUE(writer.AddChapter(chapter.title, chapter.text));
         }
@@ -291,18 +291,20 @@ TEST(EpubBook, WritingIntoAMissingFolderFailsWithItsReason) {
         MemoryChapterSpool spool;
         ASSERT_TRUE(spool.Put({0, Gbk("标题"), Gbk("正文")}));
         EpubBookWriter missing(folder / "missing" / "book.epub", SampleInfo(), &spool);
-        EXPECT_FALSE(continuing ? missing.Continue(0) : missing.BeginNew());
-        EXPECT_EQ(missing.Error(), ENOENT);
+        const BookStep begun = continuing ? missing.Continue({}) : missing.BeginNew();
+        ASSERT_FALSE(begun);
+        EXPECT_EQ(begun.error(), FileFault{ENOENT});
         EXPECT_FALSE(missing.AddChapter(Gbk("标题"), Gbk("正文")));
         EXPECT_EQ(spool.Positions(), std::vector<int>{0});  // kept for a later continuation
 
         std::filesystem::create_directory(folder / "gone");
         EpubBookWriter writer(folder / "gone" / "book.epub", SampleInfo(), nullptr);
-        ASSERT_TRUE(continuing ? writer.Continue(0) : writer.BeginNew());
+        ASSERT_TRUE(continuing ? writer.Continue({}) : writer.BeginNew());
         ASSERT_TRUE(writer.AddChapter(Gbk("标题"), Gbk("正文")));
         std::filesystem::remove(folder / "gone");
-        EXPECT_FALSE(writer.Finish());
-        EXPECT_EQ(writer.Error(), ENOENT);
+        const BookStep finished = writer.Finish();
+        ASSERT_FALSE(finished);
+        EXPECT_EQ(finished.error(), FileFault{ENOENT});
     }
 }
 
@@ -316,8 +318,9 @@ TEST(EpubBook, TheBooksNameLeavesRoomForItsWorkFiles) {
     EXPECT_EQ(Listing(folder.path()), fits + "\n");
 
     EpubBookWriter tooLong(folder / ("a" + fits), SampleInfo(), nullptr);
-    EXPECT_FALSE(tooLong.BeginNew());
-    EXPECT_EQ(tooLong.Error(), ENAMETOOLONG);
+    const BookStep begun = tooLong.BeginNew();
+    ASSERT_FALSE(begun);
+    EXPECT_EQ(begun.error(), FileFault{ENAMETOOLONG});
     EXPECT_EQ(Listing(folder.path()), fits + "\n");
 }
 

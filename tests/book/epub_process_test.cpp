@@ -48,7 +48,7 @@ bool WriteLargeBook(const std::filesystem::path& target, int chapters, int parag
                     bool continuing) {
     MemoryChapterSpool spool;
     EpubBookWriter writer(target, SampleInfo(), &spool);
-    if (!(continuing ? writer.Continue(0) : writer.BeginNew())) {
+    if (!(continuing ? writer.Continue({}) : writer.BeginNew())) {
         return false;
     }
     // One chapter at a time, as a download makes them: the spool holds the only copy.
@@ -58,7 +58,7 @@ bool WriteLargeBook(const std::filesystem::path& target, int chapters, int parag
             return false;
         }
     }
-    return writer.Finish();
+    return writer.Finish().has_value();
 }
 
 // 5,000 chapters of about 9 KB of GBK each: the spool alone holds some 45 MB, and the book's

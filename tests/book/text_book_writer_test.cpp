@@ -44,15 +44,17 @@ TEST(TextBookWriter, GbkFileHoldsTheRecordsAndUtf8FileIsItsConversion) {
         auto gbk = MakeBookWriter(BookFormat::kGbkText, folder / "gbk.txt", SampleInfo(), nullptr);
         auto utf8 =
             MakeBookWriter(BookFormat::kUtf8Text, folder / "utf8.txt", SampleInfo(), nullptr);
-        ASSERT_TRUE(WriteBook(*gbk, Books()[i], false));
-        ASSERT_TRUE(WriteBook(*utf8, Books()[i], false));
+        std::optional<BookCheckpoint> gbkEnd;
+        std::optional<BookCheckpoint> utf8End;
+        ASSERT_TRUE(WriteBook(*gbk, Books()[i], false, {}, &gbkEnd));
+        ASSERT_TRUE(WriteBook(*utf8, Books()[i], false, {}, &utf8End));
 
         const std::string gbkBytes = ReadBytes(folder / "gbk.txt");
         const std::string utf8Bytes = ReadBytes(folder / "utf8.txt");
         EXPECT_EQ(gbkBytes, Records(Books()[i]));
         EXPECT_EQ(utf8Bytes, IconvGbkToUtf8(gbkBytes));
-        EXPECT_EQ(gbk->TextSize(), gbkBytes.size());
-        EXPECT_EQ(utf8->TextSize(), utf8Bytes.size());
+        EXPECT_EQ(gbkEnd.value_or(BookCheckpoint{}).size, gbkBytes.size());
+        EXPECT_EQ(utf8End.value_or(BookCheckpoint{}).size, utf8Bytes.size());
         EXPECT_EQ(gbk->ChapterCount(), static_cast<int>(Books()[i].size()));
         EXPECT_EQ(utf8->Path(), folder / "utf8.txt");
     }
@@ -71,24 +73,30 @@ TEST_P(TextResumeTest, ResumedAfterACutEqualsACleanFile) {
     ASSERT_TRUE(WriteBook(*clean, chapters, false));
 
     const std::filesystem::path resumedPath = folder / "resumed.txt";
-    std::uint64_t committed = 0;
+    BookCheckpoint committed;
     {
         auto first = MakeBookWriter(GetParam(), resumedPath, SampleInfo(), nullptr);
         ASSERT_TRUE(first->BeginNew());
         for (const SampleChapter& chapter : firstPart) {
-            ASSERT_TRUE(first->AddChapter(chapter.title, chapter.text));
+            const ChapterAdded added = first->AddChapter(chapter.title, chapter.text);
+            ASSERT_TRUE(added);
+            committed = added->value();
         }
-        committed = first->TextSize().value();
         ASSERT_TRUE(first->AddChapter(chapters[3].title, chapters[3].text));
         first->Abort();
     }
     const std::string written = ReadBytes(resumedPath);
-    WriteBytes(resumedPath, written.substr(0, committed + (written.size() - committed) / 2));
+    EXPECT_EQ(committed.hash, ExtendTextHash(kEmptyTextHash, written.substr(0, committed.size)));
+    WriteBytes(resumedPath,
+               written.substr(0, committed.size + (written.size() - committed.size) / 2));
 
     auto resumed = MakeBookWriter(GetParam(), resumedPath, SampleInfo(), nullptr);
-    ASSERT_TRUE(WriteBook(*resumed, rest, true, committed));
-    EXPECT_EQ(ReadBytes(resumedPath), ReadBytes(folder / "clean.txt"));
-    EXPECT_EQ(resumed->TextSize(), ReadBytes(resumedPath).size());
+    std::optional<BookCheckpoint> last;
+    ASSERT_TRUE(WriteBook(*resumed, rest, true, committed, &last));
+    const std::string resumedBytes = ReadBytes(resumedPath);
+    EXPECT_EQ(resumedBytes, ReadBytes(folder / "clean.txt"));
+    EXPECT_EQ(last,
+              (BookCheckpoint{resumedBytes.size(), ExtendTextHash(kEmptyTextHash, resumedBytes)}));
     EXPECT_EQ(resumed->ChapterCount(), static_cast<int>(rest.size()));
 }
 
@@ -96,8 +104,9 @@ TEST_P(TextResumeTest, AFileShorterThanItsCommittedSizeIsNotContinued) {
     ScratchFolder folder;
     WriteBytes(folder / "short.txt", "abc");
     auto writer = MakeBookWriter(GetParam(), folder / "short.txt", SampleInfo(), nullptr);
-    EXPECT_FALSE(writer->Continue(10));
-    EXPECT_EQ(writer->Error(), EINVAL);
+    const BookStep continued = writer->Continue({10, kEmptyTextHash});
+    ASSERT_FALSE(continued);
+    EXPECT_EQ(continued.error(), FileFault{EINVAL});
     EXPECT_FALSE(writer->AddChapter(Gbk("标题"), Gbk("正文")));
     EXPECT_EQ(ReadBytes(folder / "short.txt"), "abc");
 }
@@ -105,8 +114,9 @@ TEST_P(TextResumeTest, AFileShorterThanItsCommittedSizeIsNotContinued) {
 TEST_P(TextResumeTest, AFolderThatIsMissingGivesTheSystemsReason) {
     ScratchFolder folder;
     auto writer = MakeBookWriter(GetParam(), folder / "missing" / "a.txt", SampleInfo(), nullptr);
-    EXPECT_FALSE(writer->BeginNew());
-    EXPECT_EQ(writer->Error(), ENOENT);
+    const BookStep begun = writer->BeginNew();
+    ASSERT_FALSE(begun);
+    EXPECT_EQ(begun.error(), FileFault{ENOENT});
     EXPECT_FALSE(writer->AddChapter(Gbk("标题"), Gbk("正文")));
     EXPECT_FALSE(writer->Finish());
 }
