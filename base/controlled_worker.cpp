@@ -5,17 +5,11 @@
 namespace vazoz {
 
 ControlledWorker::~ControlledWorker() {
-    Stop();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    StopAndJoin();
 }
 
 void ControlledWorker::Start(std::function<void(RunControl&)> body) {
-    Stop();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    StopAndJoin();
     control_ = std::make_unique<RunControl>();
     thread_ = std::thread([body = std::move(body), control = control_.get()] { body(*control); });
 }
@@ -35,6 +29,13 @@ void ControlledWorker::Resume() {
 void ControlledWorker::Stop() {
     if (control_) {
         control_->Stop();
+    }
+}
+
+void ControlledWorker::StopAndJoin() {
+    Stop();
+    if (thread_.joinable()) {
+        thread_.join();
     }
 }
 

@@ -25,6 +25,8 @@ class ControlledWorker {
     void Pause();
     void Resume();
     void Stop();
+    // Stops the thread and waits for it to end.
+    void StopAndJoin();
 
   private:
     std::unique_ptr<RunControl> control_;

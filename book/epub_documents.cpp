@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 
 #include "book/xml_text.h"
+#include "text/time_text.h"
 
 namespace vazoz {
 namespace {
@@ -280,12 +280,11 @@ std::string PackageIdentifier(std::string_view packageDocument) {
 }
 
 std::string ModifiedNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    // ISO 8601 in UTC: 2016-08-19T08:05:03Z.
+    const DateTime utc =
+        UtcTime(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    return TimeText(utc, TimeStyle::kDashes, TimePart::kDate) + "T" +
+           TimeText(utc, TimeStyle::kDashes, TimePart::kTime) + "Z";
 }
 
 }  // namespace vazoz

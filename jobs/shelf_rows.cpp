@@ -1,29 +1,15 @@
 #include "jobs/shelf_rows.h"
 
-#include <ctime>
-
 #include "net/encoding.h"
 #include "text/time_text.h"
 
 namespace vazoz {
-namespace {
-
-Text LocalTimeText(std::chrono::sys_seconds when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const std::array<Text, 6> f = SplitTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                             local.tm_hour, local.tm_min, local.tm_sec});
-    return f[0] + "-" + f[1] + "-" + f[2] + " " + f[3] + ":" + f[4] + ":" + f[5];
-}
-
-}  // namespace
 
 ShelfRow ShelfRowOf(const ShelfEntry& entry) {
     return {entry.novel.title, entry.novel.source,
             IntToText(entry.chaptersWritten) + "/" + IntToText(entry.listedCount),
             Gbk(entry.complete ? "完成" : "未完成"),
-            entry.updated ? LocalTimeText(*entry.updated) : Text()};
+            entry.updated ? TimeText(LocalTime(*entry.updated), TimeStyle::kDashes) : Text()};
 }
 
 Text CheckText(const UpdateCheck& check) {

@@ -1,4 +1,4 @@
-// Conversions between UTF-8, UTF-16 and GBK, and percent-encoding.
+// Conversions between UTF-8, GBK and the other charsets iconv knows, and percent-encoding.
 //
 // A character the target lacks becomes "?"; invalid input never stops a conversion: the whole
 // text is always converted.
@@ -8,17 +8,8 @@
 
 namespace vazoz {
 
-inline constexpr int kCodePageAnsi = 0;  // the system ANSI code page: GBK here
-inline constexpr int kCodePageGbk = 936;
-inline constexpr int kCodePageUtf8 = 65001;
-
 Text Utf8ToGbk(std::string_view utf8);
 Text GbkToUtf8(std::string_view gbk);
-
-// UTF-16LE code units followed by one zero unit.
-Bytes MultiByteToWide(std::string_view text, int codePage = kCodePageUtf8);
-// The UTF-16LE text up to its first zero unit, in `codePage`, cut at its first zero byte.
-Text WideToMultiByte(const Bytes& wide, int codePage = kCodePageAnsi);
 
 // Byte-to-byte conversion between two named charsets; an empty name takes the default.
 // `readPosition` skips that many bytes of the result.

@@ -34,8 +34,7 @@ TransferOutcome PlainGet(std::string_view url, StopToken stop) {
     if (!requestUrl) {
         return TransferOutcome();
     }
-    return PerformTransfer(easy.get(),
-                           TransferRequest{*requestUrl, std::nullopt, true, std::move(stop)});
+    return PerformTransfer(easy.get(), TransferRequest{*requestUrl, std::move(stop)});
 }
 
 }  // namespace

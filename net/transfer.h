@@ -16,9 +16,7 @@
 namespace vazoz {
 
 struct TransferRequest {
-    std::string url;                   // already made safe (SafeRequestUrl)
-    std::optional<std::string> proxy;  // host:port of an HTTP proxy; absent: a direct connection
-    bool followRedirects = true;
+    std::string url;  // already made safe (SafeRequestUrl)
     StopToken stop;
     // The whole transfer, connection included, must end within this; zero: kRequestDeadline.
     std::chrono::milliseconds deadline{0};

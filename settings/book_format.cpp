@@ -1,46 +1,53 @@
 #include "settings/book_format.h"
 
+#include <array>
+
 #include "text/text.h"
 
 namespace vazoz {
+namespace {
+
+// Each format with its value in the settings file (read in any case) and its name on the
+// command line.
+struct FormatNames {
+    BookFormat format;
+    std::string_view setting;
+    std::string_view name;
+};
+constexpr std::array<FormatNames, 3> kFormats = {{
+    {BookFormat::kGbkText, "TXT", "gbk"},
+    {BookFormat::kUtf8Text, "UTF8", "utf8"},
+    {BookFormat::kEpub, "EPUB", "epub"},
+}};
+
+}  // namespace
 
 std::optional<BookFormat> BookFormatFromSetting(std::string_view value) {
     const Text lower = ToLower(value);
-    if (lower == "txt") {
-        return BookFormat::kGbkText;
-    }
-    if (lower == "utf8") {
-        return BookFormat::kUtf8Text;
-    }
-    if (lower == "epub") {
-        return BookFormat::kEpub;
+    for (const FormatNames& entry : kFormats) {
+        if (lower == ToLower(entry.setting)) {
+            return entry.format;
+        }
     }
     return std::nullopt;
 }
 
 std::optional<BookFormat> BookFormatFromName(std::string_view name) {
-    if (name == "gbk") {
-        return BookFormat::kGbkText;
-    }
-    if (name == "utf8") {
-        return BookFormat::kUtf8Text;
-    }
-    if (name == "epub") {
-        return BookFormat::kEpub;
+    for (const FormatNames& entry : kFormats) {
+        if (name == entry.name) {
+            return entry.format;
+        }
     }
     return std::nullopt;
 }
 
 std::string_view BookFormatSettingName(BookFormat format) {
-    switch (format) {
-        case BookFormat::kUtf8Text:
-            return "UTF8";
-        case BookFormat::kEpub:
-            return "EPUB";
-        case BookFormat::kGbkText:
-            break;
+    for (const FormatNames& entry : kFormats) {
+        if (format == entry.format) {
+            return entry.setting;
+        }
     }
-    return "TXT";
+    return kFormats[0].setting;
 }
 
 std::string_view BookFormatExtension(BookFormat format) {

@@ -67,14 +67,29 @@ Text DefaultForm(const DateTime& when) {
     return out;
 }
 
+DateTime FieldsOf(const std::tm& broken) {
+    return {broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday,
+            broken.tm_hour,        broken.tm_min,     broken.tm_sec};
+}
+
 }  // namespace
 
-DateTime LocalNow() {
-    const std::time_t now = std::time(nullptr);
+DateTime LocalTime(std::chrono::sys_seconds when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    localtime_r(&seconds, &local);
+    return FieldsOf(local);
+}
+
+DateTime UtcTime(std::chrono::sys_seconds when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return FieldsOf(utc);
+}
+
+DateTime LocalNow() {
+    return LocalTime(std::chrono::sys_seconds(std::chrono::seconds(std::time(nullptr))));
 }
 
 std::array<Text, 6> SplitTime(const DateTime& when) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 
 #include "text/text.h"
@@ -12,6 +13,9 @@ struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
+// The calendar fields of `when` in the local time zone, and in UTC.
+DateTime LocalTime(std::chrono::sys_seconds when);
+DateTime UtcTime(std::chrono::sys_seconds when);
 DateTime LocalNow();
 
 // year (no fill), month, day, hour, minute, second (two digits each).

@@ -108,8 +108,9 @@ ProgressWindow::ProgressWindow(ProgressJob job, QWidget* parent)
     stopButton_->setAutoDefault(false);
     connect(stopButton_, &QPushButton::clicked, this, [this] { StopJob(true); });
 
-    worker_ = std::jthread(
-        [job = std::move(job), sink = Sink(this, mailbox_, shared_)](StopToken stop) mutable {
+    worker_.Start(
+        [job = std::move(job), sink = Sink(this, mailbox_, shared_)](RunControl& control) mutable {
+            const StopToken stop = control.Token();
             job(sink, stop);
             if (!stop.stop_requested()) {
                 sink.JobFinished();
@@ -133,7 +134,7 @@ ProgressWindow::~ProgressWindow() {
     StopJob(false);
     // The worker posts without waiting for this thread, and a stop abandons its request in
     // flight, so the join is short.
-    worker_ = {};
+    worker_.StopAndJoin();
     shared_->elapsedSeconds = 0;
 }
 
@@ -149,7 +150,7 @@ void ProgressWindow::done(int result) {
 void ProgressWindow::StopJob(bool showStopLine) {
     stopButton_->setEnabled(false);
     clock_->stop();
-    worker_.request_stop();
+    worker_.Stop();
     // The job reports nothing after a stop but its line of the stop.
     if (!showStopLine) {
         mailbox_.Close();

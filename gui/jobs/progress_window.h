@@ -8,8 +8,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "base/controlled_worker.h"
 #include "download/download_sink.h"
 #include "gui/widgets/ui_mailbox.h"
 #include "jobs/progress_job.h"
@@ -60,7 +60,7 @@ class ProgressWindow : public QDialog {
     std::shared_ptr<Shared> shared_;
     UiMailbox mailbox_;
     // Last member: it is stopped and joined first, while everything it uses still exists.
-    std::jthread worker_;
+    ControlledWorker worker_;
 };
 
 }  // namespace vazoz

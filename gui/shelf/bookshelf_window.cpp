@@ -96,12 +96,12 @@ BookshelfWindow::~BookshelfWindow() {
     // Nothing the checker posts from here on reaches the window; the stop ends its transfer
     // in flight, so the join of checker_ that follows is short.
     mailbox_.Close();
-    checker_.request_stop();
+    checker_.Stop();
 }
 
 void BookshelfWindow::done(int result) {
     mailbox_.Close();
-    checker_.request_stop();
+    checker_.Stop();
     QDialog::done(result);
 }
 
@@ -186,9 +186,9 @@ void BookshelfWindow::StartCheck() {
     checking_ = true;
     checkButton_->setEnabled(false);
     // The worker opens its own connection to the shelf: one connection per thread.
-    checker_ = std::jthread([this, file = shelfFile_, novels = std::move(novels), env = env_,
-                             mailbox = mailbox_](StopToken stop) {
-        std::vector<UpdateCheck> checks = CheckForUpdates(file, novels, env, stop);
+    checker_.Start([this, file = shelfFile_, novels = std::move(novels), env = env_,
+                    mailbox = mailbox_](RunControl& control) {
+        std::vector<UpdateCheck> checks = CheckForUpdates(file, novels, env, control.Token());
         mailbox.Post([this, checks = std::move(checks)] { ShowChecks(checks); });
     });
 }

@@ -9,9 +9,9 @@
 #include <QDialog>
 #include <filesystem>
 #include <map>
-#include <thread>
 #include <vector>
 
+#include "base/controlled_worker.h"
 #include "download/download_environment.h"
 #include "gui/widgets/ui_mailbox.h"
 #include "jobs/update_job.h"
@@ -71,7 +71,7 @@ class BookshelfWindow : public QDialog {
     bool checking_ = false;
     UiMailbox mailbox_;
     // Last member: it is stopped and joined first, while everything it uses still exists.
-    std::jthread checker_;
+    ControlledWorker checker_;
 };
 
 }  // namespace vazoz

@@ -83,11 +83,6 @@ TEST_P(Utf8ToGbkBadInput, ReplacesAndGoesOn) {
     EXPECT_EQ(Utf8ToGbk(GetParam().input), GetParam().expected);
 }
 
-// The way through UTF-16 (iconv) replaces the same bytes as the table does.
-TEST_P(Utf8ToGbkBadInput, ThroughUtf16GivesTheSame) {
-    EXPECT_EQ(WideToMultiByte(MultiByteToWide(GetParam().input)), GetParam().expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToGbkBadInput,
     testing::Values(BadInputCase{"MissingInGbk",
@@ -133,29 +128,6 @@ TEST(GbkToUtf8, InvalidGbkBecomesReplacementCharacters) {
                         "b"),
               kReplacementUtf8 + "b");                              // no such lead byte
     EXPECT_EQ(GbkToUtf8("\xD0\xA1\xFF"), "小" + kReplacementUtf8);  // good, then bad
-}
-
-TEST(WideConversion, HalvesMeetThroughUtf16WithATerminator) {
-    const Bytes wide = MultiByteToWide("小a", kCodePageUtf8);
-    EXPECT_EQ(wide.raw, std::string("\x0F\x5C"
-                                    "a\0\0\0",
-                                    6));
-    EXPECT_EQ(WideToMultiByte(wide, kCodePageGbk),
-              "\xD0\xA1"
-              "a");
-    EXPECT_EQ(WideToMultiByte(wide),
-              "\xD0\xA1"
-              "a");  // the ANSI code page is GBK here
-    EXPECT_EQ(WideToMultiByte(wide, kCodePageUtf8), "小a");
-    EXPECT_EQ(MultiByteToWide(kXiaoShuo, kCodePageGbk).raw, std::string("\x0F\x5C\xF4\x8B\0\0", 6));
-    EXPECT_EQ(MultiByteToWide("").raw, std::string("\0\0", 2));
-}
-
-TEST(WideConversion, StopsAtTheFirstZeroUnitAndSurvivesOddOrBrokenBuffers) {
-    EXPECT_EQ(WideToMultiByte(Bytes{std::string("a\0\0\0b\0", 6)}), "a");
-    EXPECT_EQ(WideToMultiByte(Bytes{std::string("a\0b", 3)}), "a");  // half a unit at the end
-    EXPECT_EQ(WideToMultiByte(Bytes{std::string("\x00\xD8z\0", 4)}), "?z");  // lone surrogate
-    EXPECT_EQ(WideToMultiByte(Bytes{}), "");
 }
 
 TEST(ConvertCharset, DefaultsReadUtf8AndWriteGbk) {

@@ -38,7 +38,7 @@ Answer Ask(const std::string& url, std::optional<std::string> form = std::nullop
     HttpOptions options;
     if (form) {
         options.method = HttpMethod::kPost;
-        options.postText = *form;
+        options.postBytes = ToBytes(*form);
     }
     Answer answer;
     answer.body = HttpRequestBytes(url, options).raw;

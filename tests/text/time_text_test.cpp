@@ -107,6 +107,15 @@ TEST(SplitTimeTest, FillsEverythingButTheYearToTwoDigits) {
               (std::array<Text, 6>{"7", "12", "01", "23", "00", "59"}));
 }
 
+// The EPUB's modification stamp is built from these fields; 1471593903 is 2016-08-19 08:05:03 UTC.
+TEST(UtcTimeTest, GivesTheCalendarFieldsInUtc) {
+    const std::chrono::sys_seconds when{std::chrono::seconds(1471593903)};
+    const DateTime utc = UtcTime(when);
+    EXPECT_EQ(TimeText(utc, TimeStyle::kDashes, TimePart::kAll), "2016-08-19 08:05:03");
+    EXPECT_EQ(TimeText(UtcTime(std::chrono::sys_seconds{}), TimeStyle::kDashes),
+              "1970-01-01 00:00:00");
+}
+
 std::string LocalStamp(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
