@@ -137,11 +137,11 @@ NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
     return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
 }
 
-NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
+NovelList FetchNovelList(const BookSource* source, const Text& url, const Text& title,
                          SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
                          const StopToken& stop) {
     ListFetch list =
-        FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
+        FetchChapterList(source, url, network.fetchers.front(), env, network.tuning, stop);
     switch (list.end) {
         case ListFetch::End::kFound:
             return {std::move(list.chapters), {}};
@@ -201,7 +201,7 @@ std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
     return std::nullopt;
 }
 
-BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
+BookEnd WriteBook(const BookSource* source, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
                   DownloadSink& windowSink, const DownloadEnvironment& env, JobNetwork& network,
                   const StopToken& stop) {
@@ -225,7 +225,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
         wanted.titles.push_back(list.titles[static_cast<std::size_t>(position)]);
     }
     ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
-    if (rules != nullptr && !wanted.urls.empty()) {
+    if (source != nullptr && !wanted.urls.empty()) {
         const bool showChapters = ShowChapters(env);
         // Every complete chapter passes here, in book order: written, committed, reported.
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
@@ -248,7 +248,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             }
             return true;
         };
-        chapters = DownloadChapters(*rules, wanted, network.fetchers, sink, env, network.tuning,
+        chapters = DownloadChapters(*source, wanted, network.fetchers, sink, env, network.tuning,
                                     keep, stop);
     }
     BookEnd end;
