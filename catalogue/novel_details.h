@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "base/result_table.h"
-#include "catalogue/site_failure.h"
 #include "net/stop.h"
+#include "sites/site_failure.h"
 
 namespace vazoz {
 
@@ -21,7 +21,8 @@ struct NovelDetails {
     std::optional<SiteFailure> failure;
 };
 
-// Fetches the book page of the row's site, its cover and synopsis.
+// Fetches the book page of the row's site, its cover and synopsis; a row of a site the program
+// does not know gets neither.
 NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop = {});
 
 // Whether `bytes` start like a JPEG, PNG, GIF, BMP, icon or cursor file.

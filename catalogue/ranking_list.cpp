@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "catalogue/ranking_page.h"
-#include "catalogue/site_names.h"
 #include "net/page_fetcher.h"
+#include "sites/ranking/ranking_page.h"
+#include "sites/ranking/ranking_site.h"
 
 namespace vazoz {
 namespace {
@@ -34,7 +34,7 @@ void WriteRow(ResultTable& table, int k, const RankingRow& row) {
     table.SetCellText(k, kTitleColumn, row.title);
     table.AppendHiddenItem();
     table.SetHiddenText(k - 1, kUrlColumn, row.link);
-    table.SetHiddenText(k - 1, kSourceColumn, SourceOfLink(row.link));
+    table.SetHiddenText(k - 1, kSourceColumn, SourceOfLink(row.link).Name());
     if (row.hasTexts) {
         table.SetCellText(k, kAuthorColumn, row.author);
         table.SetCellText(k, kLatestChapterColumn, row.latestChapter);
@@ -45,14 +45,6 @@ void WriteRow(ResultTable& table, int k, const RankingRow& row) {
 }
 
 }  // namespace
-
-Text RankingPageUrl(const SiteSettings& sites, int page) {
-    return "http://" + sites.ranking + "/topallvisit/" + IntToText(page) + ".html";
-}
-
-const Text& SourceOfLink(std::string_view link) {
-    return Find(link, "biquge") != -1 ? SiteAName() : SiteBName();
-}
 
 std::optional<SiteFailure> FetchRankingList(ResultTable& table, RunControl& control,
                                             const SiteSettings& sites, int maxPages,

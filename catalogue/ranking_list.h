@@ -6,14 +6,10 @@
 
 #include "base/result_table.h"
 #include "base/run_control.h"
-#include "catalogue/site_failure.h"
 #include "settings/site_settings.h"
+#include "sites/site_failure.h"
 
 namespace vazoz {
-
-Text RankingPageUrl(const SiteSettings& sites, int page);
-// "笔趣阁" for a link that contains "biquge" (case-sensitive), else "乐文".
-const Text& SourceOfLink(std::string_view link);
 
 // The body of the ranking thread. Checks `control` before each page fetch and each row, so a
 // pause holds it between rows and a stop ends it without another write. `maxPages` > 0 stops

@@ -1,13 +1,13 @@
-// The exact-title search on both novel sites.
+// The exact-title search on every site.
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "base/result_table.h"
-#include "catalogue/site_failure.h"
 #include "net/stop.h"
 #include "settings/site_settings.h"
+#include "sites/site_failure.h"
 
 namespace vazoz {
 
@@ -25,12 +25,9 @@ struct SearchResult {
     std::vector<SiteFailure> failures;
 };
 
-Text SiteBSearchUrl(const SiteSettings& sites, std::string_view word);
-Text SiteASearchUrl(const SiteSettings& sites, std::string_view word);
-
-// Fetches both search pages and adds one row per exact hit: site A's single row first, then
-// site B's; a word over the cap is refused before any request. The table must have been cleared.
-// `processEvents` runs once between the sites.
+// Fetches every site's search page and adds one row per hit, site by site in the registry's
+// order (site A's single row first, then site B's); a word over the cap is refused before any
+// request. The table must have been cleared. `processEvents` runs once between two sites' rows.
 SearchResult RunSearch(std::string_view word, ResultTable& table, const SiteSettings& sites,
                        const std::function<void()>& processEvents = {}, StopToken stop = {});
 

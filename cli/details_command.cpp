@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "catalogue/novel_details.h"
-#include "catalogue/site_names.h"
 #include "cli/call_arguments.h"
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/network_errors.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
+#include "sites/registry.h"
 
 namespace vazoz::cli {
 namespace {
@@ -30,7 +30,7 @@ std::optional<DetailsCall> ReadDetailsCall(const CallArguments& args) {
     }
     const std::optional<Text> source = ArgumentToGbk(args.positional[0]);
     const std::optional<Text> url = ArgumentToGbk(args.positional[1]);
-    if (!source || !url || (*source != SiteAName() && *source != SiteBName())) {
+    if (!source || !url || SourceFor(*source) == nullptr) {
         return std::nullopt;
     }
     DetailsCall call{*source, *url, {}};

@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "base/memory_result_table.h"
-#include "catalogue/site_names.h"
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/terminal_download.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
+#include "sites/registry.h"
 
 namespace vazoz::cli {
 namespace {
@@ -47,7 +47,7 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
         novel[i] = std::move(*gbk);
     }
     // A source the program has no chapter list for would leave an empty "whole" book.
-    if (novel[0] != SiteAName() && novel[0] != SiteBName()) {
+    if (SourceFor(novel[0]) == nullptr) {
         return WrongCall(self, "来源须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文, not " +
                                    std::string(call.positional[0]));
     }

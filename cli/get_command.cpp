@@ -14,6 +14,7 @@
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 #include "net/encoding.h"
+#include "sites/registry.h"
 
 namespace vazoz::cli {
 namespace {
@@ -23,10 +24,10 @@ constexpr std::array kGetFlags = {kSourceFlag,  kFolderFlag,    kFormatFlag,
                                   kRetriesFlag, kRetryWaitFlag, kJobsFlag};
 constexpr std::string_view kGetOptions[] = {kFolderUsage, kFormatUsage, kRetriesUsage, kJobsUsage};
 
-// The grid row of the first result of `source` (any source when empty); 0 when there is none.
-int FirstRowOf(const ResultTable& table, const Text& source) {
+// The grid row of the first result of `source` (any source when null); 0 when there is none.
+int FirstRowOf(const ResultTable& table, const BookSource* source) {
     for (int row = 1; row < table.GridRowCount(); ++row) {
-        if (source.empty() || ReadRow(table, row).source == source) {
+        if (source == nullptr || SourceFor(ReadRow(table, row).source) == source) {
             return row;
         }
     }
@@ -46,10 +47,10 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
     if (!title.word) {
         return WrongCall(self, title.problem);
     }
-    Text source;
+    const BookSource* source = nullptr;  // any
     if (const std::optional<std::string_view> given = call.Value(kSourceFlag)) {
-        source = ArgumentToGbk(*given).value_or(Text());
-        if (source != Gbk("笔趣阁") && source != Gbk("乐文")) {
+        source = SourceFor(ArgumentToGbk(*given).value_or(Text()));
+        if (source == nullptr) {
             return WrongCall(self, "来源须为 笔趣阁 或 乐文 / --source is 笔趣阁 or 乐文");
         }
     }

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "catalogue/site_failure.h"
+#include "sites/site_failure.h"
 
 namespace vazoz::cli {
 

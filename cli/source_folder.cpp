@@ -3,23 +3,10 @@
 #include <algorithm>
 #include <iostream>
 
-#include "catalogue/site_names.h"
 #include "net/encoding.h"
+#include "sites/registry.h"
 
 namespace vazoz::cli {
-namespace {
-
-struct BuiltInSite {
-    const Text& (*name)();
-    Text SiteSettings::*host;  // the setting that names the site's host
-};
-
-constexpr BuiltInSite kBuiltInSites[] = {
-    {SiteAName, &SiteSettings::biquge},
-    {SiteBName, &SiteSettings::lewenSearch},
-};
-
-}  // namespace
 
 rules::SourceStore OpenSourceStore() {
     rules::SourceStore store(rules::SourceFolder());
@@ -31,15 +18,17 @@ rules::SourceStore OpenSourceStore() {
 
 std::vector<BuiltInSource> BuiltInSources(const SiteSettings& sites) {
     std::vector<BuiltInSource> builtIns;
-    for (const BuiltInSite& site : kBuiltInSites) {
-        builtIns.push_back({GbkToUtf8(site.name()), GbkToUtf8(sites.*site.host)});
+    for (const BookSource* source : AllSources()) {
+        builtIns.push_back({GbkToUtf8(source->Name()), GbkToUtf8(source->Host(sites))});
     }
     return builtIns;
 }
 
 bool IsBuiltInName(std::string_view name) {
-    return std::any_of(std::begin(kBuiltInSites), std::end(kBuiltInSites),
-                       [name](const BuiltInSite& site) { return GbkToUtf8(site.name()) == name; });
+    const auto sources = AllSources();
+    return std::any_of(sources.begin(), sources.end(), [name](const BookSource* source) {
+        return GbkToUtf8(source->Name()) == name;
+    });
 }
 
 }  // namespace vazoz::cli

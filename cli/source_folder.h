@@ -21,7 +21,7 @@ struct BuiltInSource {
     std::string host;  // UTF-8
 };
 
-// 笔趣阁, then 乐文.
+// Every built-in site, in the order of the search rows.
 std::vector<BuiltInSource> BuiltInSources(const SiteSettings& sites);
 bool IsBuiltInName(std::string_view name);
 

@@ -10,27 +10,18 @@
 #include "download/page_retry.h"
 #include "net/page_fetcher.h"
 #include "net/stop.h"
+#include "sites/book_source.h"
 #include "text/run_outcome.h"
 
 namespace vazoz {
-
-struct SiteRules;  // how one site's pages are read and cut
-
-// The rules of the site named `source` ("笔趣阁" or "乐文"); null for any other name.
-const SiteRules* SiteRulesFor(const Text& source);
-
-struct ChapterList {
-    TextArray urls;
-    TextArray titles;  // as many as urls: a title without a link has no page to read
-};
 
 // The chapter list, or why its page did not come.
 using ListFetch = RunOutcome<ChapterList, PageFault>;
 
 // The chapter list of the novel at `url`, its page retried as `tuning` says. A page without
-// the list markers counts as failed; one with them and no chapters is an empty list. For a
-// site without rules nothing is requested and the list is empty.
-ListFetch FetchChapterList(const SiteRules* rules, const Text& url, PageFetcher& fetcher,
+// the list markers counts as failed; one with them and no chapters is an empty list. For no
+// site (a row of a site the program does not know) nothing is requested and the list is empty.
+ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetcher& fetcher,
                            const DownloadEnvironment& env, const DownloadTuning& tuning,
                            const StopToken& stop);
 
@@ -56,7 +47,7 @@ struct ChaptersEnd {
 // the text markers; it is retried as `tuning` says. With tuning.showChapters each retry is
 // logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
 // ("章节：<title> 下载失败（<reason>）").
-ChaptersEnd DownloadChapters(const SiteRules& rules, const ChapterList& chapters,
+ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& sink,
                              const DownloadTuning& tuning, const ChapterKeeper& keep,
                              const StopToken& stop);

@@ -3,8 +3,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "book/chapter_record.h"
-#include "download/chapter_text.h"
 #include "fuzz/fuzz_check.h"
+#include "sites/chapter_text.h"
 #include "text/extract_all.h"
 #include "text/text_between.h"
 

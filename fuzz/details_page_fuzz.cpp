@@ -1,7 +1,8 @@
 // Both sites' book pages cut into cover address and synopsis: each a piece of the page without
 // its end marker; site B's synopsis loses its first twenty indents and breaks.
-#include "catalogue/details_page.h"
 #include "fuzz/fuzz_check.h"
+#include "sites/biquge/biquge_pages.h"
+#include "sites/lewen/lewen_pages.h"
 #include "text/text_between.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // A whole ranking page cut into rows: one row per title, each value a piece of the page without
 // the quote or tag that ends it, and the page count a plain number.
-#include "catalogue/ranking_page.h"
 #include "fuzz/fuzz_check.h"
+#include "sites/ranking/ranking_page.h"
 #include "text/text_between.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

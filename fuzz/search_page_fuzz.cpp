@@ -3,10 +3,12 @@
 // has no tag left at its start.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "catalogue/search_page.h"
 #include "fuzz/fuzz_check.h"
 #include "sites/biquge/biquge_markers.h"
+#include "sites/biquge/biquge_pages.h"
 #include "sites/lewen/lewen_markers.h"
+#include "sites/lewen/lewen_pages.h"
+#include "sites/search_page.h"
 #include "text/extract_all.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,7 @@
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "shelf/shelf_chapter_spool.h"
+#include "sites/registry.h"
 
 namespace vazoz {
 namespace {
@@ -54,8 +55,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     if (lock.HeldElsewhere()) {
         return WrittenElsewhere(env, novel.title);
     }
-    const SiteRules* rules = SiteRulesFor(novel.source);
-    const NovelList list = FetchNovelList(rules, novel.url, novel.title, {}, env, network, stop);
+    const BookSource* source = SourceFor(novel.source);
+    const NovelList list = FetchNovelList(source, novel.url, novel.title, {}, env, network, stop);
     if (!list.chapters) {
         return list.end;
     }
@@ -94,7 +95,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
         positions[i] = static_cast<int>(i);
     }
     const BookEnd end =
-        WriteBook(rules, *list.chapters, positions, book, shelf, sink, env, network, stop);
+        WriteBook(source, *list.chapters, positions, book, shelf, sink, env, network, stop);
     if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
         return *std::move(unfinished);
     }

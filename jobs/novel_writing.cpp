@@ -137,11 +137,11 @@ NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
     return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
 }
 
-NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
+NovelList FetchNovelList(const BookSource* source, const Text& url, const Text& title,
                          SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
                          const StopToken& stop) {
     ListFetch list =
-        FetchChapterList(rules, url, network.fetchers.front(), env, network.tuning, stop);
+        FetchChapterList(source, url, network.fetchers.front(), env, network.tuning, stop);
     switch (list.End()) {
         case RunEnd::kDone:
             return {std::move(list).Value(), {}};
@@ -202,7 +202,7 @@ std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
     return std::nullopt;
 }
 
-BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
+BookEnd WriteBook(const BookSource* source, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
                   DownloadSink& windowSink, const DownloadEnvironment& env, JobNetwork& network,
                   const StopToken& stop) {
@@ -227,7 +227,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
     }
     ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
     FileFault writeFault;  // of the chapter the book refused
-    if (rules != nullptr && !wanted.urls.empty()) {
+    if (source != nullptr && !wanted.urls.empty()) {
         const bool showChapters = network.tuning.showChapters;
         // Every complete chapter passes here, in book order: written, committed, reported.
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
@@ -262,7 +262,7 @@ BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
             return true;
         };
         chapters =
-            DownloadChapters(*rules, wanted, network.fetchers, sink, network.tuning, keep, stop);
+            DownloadChapters(*source, wanted, network.fetchers, sink, network.tuning, keep, stop);
     }
     BookEnd end;
     end.added = chapters.kept;

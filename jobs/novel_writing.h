@@ -93,7 +93,7 @@ struct NovelList {
     std::optional<ChapterList> chapters;
     NovelEnd end;  // when there are no chapters
 };
-NovelList FetchNovelList(const SiteRules* rules, const Text& url, const Text& title,
+NovelList FetchNovelList(const BookSource* source, const Text& url, const Text& title,
                          SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
                          const StopToken& stop);
 
@@ -141,7 +141,7 @@ std::optional<NovelEnd> UnlessWhole(const BookEnd& end);
 // file's size and hash. Then the book is finished (or, after a stop or a failed write,
 // abandoned as BookWriter::Abort says) and its entry marked whole or not and updated now; a
 // whole novel that had nothing to add keeps the time of its last update.
-BookEnd WriteBook(const SiteRules* rules, const ChapterList& list,
+BookEnd WriteBook(const BookSource* source, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
                   DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
                   const StopToken& stop);

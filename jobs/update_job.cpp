@@ -13,6 +13,7 @@
 #include "jobs/novel_writing.h"
 #include "net/encoding.h"
 #include "shelf/shelf_chapter_spool.h"
+#include "sites/registry.h"
 
 namespace vazoz {
 namespace {
@@ -136,9 +137,9 @@ ResultRow RowOf(const ShelfNovel& novel) {
 NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
                      const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
     const ShelfNovel& novel = entry.novel;
-    const SiteRules* rules = SiteRulesFor(novel.source);
+    const BookSource* source = SourceFor(novel.source);
     const NovelList list =
-        FetchNovelList(rules, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
+        FetchNovelList(source, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
                        env, network, stop);
     if (!list.chapters) {
         return list.end;
@@ -212,7 +213,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
         }
     }
     const BookEnd end =
-        WriteBook(rules, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
+        WriteBook(source, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
     if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
         return *std::move(unfinished);
     }
@@ -251,7 +252,7 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
             continue;
         }
         const ListFetch list =
-            FetchChapterList(SiteRulesFor(entry->novel.source), entry->novel.url,
+            FetchChapterList(SourceFor(entry->novel.source), entry->novel.url,
                              network.fetchers.front(), env, network.tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;

@@ -13,9 +13,9 @@
 
 #include "base/controlled_worker.h"
 #include "base/result_table.h"
-#include "catalogue/site_failure.h"
 #include "gui/widgets/ui_mailbox.h"
 #include "net/stop.h"
+#include "sites/site_failure.h"
 
 class QAction;
 class QLabel;

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-#include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
+#include "sites/biquge/biquge_source.h"
+#include "sites/lewen/lewen_source.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {

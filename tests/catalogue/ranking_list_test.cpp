@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "base/memory_result_table.h"
-#include "catalogue/site_names.h"
 #include "net/encoding.h"
+#include "sites/biquge/biquge_source.h"
+#include "sites/lewen/lewen_source.h"
+#include "sites/ranking/ranking_site.h"
 #include "tests/catalogue/table_rows.h"
 #include "tests/catalogue/write_log_table.h"
 #include "tests/support/stand_in_home.h"
@@ -103,14 +105,14 @@ TEST(RankingList, SourceIsSiteAOnlyForLinksHoldingBiqugeInSmallLetters) {
         std::string_view link;
         const Text& source;
     } cases[] = {
-        {"http://www.biquge.example/1_1/", SiteAName()},
-        {"http://host/biquge", SiteAName()},
-        {"http://www.BIQUGE.example/1_1/", SiteBName()},
-        {"http://www.45xs.example/1/1/", SiteBName()},
-        {"", SiteBName()},
+        {"http://www.biquge.example/1_1/", BiqugeSource().Name()},
+        {"http://host/biquge", BiqugeSource().Name()},
+        {"http://www.BIQUGE.example/1_1/", LewenSource().Name()},
+        {"http://www.45xs.example/1/1/", LewenSource().Name()},
+        {"", LewenSource().Name()},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SourceOfLink(c.link), c.source) << c.link;
+        EXPECT_EQ(SourceOfLink(c.link).Name(), c.source) << c.link;
     }
 }
 
@@ -248,8 +250,8 @@ TEST(RankingList, RowsOfAPageWhoseListsDisagreeGetEmptyTextsForWhatIsMissing) {
     RunControl control;
     FetchRankingList(table, control, home.sites());
 
-    const Text& a = SiteAName();
-    const Text& b = SiteBName();
+    const Text& a = BiqugeSource().Name();
+    const Text& b = LewenSource().Name();
     EXPECT_ROWS(table.Rows(),
                 (std::vector<ResultRow>{
                     {"1", Gbk("甲"), Gbk("作者甲"), Gbk("第九章"), "http://h/biquge/7_7/", a},

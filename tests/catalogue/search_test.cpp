@@ -6,9 +6,10 @@
 
 #include "base/memory_result_table.h"
 #include "catalogue/search_word.h"
-#include "catalogue/site_names.h"
 #include "net/encoding.h"
 #include "net/http.h"
+#include "sites/biquge/biquge_source.h"
+#include "sites/lewen/lewen_source.h"
 #include "tests/catalogue/table_rows.h"
 #include "tests/catalogue/write_log_table.h"
 #include "tests/support/stand_in_home.h"
@@ -61,7 +62,7 @@ TEST_P(Search, AddsSiteAsHitFirstThenSiteBsOrReportsNotFound) {
 
     std::vector<Text> expectedSources;
     for (Site site : c.sources) {
-        expectedSources.push_back(site == Site::A ? SiteAName() : SiteBName());
+        expectedSources.push_back(site == Site::A ? BiqugeSource().Name() : LewenSource().Name());
     }
     EXPECT_EQ(result.outcome, c.sources.empty() ? SearchOutcome::kNotFound : SearchOutcome::kFound);
     EXPECT_TRUE(result.failures.empty());
@@ -125,7 +126,7 @@ TEST_P(SearchFailure, NamesThePageThatDidNotArriveBesideTheRowsThatDid) {
               "网络错误：" + GbkToUtf8(home.standIn().Host()) + "（" + c.reason + "）");
     std::vector<Text> expectedSources;
     for (Site site : c.sources) {
-        expectedSources.push_back(site == Site::A ? SiteAName() : SiteBName());
+        expectedSources.push_back(site == Site::A ? BiqugeSource().Name() : LewenSource().Name());
     }
     EXPECT_EQ(Sources(table.Rows()), expectedSources);
 }
@@ -232,7 +233,7 @@ TEST(SearchOnBothSites, StoresSiteBLinksWithTheSiteRenamed) {
     RunSearch(word, table, home.sites());
     std::vector<Text> stored;
     for (const ResultRow& row : table.Rows()) {
-        if (row.source == SiteBName()) {
+        if (row.source == LewenSource().Name()) {
             stored.push_back(row.url);
         }
     }
@@ -284,7 +285,7 @@ TEST(SearchOnSiteB, HitsBeyondTheLastLinkGetNoUrlAndNoPageFetch) {
                "测试书名\">x</a>" + SiteBPiece("甲") + SiteBPiece("乙"));
     MemoryResultTable table;
     RunSearch(site.word, table, site.home.sites());
-    const Text& b = SiteBName();
+    const Text& b = LewenSource().Name();
     // A piece ends at the line feed of the CR LF that opens its end marker, so the author keeps
     // that carriage return.
     EXPECT_ROWS(table.Rows(),

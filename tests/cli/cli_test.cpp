@@ -10,6 +10,7 @@
 #include "net/encoding.h"
 #include "net/http.h"
 #include "settings/version.h"
+#include "sites/biquge/biquge_source.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_home.h"
 #include "tests/support/unreachable_home.h"

@@ -1,4 +1,4 @@
-#include "download/chapter_text.h"
+#include "sites/chapter_text.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,6 @@
 
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
-#include "catalogue/site_names.h"
 #include "gui/jobs/progress_window.h"
 #include "gui/main/main_window.h"
 #include "gui/shelf/bookshelf_window.h"
@@ -28,6 +27,8 @@
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
+#include "sites/biquge/biquge_source.h"
+#include "sites/lewen/lewen_source.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
@@ -321,7 +322,7 @@ class MainWindowTest : public QObject {
         ResultTable& table = shown.window.Table();
         AddRows(table, 2);
         table.SetHiddenText(0, kUrlColumn, home.standIn().BaseUrl() + "/nowhere/");
-        table.SetHiddenText(0, kSourceColumn, SiteAName());
+        table.SetHiddenText(0, kSourceColumn, BiqugeSource().Name());
         QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, {}, shown.RowCentre(1));
         QTest::mousePress(shown.Grid()->viewport(), Qt::RightButton, {}, shown.RowCentre(1));
         QTRY_VERIFY(shown.window.Menu()->isVisible());

@@ -1,4 +1,4 @@
-#include "catalogue/ranking_page.h"
+#include "sites/ranking/ranking_page.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-// A page of the catalogue (a ranking page, a search page, a book page) that did not arrive: the
+// A page of a site (a ranking page, a search page, a book page) that did not arrive: the
 // site it was asked of and why, kept typed until the window or the terminal shows it.
 #pragma once
 

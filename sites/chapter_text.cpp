@@ -1,7 +1,7 @@
-#include "download/chapter_text.h"
+#include "sites/chapter_text.h"
 
-#include "download/chapter_markers.h"
 #include "sites/biquge/biquge_markers.h"
+#include "sites/chapter_markers.h"
 
 namespace vazoz {
 

@@ -1,4 +1,4 @@
-#include "catalogue/site_failure.h"
+#include "sites/site_failure.h"
 
 #include "net/encoding.h"
 #include "net/http.h"

@@ -1,0 +1,86 @@
+#include "sites/biquge/biquge_source.h"
+
+#include "net/encoding.h"
+#include "net/simple_fetch.h"
+#include "sites/biquge/biquge_markers.h"
+#include "sites/biquge/biquge_pages.h"
+#include "sites/chapter_page.h"
+#include "sites/search_page.h"
+
+namespace vazoz {
+namespace {
+
+namespace markers = chapter_markers;
+
+const ChapterPageMarkers kChapterPages{
+    markers::kSiteAListStart, markers::kSiteAListEnd,    markers::kSiteALinkStart,
+    markers::kSiteALinkEnd,   markers::kSiteATitleStart, markers::kSiteATitleEnd,
+    markers::kSiteATextStart, markers::kSiteATextEnd,    true,
+};
+
+class Biquge final : public BookSource {
+  public:
+    const Text& Name() const override { return Gbk("笔趣阁"); }
+    std::string_view SettingsKey() const override { return "biquge"; }
+    const Text& Host(const SiteSettings& sites) const override { return sites.biquge; }
+
+    // The search page comes as UTF-8 from the search service; it holds at most one row.
+    Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
+                                             StopToken stop) const override {
+        const Text url = SiteASearchUrl(sites, word);
+        const PageResult fetched = SimpleFetchPage(url, std::move(stop));
+        if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
+            return Unexpected(*std::move(failure));
+        }
+        const Text page = Utf8ToGbk(fetched.body);
+        SearchHits found;
+        found.holdsTitle = Find(page, TitleAttribute(word)) != -1;
+        if (found.holdsTitle) {
+            SearchHit hit = SiteAHit(page, word);
+            hit.title = Text(word);
+            hit.source = this;
+            found.hits.push_back(std::move(hit));
+        }
+        return found;
+    }
+
+    Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
+        const PageResult fetched = SimpleFetchPage(url, stop);
+        if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
+            return Unexpected(*std::move(failure));
+        }
+        BookDetails book;
+        if (!fetched.Arrived()) {
+            return book;
+        }
+        const BookPage page = SiteABookPage(Utf8ToGbk(fetched.body));
+        book.cover = FetchCover(page.coverUrl, stop);
+        book.synopsis = page.synopsis;
+        return book;
+    }
+
+    PageForm PagesForm() const override { return PageForm::kText; }
+
+    // The links are paths on the site's host.
+    Expected<ChapterList, MissingMarkers> ReadChapterList(
+        const Text& page, const Text&, const SiteSettings& sites) const override {
+        return CutChapterList(kChapterPages, page, sites.biquge + "/");
+    }
+
+    Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override {
+        return CutChapter(kChapterPages, page);
+    }
+};
+
+}  // namespace
+
+const BookSource& BiqugeSource() {
+    static const Biquge source;
+    return source;
+}
+
+Text SiteASearchUrl(const SiteSettings& sites, std::string_view word) {
+    return "http://" + sites.siteSearch + SearchQuery(word, "16829369641378287696");
+}
+
+}  // namespace vazoz

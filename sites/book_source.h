@@ -1,0 +1,86 @@
+// A site the program finds and downloads novels on: what every site answers, whatever its pages
+// look like. The program's own sites each have a folder here; shared code knows a site only as
+// a `const BookSource*` and never by its name.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "net/page_fetcher.h"
+#include "net/stop.h"
+#include "settings/site_settings.h"
+#include "sites/site_failure.h"
+#include "text/expected.h"
+#include "text/text.h"
+
+namespace vazoz {
+
+class BookSource;
+
+// One novel a search found.
+struct SearchHit {
+    Text title;
+    Text author;
+    Text latestChapter;
+    Text url;  // empty when the page named the novel without its address
+    const BookSource* source = nullptr;
+    // The search page does not name the latest chapter: LatestChapter() reads it from the
+    // novel's own page, after the rows before it are shown.
+    bool latestChapterOnNovelPage = false;
+};
+
+struct SearchHits {
+    // The page names the word as a title, whether or not a hit could be cut out of it.
+    bool holdsTitle = false;
+    std::vector<SearchHit> hits;  // in page order
+};
+
+// What a novel's book page gives the details window.
+struct BookDetails {
+    Bytes cover;                 // as it arrived; may be empty or not a picture
+    bool coverNotFound = false;  // the site said there is no cover
+    Text synopsis;               // line breaks as "\r\n"
+};
+
+struct ChapterList {
+    TextArray urls;
+    TextArray titles;  // as many as urls: a title without a link has no page to read
+};
+
+// A page that arrived but lacks the fixed texts it is cut with.
+struct MissingMarkers {
+    bool operator==(const MissingMarkers&) const = default;
+};
+
+class BookSource {
+  public:
+    virtual ~BookSource() = default;
+
+    // GBK: the name the result table's source column holds.
+    virtual const Text& Name() const = 0;
+    // The key of the settings file's [sites] section that names this site's host.
+    virtual std::string_view SettingsKey() const = 0;
+    // The host that key names in `sites`, as the list of sources shows it.
+    virtual const Text& Host(const SiteSettings& sites) const = 0;
+
+    // The novels titled `word` on this site.
+    virtual Expected<SearchHits, SiteFailure> Search(std::string_view word,
+                                                     const SiteSettings& sites,
+                                                     StopToken stop) const = 0;
+    // The latest chapter of `hit`: the hit's own unless it is named only on the novel's page.
+    virtual Expected<Text, SiteFailure> LatestChapter(const SearchHit& hit, StopToken stop) const;
+
+    // The cover and synopsis of the novel at `url`.
+    virtual Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const = 0;
+
+    // How this site's chapter list and chapter pages are read.
+    virtual PageForm PagesForm() const = 0;
+    // The chapter list on the page of the novel at `novelUrl`; an empty list when the page has
+    // the list's markers and no chapter.
+    virtual Expected<ChapterList, MissingMarkers> ReadChapterList(
+        const Text& page, const Text& novelUrl, const SiteSettings& sites) const = 0;
+    // A chapter's text as the novel's file holds it.
+    virtual Expected<Text, MissingMarkers> ReadChapter(const Text& page) const = 0;
+};
+
+}  // namespace vazoz

@@ -1,0 +1,102 @@
+#include "sites/lewen/lewen_source.h"
+
+#include "net/encoding.h"
+#include "net/simple_fetch.h"
+#include "sites/chapter_page.h"
+#include "sites/lewen/lewen_markers.h"
+#include "sites/lewen/lewen_pages.h"
+#include "sites/search_page.h"
+
+namespace vazoz {
+namespace {
+
+namespace markers = chapter_markers;
+
+// Book pages are named by the last six bytes of the novel's address.
+constexpr int kBookIdBytes = 6;
+
+const ChapterPageMarkers kChapterPages{
+    markers::kSiteBListStart, markers::kSiteBListEnd,    markers::kSiteBLinkStart,
+    markers::kSiteBLinkEnd,   markers::kSiteBTitleStart, markers::kSiteBTitleEnd,
+    markers::kSiteBTextStart, markers::kSiteBTextEnd,    false,
+};
+
+class Lewen final : public BookSource {
+  public:
+    const Text& Name() const override { return Gbk("乐文"); }
+    std::string_view SettingsKey() const override { return "lewen_search"; }
+    const Text& Host(const SiteSettings& sites) const override { return sites.lewenSearch; }
+
+    Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
+                                             StopToken stop) const override {
+        const Text url = SiteBSearchUrl(sites, word);
+        const PageResult fetched = FetchSinglePage(url, PageForm::kText, std::move(stop));
+        if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
+            return Unexpected(*std::move(failure));
+        }
+        SearchHits found;
+        found.holdsTitle = Find(fetched.body, TitleAttribute(word)) != -1;
+        found.hits = SiteBHits(fetched.body, word);
+        for (SearchHit& hit : found.hits) {
+            hit.title = Text(word);
+            hit.source = this;
+        }
+        return found;
+    }
+
+    // Empty when the hit has no address or the novel's page lacks the label.
+    Expected<Text, SiteFailure> LatestChapter(const SearchHit& hit, StopToken stop) const override {
+        if (hit.url.empty()) {
+            return Text();
+        }
+        const PageResult fetched = SimpleFetchPage(hit.url, std::move(stop));
+        if (std::optional<SiteFailure> failure = SiteFailureOf(hit.url, fetched)) {
+            return Unexpected(*std::move(failure));
+        }
+        return LatestChapterOfNovelPage(fetched.body);
+    }
+
+    Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
+        const Text bookPage =
+            "http://" + NovelHost(url) + "/book/" + Right(url, kBookIdBytes) + "/index.html";
+        const PageResult fetched = SimpleFetchPage(bookPage, stop);
+        if (std::optional<SiteFailure> failure = SiteFailureOf(bookPage, fetched)) {
+            return Unexpected(*std::move(failure));
+        }
+        BookDetails book;
+        if (!fetched.Arrived()) {
+            return book;
+        }
+        const BookPage page = SiteBBookPage(fetched.body);
+        book.cover = FetchCover(page.coverUrl, stop);
+        // The site answers a missing cover with its not-found page, which only a text fetch shows.
+        book.coverNotFound = IsSiteBNotFoundPage(SimpleFetch(page.coverUrl, stop));
+        book.synopsis = page.synopsis;
+        return book;
+    }
+
+    PageForm PagesForm() const override { return PageForm::kBytes; }
+
+    // The links are relative to the novel's address.
+    Expected<ChapterList, MissingMarkers> ReadChapterList(const Text& page, const Text& novelUrl,
+                                                          const SiteSettings&) const override {
+        return CutChapterList(kChapterPages, page, novelUrl);
+    }
+
+    Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override {
+        return CutChapter(kChapterPages, page);
+    }
+};
+
+}  // namespace
+
+const BookSource& LewenSource() {
+    static const Lewen source;
+    return source;
+}
+
+Text SiteBSearchUrl(const SiteSettings& sites, std::string_view word) {
+    return sites.lewenSearch + SearchQuery(word, "10812830194541318453");
+}
+
+}  // namespace vazoz
