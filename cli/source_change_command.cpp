@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <iostream>
 
+#include "catalogue/built_in_sources.h"
 #include "cli/call_arguments.h"
 #include "cli/source_folder.h"
 #include "cli/source_subcommand.h"
 #include "cli/usage.h"
+#include "sites/rules/source_change.h"
 #include "sites/rules/source_text.h"
 
 namespace vazoz::cli {
 namespace {
 
-enum class Change { kEnable, kDisable, kRemove };
+using Change = rules::SourceChange;
 
 // What a change says when done, and when a built-in site is named ("" where that is no
 // refusal: a built-in site is always enabled already).
@@ -92,19 +94,6 @@ std::optional<std::vector<Target>> Targets(const rules::SourceStore& store, Chan
     return targets;
 }
 
-rules::Outcome<rules::Done, rules::StoreFault> Apply(rules::SourceStore& store, Change change,
-                                                     const std::string& url) {
-    if (change == Change::kRemove) {
-        return store.Remove(url);
-    }
-    const bool enabled = change == Change::kEnable;
-    // A file is written only when it changes: it may be a person's own, laid out by hand.
-    if (store.Find(url)->enabled == enabled) {
-        return rules::Done{};
-    }
-    return store.SetEnabled(url, enabled);
-}
-
 int RunChange(Change change, const CliCommand& self, std::span<const std::string> args) {
     const ArgumentSplit split = SplitArguments(args, {});
     if (!split.call) {
@@ -125,7 +114,7 @@ int RunChange(Change change, const CliCommand& self, std::span<const std::string
     for (const Target& target : *targets) {
         if (!target.url.empty()) {
             const rules::Outcome<rules::Done, rules::StoreFault> done =
-                Apply(store, change, target.url);
+                rules::ChangeSource(store, change, target.url);
             if (!done) {
                 std::cerr << rules::StoreFaultText(done.error(), target.url) << '\n';
                 status = kExitFailed;

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "cli/call_arguments.h"
-#include "cli/source_input.h"
 #include "cli/source_subcommand.h"
 #include "cli/usage.h"
+#include "sites/rules/source_input.h"
 #include "sites/rules/source_line.h"
 
 namespace vazoz::cli {
@@ -25,7 +25,8 @@ int RunSourceCheck(const CliCommand& self, std::span<const std::string> args) {
     int sources = 0;
     int usable = 0;
     for (std::string_view path : split.call->positional) {
-        const Expected<rules::SourceDocument, InputFault> document = ReadSourceFileInput(path);
+        const rules::Outcome<rules::SourceDocument, rules::InputFault> document =
+            rules::ReadSourceFileInput(path);
         if (!document) {
             std::cout.flush();
             std::cerr << document.error().message << '\n';
@@ -33,7 +34,7 @@ int RunSourceCheck(const CliCommand& self, std::span<const std::string> args) {
             continue;
         }
         std::cout.flush();
-        for (const std::string& line : NotSourceLines(path, *document)) {
+        for (const std::string& line : rules::NotSourceLines(path, *document)) {
             std::cerr << line << '\n';
         }
         for (const rules::SourceEntry& entry : document->entries) {

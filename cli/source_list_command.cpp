@@ -2,6 +2,7 @@
 #include <array>
 #include <iostream>
 
+#include "catalogue/built_in_sources.h"
 #include "cli/call_arguments.h"
 #include "cli/source_folder.h"
 #include "cli/source_subcommand.h"

@@ -24,6 +24,7 @@
 #include "gui/main/update_window.h"
 #include "gui/settings/settings_window.h"
 #include "gui/shelf/bookshelf_window.h"
+#include "gui/sources/sources_window.h"
 #include "gui/widgets/outer_geometry.h"
 #include "gui/widgets/placed_widget.h"
 #include "gui/widgets/qt_result_table.h"
@@ -36,6 +37,7 @@
 #include "settings/site_settings.h"
 #include "settings/version.h"
 #include "shelf/bookshelf.h"
+#include "sites/rules/source_store.h"
 
 namespace vazoz {
 namespace {
@@ -115,6 +117,7 @@ MainWindow::MainWindow(QWidget* parent)
     detailsEntry_ = menu_->addAction(QStringLiteral("简介"), this, &MainWindow::ShowDetails);
     downloadEntry_ = menu_->addAction(QStringLiteral("下载"), this, &MainWindow::StartDownload);
     menu_->addAction(QStringLiteral("书架"), this, &MainWindow::ShowShelf);
+    menu_->addAction(QStringLiteral("书源"), this, &MainWindow::ShowSources);
     menu_->addSeparator();
     menu_->addAction(QStringLiteral("设置"), this, &MainWindow::ShowSettings);
     menu_->addAction(QStringLiteral("关于"), this, &MainWindow::ShowAbout);
@@ -310,6 +313,11 @@ void MainWindow::StartDownload() {
 
 void MainWindow::ShowShelf() {
     BookshelfWindow window(DefaultShelfFile(), JobEnvironment(), this);
+    window.exec();
+}
+
+void MainWindow::ShowSources() {
+    SourcesWindow window(rules::SourceFolder(), LoadSiteSettings(), this);
     window.exec();
 }
 

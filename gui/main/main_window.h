@@ -75,6 +75,7 @@ class MainWindow : public QWidget {
     void ShowDetails();
     void StartDownload();
     void ShowShelf();
+    void ShowSources();
     void ShowSettings();
     void ShowAbout();
     void FirstTick();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "gui/jobs/progress_window.h"
 #include "gui/main/main_window.h"
 #include "gui/shelf/bookshelf_window.h"
+#include "gui/sources/sources_window.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_grid_view.h"
 #include "net/encoding.h"
@@ -29,6 +31,7 @@
 #include "shelf/bookshelf.h"
 #include "sites/biquge/biquge_source.h"
 #include "sites/lewen/lewen_source.h"
+#include "sites/rules/source_store.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"
@@ -197,9 +200,10 @@ class MainWindowTest : public QObject {
         for (const QAction* entry : shown.window.Menu()->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
-        QCOMPARE(entries, QStringList({QStringLiteral("简介"), QStringLiteral("下载"),
-                                       QStringLiteral("书架"), QStringLiteral("-"),
-                                       QStringLiteral("设置"), QStringLiteral("关于")}));
+        QCOMPARE(entries,
+                 QStringList({QStringLiteral("简介"), QStringLiteral("下载"),
+                              QStringLiteral("书架"), QStringLiteral("书源"), QStringLiteral("-"),
+                              QStringLiteral("设置"), QStringLiteral("关于")}));
     }
 
     void startUpStartsTheClockAndMakesTheFolders() {
@@ -292,8 +296,9 @@ class MainWindowTest : public QObject {
         QTEST(entries[0]->isEnabled(), "details");
         QTEST(entries[1]->isEnabled(), "download");
         QVERIFY(entries[2]->isEnabled());
-        QVERIFY(entries[4]->isEnabled());
+        QVERIFY(entries[3]->isEnabled());
         QVERIFY(entries[5]->isEnabled());
+        QVERIFY(entries[6]->isEnabled());
         if (QTest::currentDataTag() == QByteArray("grid, rows 3 to 5, on row 7")) {
             test::Screenshot(shown.window, QStringLiteral("main-window-right-click"));
             test::Screenshot(*menu, QStringLiteral("main-window-menu"));
@@ -311,8 +316,9 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("window");
         QTest::newRow("简介") << 0 << "vazoz::DetailsWindow";
         QTest::newRow("书架") << 2 << "vazoz::BookshelfWindow";
-        QTest::newRow("设置") << 4 << "vazoz::SettingsWindow";
-        QTest::newRow("关于") << 5 << "vazoz::AboutWindow";
+        QTest::newRow("书源") << 3 << "vazoz::SourcesWindow";
+        QTest::newRow("设置") << 5 << "vazoz::SettingsWindow";
+        QTest::newRow("关于") << 6 << "vazoz::AboutWindow";
     }
 
     void menuEntriesOpenTheirWindows() {
@@ -360,6 +366,38 @@ class MainWindowTest : public QObject {
         shown.window.Menu()->actions()[2]->trigger();
         QVERIFY(watch.Seen());
         QCOMPARE(titles, QStringList({ToQString(novel.title)}));
+    }
+
+    void sourcesEntryShowsTheSourcesOfTheCacheFolder() {
+        test::StandInHome home;
+        QVERIFY(home.standIn().WriteRuleSources(rules::SourceFolder()));
+        QStringList expected = {QStringLiteral("笔趣阁"), QStringLiteral("乐文")};
+        for (const testsites::RuleSourceInfo& source : home.standIn().RuleSources()) {
+            expected << QString::fromStdString(source.name);
+        }
+        ShownWindow shown;
+        QTest::mouseClick(&shown.window, Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(shown.window.Menu()->isVisible());
+        QAction* entry = shown.window.Menu()->actions()[3];
+        QCOMPARE(entry->text(), QStringLiteral("书源"));
+        QStringList names;
+        test::ModalWatch<SourcesWindow> watch([&names](SourcesWindow& window) {
+            const auto* table = Find<QTableView>(window, "高级表格1");
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                names << table->model()->index(row, 0).data().toString();
+            }
+            window.close();
+        });
+        entry->trigger();
+        QVERIFY(watch.Seen());
+        // The built-in sites first, then every source of the folder (the sources' window's
+        // own test checks their order).
+        QCOMPARE(names.mid(0, 2), expected.mid(0, 2));
+        QStringList ruleNames = names.mid(2);
+        QStringList expectedRuleNames = expected.mid(2);
+        ruleNames.sort();
+        expectedRuleNames.sort();
+        QCOMPARE(ruleNames, expectedRuleNames);
     }
 
     void downloadPausesTheRunAndGetsTheSelectedRows() {

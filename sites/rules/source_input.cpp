@@ -1,4 +1,4 @@
-#include "cli/source_input.h"
+#include "sites/rules/source_input.h"
 
 #include <cctype>
 #include <filesystem>
@@ -11,34 +11,33 @@
 #include "sites/rules/source_text.h"
 #include "sites/rules/url_address.h"
 
-namespace vazoz::cli {
+namespace vazoz::rules {
 namespace {
 
 std::string Reasoned(std::string_view what, std::string_view input, std::string_view reason) {
     std::string line(what);
-    line.append(rules::OneLine(input)).append("（").append(reason).append("）");
+    line.append(OneLine(input)).append("（").append(reason).append("）");
     return line;
 }
 
-Unexpected<InputFault> FileFault(std::string_view path, std::string_view reason) {
-    return Unexpected(InputFault{false, Reasoned("书源文件无法读取：", path, reason)});
+Failed<InputFault> FileFault(std::string_view path, std::string_view reason) {
+    return Failed{InputFault{false, Reasoned("书源文件无法读取：", path, reason)}};
 }
 
-Unexpected<InputFault> AddressFault(std::string_view address, std::string_view reason) {
-    return Unexpected(InputFault{false, Reasoned("书源地址无法读取：", address, reason)});
+Failed<InputFault> AddressFault(std::string_view address, std::string_view reason) {
+    return Failed{InputFault{false, Reasoned("书源地址无法读取：", address, reason)}};
 }
 
 std::string TooLargeReason() {
-    return "超过 " + std::to_string(rules::kMaxSourceFileBytes >> 20) + " MB";
+    return "超过 " + std::to_string(kMaxSourceFileBytes >> 20) + " MB";
 }
 
 // The document the text holds, or why it holds none as `fault` words it.
 template <typename Fault>
-Expected<rules::SourceDocument, InputFault> DocumentOf(std::string_view text, Fault fault) {
-    rules::Outcome<rules::SourceDocument, rules::DocumentFault> document =
-        rules::ReadSourceDocument(text);
+Outcome<SourceDocument, InputFault> DocumentOf(std::string_view text, Fault fault) {
+    Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(text);
     if (!document) {
-        return fault(rules::DocumentFaultText(document.error()));
+        return fault(DocumentFaultText(document.error()));
     }
     return std::move(document).value();
 }
@@ -59,26 +58,23 @@ bool IsAddressArgument(std::string_view argument) {
     return true;
 }
 
-Expected<rules::SourceDocument, InputFault> ReadSourceFileInput(std::string_view path) {
-    rules::Outcome<std::string, std::string> text =
-        rules::ReadSourceFile(std::filesystem::path(path));
+Outcome<SourceDocument, InputFault> ReadSourceFileInput(std::string_view path) {
+    Outcome<std::string, std::string> text = ReadSourceFile(std::filesystem::path(path));
     if (!text) {
         return FileFault(path, text.error());
     }
     return DocumentOf(*text, [path](std::string_view reason) { return FileFault(path, reason); });
 }
 
-Expected<rules::SourceDocument, InputFault> FetchSourceInput(std::string_view address,
-                                                             StopToken stop) {
-    const rules::Outcome<std::string, rules::UrlFault> url =
-        rules::ResolveHttpUrl(address, address);
+Outcome<SourceDocument, InputFault> FetchSourceInput(std::string_view address, StopToken stop) {
+    const Outcome<std::string, UrlFault> url = ResolveHttpUrl(address, address);
     if (!url) {
-        return AddressFault(address, rules::UrlFaultText(url.error()));
+        return AddressFault(address, UrlFaultText(url.error()));
     }
     CurlEasy easy;
     HttpOptions options;
     options.stop = std::move(stop);
-    options.bodyLimit = rules::kMaxSourceFileBytes;
+    options.bodyLimit = kMaxSourceFileBytes;
     TransferOutcome outcome = HttpExchange(easy.get(), ExchangeConnection{}, *url, options);
     const std::string body = std::move(outcome.body.raw);
     outcome.body = {};
@@ -87,7 +83,7 @@ Expected<rules::SourceDocument, InputFault> FetchSourceInput(std::string_view ad
         case PageFailure::kNone:
             break;
         case PageFailure::kStopped:
-            return Unexpected(InputFault{true, {}});
+            return Failed{InputFault{true, {}}};
         case PageFailure::kTooLarge:
             return AddressFault(address, TooLargeReason());
         default:
@@ -97,21 +93,20 @@ Expected<rules::SourceDocument, InputFault> FetchSourceInput(std::string_view ad
                       [address](std::string_view reason) { return AddressFault(address, reason); });
 }
 
-std::vector<std::string> NotSourceLines(std::string_view input,
-                                        const rules::SourceDocument& document) {
+std::vector<std::string> NotSourceLines(std::string_view input, const SourceDocument& document) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < document.entries.size(); ++i) {
-        const rules::SourceEntry& entry = document.entries[i];
+        const SourceEntry& entry = document.entries[i];
         if (entry.source) {
             continue;
         }
-        std::string place(rules::OneLine(input));
+        std::string place(OneLine(input));
         if (document.array) {
             place += " 第 " + std::to_string(i + 1) + " 项";
         }
-        lines.push_back(Reasoned("书源无法读取：", place, rules::EntryFaultText(entry.problem)));
+        lines.push_back(Reasoned("书源无法读取：", place, EntryFaultText(entry.problem)));
     }
     return lines;
 }
 
-}  // namespace vazoz::cli
+}  // namespace vazoz::rules

@@ -1,0 +1,308 @@
+#include "gui/sources/sources_window.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelection>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <algorithm>
+#include <array>
+#include <set>
+#include <utility>
+
+#include "catalogue/built_in_sources.h"
+#include "gui/sources/source_table_model.h"
+#include "gui/widgets/outer_geometry.h"
+#include "gui/widgets/placed_widget.h"
+#include "sites/rules/source_input.h"
+
+namespace vazoz {
+namespace {
+
+// The last column (状态) takes what the others leave.
+constexpr std::array<int, SourceTableModel::kColumns - 1> kColumnWidths = {170, 220, 90, 44};
+
+// A report longer than this shows its first lines, and the whole in the message's details.
+constexpr int kShownReportLines = 30;
+
+constexpr QRect kTablePlace{5, 5, 750, 370};
+constexpr QRect kTableAbovePlace{5, 5, 750, 306};  // when the folder has files it cannot read
+constexpr QRect kProblemsPlace{5, 315, 750, 60};
+constexpr int kButtonsTop = 384;
+
+QPushButton* Button(const char* caption, const char* name, int x, QWidget* window) {
+    auto* button = Placed(new QPushButton(QString::fromUtf8(caption), window), name,
+                          {x, kButtonsTop, 100, 30});
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString Lines(const std::vector<std::string>& lines) {
+    QStringList texts;
+    for (const std::string& line : lines) {
+        texts << QString::fromStdString(line);
+    }
+    return texts.join(u'\n');
+}
+
+// A message with the report's lines; a long report is cut in its text and whole in its details.
+void ShowReport(QWidget* parent, QMessageBox::Icon icon, const std::vector<std::string>& lines) {
+    QMessageBox box(icon, QStringLiteral("导入书源"), {}, QMessageBox::Ok, parent);
+    if (static_cast<int>(lines.size()) <= kShownReportLines) {
+        box.setText(Lines(lines));
+    } else {
+        const std::vector<std::string> first(lines.begin(), lines.begin() + kShownReportLines);
+        box.setText(Lines(first) +
+                    QStringLiteral("\n……（共 %1 行，见详细信息）").arg(lines.size()));
+        box.setDetailedText(Lines(lines));
+    }
+    box.exec();
+}
+
+}  // namespace
+
+SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, QWidget* parent)
+    : QDialog(parent),
+      store_(std::move(folder)),
+      sites_(std::move(sites)),
+      model_(new SourceTableModel(this)),
+      table_(Placed(new QTableView(this), "高级表格1", kTablePlace)),
+      problems_(Placed(new QPlainTextEdit(this), "编辑框1", kProblemsPlace)),
+      importButton_(Button("导入", "按钮1", 5, this)),
+      importMenu_(new QMenu(importButton_)),
+      enableButton_(Button("启用", "按钮2", 131, this)),
+      disableButton_(Button("停用", "按钮3", 257, this)),
+      testButton_(Button("测试", "按钮4", 383, this)),
+      removeButton_(Button("删除", "按钮5", 509, this)),
+      mailbox_(this) {
+    setWindowTitle(QStringLiteral("书源"));
+    KeepOuterSize(*this, kOuterSize);
+
+    table_->setModel(model_);
+    for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
+        table_->setColumnWidth(column, kColumnWidths[static_cast<std::size_t>(column)]);
+    }
+    table_->verticalHeader()->hide();
+    // Every row is one line of one height: the view needs to measure nothing per row.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(24);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    problems_->setReadOnly(true);
+    problems_->hide();
+
+    importMenu_->addAction(QStringLiteral("从文件导入…"), this, &SourcesWindow::ImportFiles);
+    importMenu_->addAction(QStringLiteral("从网址导入…"), this, &SourcesWindow::ImportAddress);
+    importButton_->setMenu(importMenu_);
+    // Searching by rules is not in this program yet: the test has nothing to run.
+    testButton_->setEnabled(false);
+    testButton_->setToolTip(QStringLiteral("需要规则引擎的搜索"));
+    const QString builtInTip = QStringLiteral("内置书源不能停用或删除");
+    disableButton_->setToolTip(builtInTip);
+    removeButton_->setToolTip(builtInTip);
+
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SourcesWindow::EnableButtons);
+    connect(enableButton_, &QPushButton::clicked, this, &SourcesWindow::EnableSelected);
+    connect(disableButton_, &QPushButton::clicked, this, &SourcesWindow::DisableSelected);
+    connect(removeButton_, &QPushButton::clicked, this, &SourcesWindow::RemoveSelected);
+
+    Reload();
+}
+
+SourcesWindow::~SourcesWindow() {
+    mailbox_.Close();
+    importer_.request_stop();
+}
+
+void SourcesWindow::done(int result) {
+    mailbox_.Close();
+    importer_.request_stop();
+    QDialog::done(result);
+}
+
+void SourcesWindow::Reload(const std::vector<std::string>& selectUrls) {
+    const std::vector<std::string> unreadable = store_.Load();
+    const std::vector<BuiltInSource> builtIns = BuiltInSources(sites_);
+    model_->Show(builtIns, store_);
+    problems_->setPlainText(Lines(unreadable));
+    problems_->setVisible(!unreadable.empty());
+    table_->setGeometry(unreadable.empty() ? kTablePlace : kTableAbovePlace);
+
+    const std::set<QString> wanted = [&selectUrls] {
+        std::set<QString> urls;
+        for (const std::string& url : selectUrls) {
+            urls.insert(QString::fromStdString(url));
+        }
+        return urls;
+    }();
+    QItemSelection selection;
+    for (int row = 0; !wanted.empty() && row < model_->rowCount(); ++row) {
+        const SourceTableRow& shown = model_->Row(row);
+        if (!shown.builtIn && wanted.contains(shown.url)) {
+            selection.select(model_->index(row, 0),
+                             model_->index(row, SourceTableModel::kColumns - 1));
+        }
+    }
+    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    EnableButtons();
+}
+
+std::vector<std::string> SourcesWindow::SelectedUrls() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+        if (index.row() < model_->rowCount() && !model_->Row(index.row()).builtIn) {
+            rows.push_back(index.row());
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    // The rule sources follow the built-in sites in the table as in the store.
+    const std::vector<const rules::RuleSource*> sources = store_.Sources();
+    const int firstRuleRow = model_->rowCount() - static_cast<int>(sources.size());
+    std::vector<std::string> urls;
+    for (int row : rows) {
+        urls.push_back(sources[static_cast<std::size_t>(row - firstRuleRow)]->url);
+    }
+    return urls;
+}
+
+void SourcesWindow::EnableButtons() {
+    const bool picked = !SelectedUrls().empty() && !importing_;
+    for (QPushButton* button : {enableButton_, disableButton_, removeButton_}) {
+        button->setEnabled(picked);
+    }
+    importButton_->setEnabled(!importing_);
+}
+
+void SourcesWindow::EnableSelected() {
+    ApplyToSelected(rules::SourceChange::kEnable);
+}
+
+void SourcesWindow::DisableSelected() {
+    ApplyToSelected(rules::SourceChange::kDisable);
+}
+
+void SourcesWindow::RemoveSelected() {
+    const std::vector<std::string> urls = SelectedUrls();
+    if (urls.empty() || importing_) {
+        return;
+    }
+    const QString question =
+        urls.size() == 1
+            ? QStringLiteral("确定删除书源“%1”吗？它的文件会从书源文件夹中删去。")
+                  .arg(QString::fromStdString(store_.Find(urls.front())->name))
+            : QStringLiteral("确定删除选中的 %1 个书源吗？它们的文件会从书源文件夹中删去。")
+                  .arg(urls.size());
+    if (QMessageBox::question(this, QStringLiteral("删除书源"), question) != QMessageBox::Yes) {
+        return;
+    }
+    ApplyToSelected(rules::SourceChange::kRemove);
+}
+
+void SourcesWindow::ApplyToSelected(rules::SourceChange change) {
+    const std::vector<std::string> urls = SelectedUrls();
+    if (urls.empty() || importing_) {
+        return;
+    }
+    std::vector<std::string> faults;
+    for (const std::string& url : urls) {
+        const rules::Outcome<rules::Done, rules::StoreFault> done =
+            rules::ChangeSource(store_, change, url);
+        if (!done) {
+            faults.push_back(rules::StoreFaultText(done.error(), url));
+        }
+    }
+    Reload(change == rules::SourceChange::kRemove ? std::vector<std::string>{} : urls);
+    if (!faults.empty()) {
+        QMessageBox::warning(this, QStringLiteral("书源"), Lines(faults));
+    }
+}
+
+void SourcesWindow::ImportFiles() {
+    QFileDialog dialog(this, QStringLiteral("导入书源"));
+    // Qt's own dialog, the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(
+        {QStringLiteral("书源文件 (*.json *.txt)"), QStringLiteral("所有文件 (*)")});
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles()) {
+        files.push_back(QFile::encodeName(file).toStdString());
+    }
+    StartImport(std::move(files));
+}
+
+void SourcesWindow::ImportAddress() {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("导入书源"));
+    dialog.setLabelText(QStringLiteral("书源网址（http 或 https）："));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.resize(420, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QString address = dialog.textValue().trimmed();
+    if (address.isEmpty()) {
+        return;
+    }
+    if (!rules::IsAddressArgument(address.toStdString())) {
+        QMessageBox::warning(this, QStringLiteral("导入书源"),
+                             QStringLiteral("不是网址：%1").arg(address));
+        return;
+    }
+    StartImport({address.toStdString()});
+}
+
+void SourcesWindow::StartImport(std::vector<std::string> inputs) {
+    if (inputs.empty() || importing_ || !mailbox_.IsOpen()) {
+        return;
+    }
+    importing_ = true;
+    EnableButtons();
+    // The worker's store is its own (one store a thread); this window writes nothing meanwhile.
+    importer_ = std::jthread([this, folder = store_.folder(), inputs = std::move(inputs),
+                              mailbox = mailbox_](StopToken stop) {
+        rules::ReadInputs read = rules::ReadImportInputs(inputs, stop);
+        rules::ImportRun run;
+        if (!read.stopped && read.faults.empty()) {
+            rules::SourceStore store(folder);
+            store.Load();
+            run = rules::ImportDocuments(store, std::move(read.inputs), stop);
+        }
+        read.inputs.clear();
+        mailbox.Post(
+            [this, read = std::move(read), run = std::move(run)] { ShowImport(read, run); });
+    });
+}
+
+void SourcesWindow::ShowImport(const rules::ReadInputs& read, const rules::ImportRun& run) {
+    importing_ = false;
+    Reload();
+    if (!read.faults.empty()) {
+        // Nothing was imported: an input that cannot be read refuses the import as a whole.
+        ShowReport(this, QMessageBox::Warning, read.faults);
+    } else {
+        std::vector<std::string> lines;
+        for (const rules::ImportLine& line : run.lines) {
+            lines.push_back(line.text);
+        }
+        if (lines.empty()) {
+            lines.emplace_back("没有导入任何书源");
+        }
+        ShowReport(this, run.imported > 0 ? QMessageBox::Information : QMessageBox::Warning, lines);
+    }
+    emit importFinished();
+}
+
+}  // namespace vazoz

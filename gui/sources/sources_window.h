@@ -1,0 +1,85 @@
+// The sources' window: every book source, the built-in sites first, in a table (名称, 网址,
+// 分组, 启用, 状态), with the buttons that import sources from a file or an address, switch the
+// selected ones on or off, test one, and remove them.
+//
+// The window reads the source folder on the UI thread and writes a change of the selection
+// there at once (one small file per source). An import, which may fetch an address or bring
+// thousands of sources, runs on the window's own worker with a store of its own; its report
+// comes back through the mailbox, and the window then reads the folder again.
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/widgets/ui_mailbox.h"
+#include "settings/site_settings.h"
+#include "sites/rules/source_change.h"
+#include "sites/rules/source_import.h"
+#include "sites/rules/source_store.h"
+
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace vazoz {
+
+class SourceTableModel;
+
+class SourcesWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr QSize kOuterSize{760, 424};
+
+    SourcesWindow(std::filesystem::path folder, SiteSettings sites, QWidget* parent = nullptr);
+    ~SourcesWindow() override;
+
+    // Every way of closing the window ends here; an import still running stops between two
+    // sources and shows nothing more.
+    void done(int result) override;
+
+    // The two entries of 导入 (按钮1), and the click handlers of 按钮2, 按钮3 and 按钮5.
+    void ImportFiles();
+    void ImportAddress();
+    void EnableSelected();
+    void DisableSelected();
+    void RemoveSelected();
+
+    // Starts an import of files and http(s) addresses, as `vazoz-cli source import` takes them.
+    void StartImport(std::vector<std::string> inputs);
+
+  signals:
+    // An import ran to its end and its report has been shown.
+    void importFinished();
+
+  private:
+    // Reads the folder again and shows it; the rows of `selectUrls` are selected afterwards.
+    void Reload(const std::vector<std::string>& selectUrls = {});
+    void ShowImport(const rules::ReadInputs& read, const rules::ImportRun& run);
+    void ApplyToSelected(rules::SourceChange change);
+    void EnableButtons();
+    // The bookSourceUrls of the selected rule sources, top to bottom; built-in sites are left out.
+    std::vector<std::string> SelectedUrls() const;
+
+    rules::SourceStore store_;
+    SiteSettings sites_;
+    SourceTableModel* model_;
+    QTableView* table_;
+    QPlainTextEdit* problems_;
+    QPushButton* importButton_;
+    QMenu* importMenu_;
+    QPushButton* enableButton_;
+    QPushButton* disableButton_;
+    QPushButton* testButton_;
+    QPushButton* removeButton_;
+    bool importing_ = false;
+    UiMailbox mailbox_;
+    // Last member: it is stopped and joined first, while everything it uses still exists.
+    std::jthread importer_;
+};
+
+}  // namespace vazoz

@@ -1,0 +1,360 @@
+// The sources' window over a real source folder in a temporary home whose settings send every
+// host to the loopback stand-in; imports read real files and fetch from a server on 127.0.0.1.
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <fstream>
+#include <map>
+
+#include "gui/sources/sources_window.h"
+#include "net/encoding.h"
+#include "sites/rules/source_store.h"
+#include "tests/gui/modal_watch.h"
+#include "tests/gui/screenshot.h"
+#include "tests/net/loopback_server.h"
+#include "tests/support/stand_in_home.h"
+#include "tests/support/time_bound.h"
+
+using namespace vazoz;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class Control>
+Control* Find(QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromUtf8(name));
+    if (control == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return control;
+}
+
+// A source that can be used here, with `more` members (each ending with a comma) in front of
+// its rules.
+std::string Source(const std::string& name, const std::string& url, const std::string& more = "") {
+    return R"({"bookSourceName":")" + name + R"(","bookSourceUrl":")" + url + R"(",)" + more +
+           R"("searchUrl":"/search?q={{key}}",)"
+           R"("ruleSearch":{"bookList":"class.book","name":"tag.a@text","bookUrl":"tag.a@href"},)"
+           R"("ruleToc":{"chapterList":"id.list@tag.a","chapterName":"text","chapterUrl":"href"},)"
+           R"("ruleContent":{"content":"id.content@html"}})";
+}
+
+std::string Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return file.string();
+}
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file of the source folder with its bytes.
+std::map<std::string, std::string> FolderContents() {
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (fs::directory_iterator entry(rules::SourceFolder(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        contents[entry->path().filename().string()] = Contents(entry->path());
+    }
+    return contents;
+}
+
+QStringList RowTexts(QTableView* table, int row) {
+    QStringList texts;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        texts << table->model()->index(row, column).data().toString();
+    }
+    return texts;
+}
+
+QList<QStringList> AllRows(QTableView* table) {
+    QList<QStringList> rows;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        rows << RowTexts(table, row);
+    }
+    return rows;
+}
+
+void SelectRow(QTableView* table, int row) {
+    table->selectionModel()->clearSelection();
+    const QRect place = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+// The window shown over this home's folder, as the main window opens it.
+struct ShownWindow {
+    explicit ShownWindow(const test::StandInHome& home)
+        : window(rules::SourceFolder(), home.sites()) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QTableView* Table() { return Find<QTableView>(window, "高级表格1"); }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(window, name); }
+
+    SourcesWindow window;
+};
+
+QStringList BuiltInRow(const char* name, const test::StandInHome& home) {
+    return {QString::fromUtf8(name), QString::fromStdString(GbkToUtf8(home.sites().biquge)),
+            QString(), QStringLiteral("启用"), QStringLiteral("内置")};
+}
+
+QStringList RuleRow(const QString& name, const QString& url, const QString& group = {},
+                    const QString& enabled = QStringLiteral("启用"),
+                    const QString& status = QStringLiteral("可用")) {
+    return {name, url, group, enabled, status};
+}
+
+// The report of an import: the text of the message it ends with.
+QString ImportReport(SourcesWindow& window, const std::function<void()>& start) {
+    QString report;
+    test::ModalWatch<QMessageBox> watch([&report](QMessageBox& box) {
+        report = box.text();
+        box.accept();
+    });
+    QSignalSpy finished(&window, &SourcesWindow::importFinished);
+    start();
+    if (!finished.wait(20000)) {
+        qWarning("the import did not finish");
+    }
+    return report;
+}
+
+}  // namespace
+
+class SourcesWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void showsTheBuiltInSitesFirstThenTheFolderInItsOrder() {
+        test::StandInHome home;
+        const fs::path folder = rules::SourceFolder();
+        // Files in the order of their names; an array file in its own order.
+        Write(folder / "b.json", "[" + Source("乙 🌙", "http://b.example") + "," +
+                                     Source("丙", "http://c.example", R"("enabled":false,)") + "]");
+        Write(folder / "a.json", Source("甲", "http://a.example", R"("bookSourceGroup":"精校",)"));
+        Write(folder / "d.json", Source("丁", "http://d.example", R"("header":"@js:result",)"));
+        ShownWindow shown(home);
+        QTableView* table = shown.Table();
+        QStringList headers;
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            headers << table->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        QCOMPARE(headers, QStringList({QStringLiteral("名称"), QStringLiteral("网址"),
+                                       QStringLiteral("分组"), QStringLiteral("启用"),
+                                       QStringLiteral("状态")}));
+        QStringList lewen = BuiltInRow("乐文", home);
+        lewen[1] = QString::fromStdString(GbkToUtf8(home.sites().lewenSearch));
+        QCOMPARE(
+            AllRows(table),
+            QList<QStringList>({
+                BuiltInRow("笔趣阁", home),
+                lewen,
+                RuleRow(QStringLiteral("甲"), QStringLiteral("http://a.example"),
+                        QStringLiteral("精校")),
+                // Characters GBK lacks stay whole.
+                RuleRow(QStringLiteral("乙 🌙"), QStringLiteral("http://b.example")),
+                RuleRow(QStringLiteral("丙"), QStringLiteral("http://c.example"), {},
+                        QStringLiteral("停用")),
+                RuleRow(QStringLiteral("丁"), QStringLiteral("http://d.example"), {},
+                        QStringLiteral("启用"), QStringLiteral("不可用：header（JavaScript）")),
+            }));
+        QVERIFY(!Find<QPlainTextEdit>(shown.window, "编辑框1")->isVisible());
+
+        // Nothing to change while nothing is selected, or a built-in site alone; the test
+        // waits for the rule engine's search.
+        QVERIFY(shown.Button("按钮1")->isEnabled());
+        for (const char* name : {"按钮2", "按钮3", "按钮5"}) {
+            QVERIFY(!shown.Button(name)->isEnabled());
+        }
+        SelectRow(table, 0);
+        for (const char* name : {"按钮2", "按钮3", "按钮5"}) {
+            QVERIFY(!shown.Button(name)->isEnabled());
+        }
+        QVERIFY(!shown.Button("按钮4")->isEnabled());
+        QCOMPARE(shown.Button("按钮4")->toolTip(), QStringLiteral("需要规则引擎的搜索"));
+        SelectRow(table, 3);
+        for (const char* name : {"按钮2", "按钮3", "按钮5"}) {
+            QVERIFY(shown.Button(name)->isEnabled());
+        }
+        test::Screenshot(shown.window, QStringLiteral("sources-window"));
+    }
+
+    void changesOfTheSelectionAreWrittenToTheirFiles_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("confirm");   // the answer to 删除's question
+        QTest::addColumn<QString>("aFile");  // a.json afterwards; "-" for no file
+        QTest::addColumn<QString>("aRow");   // the 启用 cell of 甲 afterwards; "-" for no row
+        QTest::newRow("停用") << "按钮3" << true << R"("enabled": false)"
+                              << "停用";
+        QTest::newRow("启用 of an enabled one writes nothing") << "按钮2" << true << ""
+                                                               << "启用";
+        QTest::newRow("删除") << "按钮5" << true << "-"
+                              << "-";
+        QTest::newRow("删除, answered no") << "按钮5" << false << ""
+                                           << "启用";
+    }
+
+    void changesOfTheSelectionAreWrittenToTheirFiles() {
+        QFETCH(QString, button);
+        QFETCH(bool, confirm);
+        QFETCH(QString, aFile);
+        QFETCH(QString, aRow);
+        test::StandInHome home;
+        const fs::path folder = rules::SourceFolder();
+        const std::string a = Source("甲", "http://a.example");
+        Write(folder / "a.json", a);
+        Write(folder / "b.json", Source("乙", "http://b.example"));
+        const std::string unreadable = Write(folder / "c.json", "{ not json");
+        ShownWindow shown(home);
+        SelectRow(shown.Table(), 2);
+        test::ModalWatch<QMessageBox> watch([confirm](QMessageBox& box) {
+            box.button(confirm ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QTest::mouseClick(shown.Button(button.toUtf8().constData()), Qt::LeftButton);
+        QCOMPARE(watch.Seen(), button == QStringLiteral("按钮5"));
+
+        const std::map<std::string, std::string> files = FolderContents();
+        if (aFile == QStringLiteral("-")) {
+            QVERIFY(!files.contains("a.json"));
+        } else if (aFile.isEmpty()) {
+            QCOMPARE(files.at("a.json"), a);
+        } else {
+            QVERIFY(files.at("a.json").find(aFile.toStdString()) != std::string::npos);
+        }
+        // The other sources' files, and one that cannot be read, stay as they were.
+        QCOMPARE(files.at("b.json"), Source("乙", "http://b.example"));
+        QCOMPARE(files.at("c.json"), std::string("{ not json"));
+        QTableView* table = shown.Table();
+        if (aRow == QStringLiteral("-")) {
+            QCOMPARE(table->model()->rowCount(), 3);
+            QCOMPARE(RowTexts(table, 2)[0], QStringLiteral("乙"));
+        } else {
+            QCOMPARE(RowTexts(table, 2)[0], QStringLiteral("甲"));
+            QCOMPARE(RowTexts(table, 2)[3], aRow);
+            // The row stays selected, for the next change.
+            QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        }
+    }
+
+    void aFileOfTheFolderThatCannotBeReadIsShown() {
+        test::StandInHome home;
+        const fs::path folder = rules::SourceFolder();
+        const std::string bad = Write(folder / "坏.json", "[{\"bookSourceName\": ");
+        Write(folder / "a.json", Source("甲", "http://a.example"));
+        ShownWindow shown(home);
+        const auto* problems = Find<QPlainTextEdit>(shown.window, "编辑框1");
+        QVERIFY(problems->isVisible());
+        const QString text = problems->toPlainText();
+        QVERIFY2(text.startsWith(QStringLiteral("书源文件无法读取：") +
+                                 QString::fromStdString(bad) + QStringLiteral("（")) &&
+                     text.endsWith(QStringLiteral("）")) && !text.contains(u'\n'),
+                 qPrintable(text));
+        QCOMPARE(shown.Table()->model()->rowCount(), 3);
+        test::Screenshot(shown.window, QStringLiteral("sources-window-unreadable-file"));
+    }
+
+    void importsFilesChosenInTheFileDialog() {
+        test::StandInHome home;
+        const fs::path inputs = home.path() / "inputs";
+        QVERIFY(home.standIn().WriteRuleSources(inputs));
+        const testsites::RuleSourceInfo& first = home.standIn().RuleSources().front();
+        const std::string array =
+            Write(inputs / "合集.json", "[" + Source("远甲", "http://127.0.0.1:8001") + ",{}]");
+        ShownWindow shown(home);
+        auto* menu = shown.Button("按钮1")->menu();
+        QVERIFY(menu != nullptr);
+        test::ModalWatch<QFileDialog> choose([&](QFileDialog& dialog) {
+            dialog.setDirectory(QString::fromStdString(inputs.string()));
+            dialog.selectFile(
+                QStringLiteral("\"%1\" \"合集.json\"").arg(QString::fromStdString(first.fileName)));
+            // accept() is the dialog's own: the button 打开 calls it.
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        const QString report =
+            ImportReport(shown.window, [menu] { menu->actions()[0]->trigger(); });
+        QVERIFY(choose.Seen());
+        QCOMPARE(report,
+                 QStringLiteral("已导入：%1\n书源无法读取：%2 第 2 项（没有 bookSourceUrl）\n"
+                                "已导入：远甲")
+                     .arg(QString::fromStdString(first.name), QString::fromStdString(array)));
+        const QList<QStringList> rows = AllRows(shown.Table());
+        QCOMPARE(rows.size(), 4);
+        QStringList names = {rows[2][0], rows[3][0]};
+        names.sort();
+        QStringList expected = {QString::fromStdString(first.name), QStringLiteral("远甲")};
+        expected.sort();
+        QCOMPARE(names, expected);
+        QCOMPARE(FolderContents().size(), std::size_t{2});
+    }
+
+    void importsFromAnAddressOffTheUiThread_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("report");  // %1: the address
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a source") << "/s.json" << 200 << "已导入：远乙" << 3;
+        // The reason is the request engine's; the message starts so.
+        QTest::newRow("a page that is missing")
+            << "/gone.json" << 404 << "书源地址无法读取：%1（" << 2;
+    }
+
+    void importsFromAnAddressOffTheUiThread() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, report);
+        test::StandInHome home;
+        test::LoopbackServer server;
+        server.Serve(path.toStdString(), {status,
+                                          {{"Content-Type", "application/json"}},
+                                          Source("远乙", "http://127.0.0.1:8002")});
+        const QString address =
+            QString::fromStdString("http://" + server.Address(path.toStdString()));
+        ShownWindow shown(home);
+        test::ModalWatch<QInputDialog> ask([&address](QInputDialog& dialog) {
+            dialog.setTextValue(address);
+            dialog.accept();
+        });
+        QMenu* menu = shown.Button("按钮1")->menu();
+        const QString said = ImportReport(shown.window, [menu] { menu->actions()[1]->trigger(); });
+        QVERIFY(ask.Seen());
+        if (status == 200) {
+            QCOMPARE(said, report);
+        } else {
+            QVERIFY2(said.startsWith(report.arg(address)), qPrintable(said));
+        }
+        QTEST(shown.Table()->model()->rowCount(), "rows");
+        QCOMPARE(server.Requests().size(), std::size_t{1});
+    }
+
+    void opensQuicklyOverThousandsOfSources() {
+        test::StandInHome home;
+        const fs::path folder = rules::SourceFolder();
+        constexpr int kSources = 4000;
+        // One file a source, as an import of a community collection leaves the folder.
+        for (int k = 0; k < kSources; ++k) {
+            const std::string number = std::to_string(k);
+            Write(folder / ("s" + number + ".json"),
+                  Source("书源" + number + " ✨", "http://s" + number + ".example"));
+        }
+        const double seconds = test::SecondsOf([&home] {
+            ShownWindow shown(home);
+            QCOMPARE(shown.Table()->model()->rowCount(), kSources + 2);
+            shown.Table()->scrollToBottom();
+            QCoreApplication::processEvents();
+        });
+        qInfo("%d sources: the window opened in %.3f s", kSources, seconds);
+        QVERIFY2(seconds < 1.0 * test::kSlowness, qPrintable(QString::number(seconds)));
+    }
+};
+
+QTEST_MAIN(SourcesWindowTest)
+#include "sources_window_test.moc"
