@@ -34,8 +34,8 @@ class ConnectionPool : public httplib::TaskQueue {
             ++impl_.accepted;
         }
         pool_.enqueue([this, connection = std::move(connection)] {
-            if (impl_.options.rtt.count() > 0) {
-                impl_.Wait(impl_.options.rtt);
+            if (const auto rtt = impl_.RoundTrip(); rtt.count() > 0) {
+                impl_.Wait(rtt);
             }
             connection();
         });
@@ -108,7 +108,7 @@ bool LoggedRequest::HasHeader(std::string_view name) const {
 }
 
 StandIn::Impl::Impl(StandInOptions givenOptions)
-    : options(std::move(givenOptions)), catalogue(options) {}
+    : options(std::move(givenOptions)), roundTripMs(options.rtt.count()), catalogue(options) {}
 
 bool StandIn::Impl::Wait(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex);
@@ -131,7 +131,7 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
         fault = faults.Take(request.target);
         record = updateRecordUtf8;
     }
-    if (options.rtt.count() > 0 && !Wait(options.rtt)) {
+    if (const auto rtt = RoundTrip(); rtt.count() > 0 && !Wait(rtt)) {
         return;
     }
     if (fault && fault->delay.count() > 0 && !Wait(fault->delay)) {
@@ -264,6 +264,10 @@ StandIn::~StandIn() {
     impl_->wake.notify_all();
     impl_->server.stop();
     impl_->thread.join();
+}
+
+void StandIn::SetRoundTrip(std::chrono::milliseconds rtt) {
+    impl_->roundTripMs = rtt.count();
 }
 
 int StandIn::Port() const {

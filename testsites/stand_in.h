@@ -184,6 +184,10 @@ class StandIn {
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
+    // From now on the server behaves as a site `rtt` away (see StandInOptions::rtt): a shelf
+    // can be filled at loopback speed and then updated from a distance.
+    void SetRoundTrip(std::chrono::milliseconds rtt);
+
     int Port() const;
     Text Host() const;     // "127.0.0.1:PORT"
     Text BaseUrl() const;  // "http://127.0.0.1:PORT"

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <shared_mutex>
@@ -25,6 +26,9 @@ struct StandIn::Impl {
     void BuildManifest();
 
     StandInOptions options;
+    // options.rtt at the start; SetRoundTrip changes it while connections are served.
+    std::atomic<std::chrono::milliseconds::rep> roundTripMs;
+    std::chrono::milliseconds RoundTrip() const { return std::chrono::milliseconds(roundTripMs); }
     Catalogue catalogue;
     int port = 0;
     std::string host;  // "127.0.0.1:PORT"

@@ -180,5 +180,23 @@ TEST(StandInNetwork, ANewConnectionCostsTwoRoundTripsAndAKeptOneOne) {
     EXPECT_EQ(sites.AcceptedConnections(), 1);
 }
 
+// A shelf is filled at loopback speed and then updated from a distance, on one server.
+TEST(StandInNetwork, ARoundTripSetWhileServingHoldsForTheAnswersAfterIt) {
+    StandIn sites;
+    PageFetcher fetcher;
+    auto timed = [&] {
+        const auto start = Clock::now();
+        EXPECT_TRUE(fetcher.Fetch(ChapterUrl(sites, 1), PageForm::kBytes, {}).Arrived());
+        return Clock::now() - start;
+    };
+    EXPECT_LT(timed(), 150ms);
+    sites.SetRoundTrip(150ms);
+    const auto distant = timed();
+    EXPECT_GE(distant, 150ms);
+    EXPECT_LT(distant, 290ms);  // the kept connection: one round trip
+    sites.SetRoundTrip(0ms);
+    EXPECT_LT(timed(), 150ms);
+}
+
 }  // namespace
 }  // namespace vazoz::testsites
