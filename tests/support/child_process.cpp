@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,14 +155,16 @@ std::optional<ChildExit> ChildProcess::Finish(std::chrono::milliseconds limit) {
         }
     }
     int waitStatus = 0;
-    while (::waitpid(pid_, &waitStatus, WNOHANG) == 0) {
+    rusage usage{};
+    while (::wait4(pid_, &waitStatus, WNOHANG, &usage) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;
         }
         ::usleep(10'000);
     }
     pid_ = -1;
-    return ChildExit{ExitStatus(waitStatus), out_, err_};
+    constexpr std::int64_t kKilobyte = 1024;  // ru_maxrss counts kilobytes
+    return ChildExit{ExitStatus(waitStatus), out_, err_, usage.ru_maxrss * kKilobyte};
 }
 
 std::optional<ChildExit> RunChild(const std::string& program, const std::vector<std::string>& args,

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct ChildExit {
     int status = -1;  // the exit status, or 128 + signal number when a signal ended it
     std::string out;
     std::string err;
+    std::int64_t peakMemoryBytes = -1;  // the child's peak resident size, as the kernel counted it
 };
 
 class ChildProcess {
