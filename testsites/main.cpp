@@ -9,7 +9,8 @@
 // so that the demo shows the ranking list growing page by page. --rtt makes the server behave as
 // one a round trip of MS away: a new connection costs two round trips, a kept one one.
 // --write-novels writes one line per novel (index, source, title, URL, chapters; tab-separated,
-// UTF-8), so that a script can name a novel in POST /control/grow?novel=<index>&chapters=<K>.
+// UTF-8), so that a script can name a novel in POST /control/grow?novel=<index>&chapters=<K>;
+// POST /control/rtt?ms=<MS> changes the round trip while it runs.
 // Runs until SIGINT or SIGTERM.
 #include <signal.h>
 

@@ -229,7 +229,11 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
     // Before the catch-all handlers, which would take it for a page of the sites.
     impl.server.Post("/control/grow",
                      [&impl](const httplib::Request& request, httplib::Response& response) {
-                         impl.Control(request, response);
+                         impl.GrowControl(request, response);
+                     });
+    impl.server.Post("/control/rtt",
+                     [&impl](const httplib::Request& request, httplib::Response& response) {
+                         impl.RoundTripControl(request, response);
                      });
     impl.server.Get(".*", serve);
     impl.server.Post(".*", serve);
@@ -264,10 +268,6 @@ StandIn::~StandIn() {
     impl_->wake.notify_all();
     impl_->server.stop();
     impl_->thread.join();
-}
-
-void StandIn::SetRoundTrip(std::chrono::milliseconds rtt) {
-    impl_->roundTripMs = rtt.count();
 }
 
 int StandIn::Port() const {
