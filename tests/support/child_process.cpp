@@ -4,13 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+
+#include "tests/support/peak_memory.h"
 
 extern char** environ;
 
@@ -91,7 +93,14 @@ ChildProcess::~ChildProcess() {
     }
 }
 
+void ChildProcess::SamplePeak() {
+    if (pid_ > 0) {
+        peak_ = std::max(peak_, StatusBytes("VmHWM", "/proc/" + std::to_string(pid_) + "/status"));
+    }
+}
+
 bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
+    SamplePeak();
     std::vector<pollfd> fds;
     for (int fd : {outFd_, errFd_}) {
         if (fd != -1) {
@@ -106,7 +115,8 @@ bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
     if (left.count() <= 0) {
         return false;
     }
-    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+    const int ready =
+        ::poll(fds.data(), fds.size(), static_cast<int>(std::min(left, kPeakSampling).count()));
     if (ready < 0 && errno != EINTR) {
         return false;
     }
@@ -155,16 +165,15 @@ std::optional<ChildExit> ChildProcess::Finish(std::chrono::milliseconds limit) {
         }
     }
     int waitStatus = 0;
-    rusage usage{};
-    while (::wait4(pid_, &waitStatus, WNOHANG, &usage) == 0) {
+    while (::waitpid(pid_, &waitStatus, WNOHANG) == 0) {
+        SamplePeak();
         if (std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;
         }
         ::usleep(10'000);
     }
     pid_ = -1;
-    constexpr std::int64_t kKilobyte = 1024;  // ru_maxrss counts kilobytes
-    return ChildExit{ExitStatus(waitStatus), out_, err_, usage.ru_maxrss * kKilobyte};
+    return ChildExit{ExitStatus(waitStatus), out_, err_, peak_};
 }
 
 std::optional<ChildExit> RunChild(const std::string& program, const std::vector<std::string>& args,
