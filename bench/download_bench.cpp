@@ -606,6 +606,12 @@ int main(int argc, char** argv) {
     }
     std::vector<char*> args(argv, argv + argc);
     RegisterShelfUpdateRuns(TakeShelfNovels(args));
+    // What the runs share is made first, so that every run starts from the same process and
+    // its peak is comparable, whatever ran before it.
+    Sites();
+    DistantSites();
+    GeneratedChapters();
+    DistantChapters();
     // Repetitions of the download and of its baseline alternate, so that a change in the load
     // of the machine or the stand-in meets both alike.
     std::string interleave = "--benchmark_enable_random_interleaving=true";

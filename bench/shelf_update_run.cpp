@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "base/memory_result_table.h"
 #include "bench/null_sink.h"
 #include "bench/run_figures.h"
 #include "bench/run_memory.h"
+#include "bench/sites_process.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"
@@ -19,7 +22,6 @@
 #include "shelf/download_job.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
-#include "testsites/stand_in.h"
 
 namespace vazoz::bench {
 namespace {
@@ -36,37 +38,61 @@ int& ShelfNovels() {
     return novels;
 }
 
-testsites::StandInOptions SiteOptions(int novels) {
-    testsites::StandInOptions options;
-    options.novels = novels;
-    options.chapters = kShelfChaptersBefore;
-    return options;
+// One novel of vazoz-sites --write-novels: index, source, title, URL and chapters, tab-separated,
+// UTF-8.
+struct ListedNovel {
+    std::string index;
+    Text source;  // GBK, as everything below
+    Text title;
+    Text url;
+};
+
+std::vector<ListedNovel> ReadNovels(const std::filesystem::path& file) {
+    std::vector<ListedNovel> novels;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (fields.size() >= 4) {
+            novels.push_back(
+                {fields[0], Utf8ToGbk(fields[1]), Utf8ToGbk(fields[2]), Utf8ToGbk(fields[3])});
+        }
+    }
+    return novels;
 }
 
-// A home folder whose settings send every host to the stand-in, and whose shelf holds every
-// ordinary novel of the stand-in, downloaded whole as text (the default format).
+// A home folder whose settings send every host to vazoz-sites, and whose shelf holds the
+// stand-in's ordinary novels, downloaded whole as text (the default format).
 class DistantShelf {
   public:
-    explicit DistantShelf(int novels) : sites_(SiteOptions(novels)) {
+    explicit DistantShelf(int novels) {
         const test::ScopedEnv home("HOME", home_.path().string());
         const test::ScopedEnv config("XDG_CONFIG_HOME", (home_ / ".config").string());
         std::filesystem::create_directories(FsPath(CacheFolder()));
         std::filesystem::create_directories(home_ / "books");
-        sites_.WriteSiteSettings(SettingsFile());
         shelfFile_ = DefaultShelfFile();
+        const std::filesystem::path listing = home_ / "novels.tsv";
+        sites_.emplace(std::vector<std::string>{
+            "--novels", std::to_string(novels), "--chapters", std::to_string(kShelfChaptersBefore),
+            "--write-ini", FsPath(SettingsFile()).string(), "--write-novels", listing.string()});
+        // The named hard cases come first; the ordinary novels, with titles of their own, last.
+        std::vector<ListedNovel> listed = ReadNovels(listing);
+        if (sites_->BaseUrl().empty() || listed.size() < static_cast<std::size_t>(novels)) {
+            return;
+        }
+        novels_.assign(listed.end() - novels, listed.end());
 
         MemoryResultTable table;
-        int rows = 0;
-        for (const testsites::NovelInfo& novel : sites_.Novels()) {
-            if (novel.hardCase) {
-                continue;
-            }
+        for (std::size_t i = 0; i < novels_.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
             table.AppendGridRow();
-            table.SetCellText(++rows, kTitleColumn, novel.title);
+            table.SetCellText(row, kTitleColumn, novels_[i].title);
             table.AppendHiddenItem();
-            table.SetHiddenText(rows - 1, kUrlColumn, novel.url);
-            table.SetHiddenText(rows - 1, kSourceColumn, novel.source);
-            titles_.push_back(novel.title);
+            table.SetHiddenText(row - 1, kUrlColumn, novels_[i].url);
+            table.SetHiddenText(row - 1, kSourceColumn, novels_[i].source);
         }
         DownloadEnvironment env;
         env.sites = LoadSiteSettings();
@@ -75,20 +101,19 @@ class DistantShelf {
         env.parallelOverride = kFillParallel;
         env.shelfFile = shelfFile_;
         NullSink sink;
-        filled_ = DownloadJob(table, {1, rows}, sink, env) == rows && UpToDate();
-        sites_.ClearRequests();
-        sites_.SetRoundTrip(kShelfRoundTrip);
+        filled_ = DownloadJob(table, {1, novels}, sink, env) == novels && UpToDate() &&
+                  sites_->Control("/control/rtt?ms=" + std::to_string(kShelfRoundTrip.count()));
     }
 
     bool Filled() const { return filled_; }
 
-    void GrowEveryNovel() {
-        for (const testsites::NovelInfo& novel : sites_.Novels()) {
-            if (!novel.hardCase) {
-                sites_.AddChapters(novel, kChaptersGained);
-            }
-        }
+    // False when the stand-in refused.
+    bool GrowEveryNovel() {
         chapters_ += kChaptersGained;
+        return std::all_of(novels_.begin(), novels_.end(), [this](const ListedNovel& novel) {
+            return sites_->Control("/control/grow?novel=" + novel.index +
+                                   "&chapters=" + std::to_string(kChaptersGained));
+        });
     }
 
     // Whether every novel of the shelf is whole with every chapter the stand-in lists now.
@@ -98,7 +123,7 @@ class DistantShelf {
             return false;
         }
         const std::vector<ShelfEntry> entries = opening.shelf->All();
-        return entries.size() == titles_.size() &&
+        return entries.size() == novels_.size() &&
                std::all_of(entries.begin(), entries.end(), [this](const ShelfEntry& entry) {
                    return entry.complete && entry.chaptersWritten == chapters_;
                });
@@ -108,9 +133,10 @@ class DistantShelf {
     // as even as they go.
     std::vector<std::vector<std::string>> TitlesSplit(int parts) const {
         std::vector<std::vector<std::string>> split(static_cast<std::size_t>(parts));
-        const std::size_t count = titles_.size();
+        const std::size_t count = novels_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            split[i * static_cast<std::size_t>(parts) / count].push_back(GbkToUtf8(titles_[i]));
+            split[i * static_cast<std::size_t>(parts) / count].push_back(
+                GbkToUtf8(novels_[i].title));
         }
         return split;
     }
@@ -125,13 +151,11 @@ class DistantShelf {
             kUpdateLimit);
     }
 
-    void ForgetRequests() { sites_.ClearRequests(); }
-
   private:
     test::ScratchFolder home_;  // before the stand-in: the server stops before its home goes
-    testsites::StandIn sites_;
+    std::optional<SitesProcess> sites_;
     std::filesystem::path shelfFile_;
-    std::vector<Text> titles_;  // in the shelf's order
+    std::vector<ListedNovel> novels_;  // in the shelf's order
     int chapters_ = kShelfChaptersBefore;
     bool filled_ = false;
 };
@@ -160,12 +184,11 @@ void RunOnGrownShelf(benchmark::State& state, Update update) {
     double together = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        shelf.GrowEveryNovel();
+        const bool grown = shelf.GrowEveryNovel();
         state.ResumeTiming();
         const std::optional<std::vector<std::int64_t>> peaks = update(shelf);
         state.PauseTiming();
-        shelf.ForgetRequests();
-        if (!peaks || !shelf.UpToDate()) {
+        if (!grown || !peaks || !shelf.UpToDate()) {
             state.SkipWithError("the update did not bring every novel up to date");
         } else {
             std::int64_t sum = 0;

@@ -1,6 +1,7 @@
-// The update of a whole bookshelf from a distant site. A shelf of novels of 100 chapters is
-// downloaded once at loopback speed; then the stand-in is put 20 ms of round trip away, and at
-// every repetition each novel gains 3 chapters there and the shelf is brought up to date, by
+// The update of a whole bookshelf from a distant site. The stand-in runs as vazoz-sites, a
+// process of its own; a shelf of its novels of 100 chapters is downloaded once at loopback
+// speed; then the stand-in is put 20 ms of round trip away, and at every repetition each novel
+// gains 3 chapters there and the shelf is brought up to date, by
 // `vazoz-cli update --all` at the default settings (the program a user runs, in a process of
 // its own, whose peak memory the kernel counts for it), or by 8 `vazoz-cli update TITLE...`
 // processes at once, each with an eighth of the shelf.
