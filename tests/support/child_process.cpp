@@ -100,7 +100,6 @@ void ChildProcess::SamplePeak() {
 }
 
 bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
-    SamplePeak();
     std::vector<pollfd> fds;
     for (int fd : {outFd_, errFd_}) {
         if (fd != -1) {
@@ -120,6 +119,9 @@ bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
     if (ready < 0 && errno != EINTR) {
         return false;
     }
+    // After the wait, not before: the spawned child runs on its parent's memory until its exec
+    // is through, and a sample at once might still read the parent's mark.
+    SamplePeak();
     for (const pollfd& p : fds) {
         if (p.revents == 0) {
             continue;
