@@ -625,6 +625,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    EndShelfUpdateRuns();
     curl_global_cleanup();
     return 0;
 }

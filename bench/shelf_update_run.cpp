@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -160,11 +161,18 @@ class DistantShelf {
     bool filled_ = false;
 };
 
+std::unique_ptr<DistantShelf>& MadeShelf() {
+    static std::unique_ptr<DistantShelf> shelf;
+    return shelf;
+}
+
 // Made at the first run, outside its timing; every run after that finds the shelf as the
 // run before left it, up to date, and grows it again.
 DistantShelf& Shelf() {
-    static DistantShelf shelf(ShelfNovels());
-    return shelf;
+    if (!MadeShelf()) {
+        MadeShelf() = std::make_unique<DistantShelf>(ShelfNovels());
+    }
+    return *MadeShelf();
 }
 
 bool Succeeded(const std::optional<test::ChildExit>& exit) {
@@ -259,6 +267,10 @@ void RegisterShelfUpdateRuns(int novels) {
             ->Repetitions(kRepetitions)
             ->UseRealTime();
     }
+}
+
+void EndShelfUpdateRuns() {
+    MadeShelf().reset();
 }
 
 void PrintShelfUpdateFigures(std::ostream& out,

@@ -30,6 +30,10 @@ inline constexpr int kConnectionsPerHost = 4;
 // Registers the two runs for a shelf of `novels` novels (at least kUpdateProcesses).
 void RegisterShelfUpdateRuns(int novels);
 
+// Stops vazoz-sites and removes the shelf's home; before curl_global_cleanup, as its control
+// connection is a libcurl handle.
+void EndShelfUpdateRuns();
+
 // The figures of the runs above from the median times of every run (by benchmark name), their
 // ratios to each other and to the limit.
 void PrintShelfUpdateFigures(std::ostream& out,
