@@ -11,29 +11,43 @@
 // over N connections (and for N = 1 also two round trips per page, a new connection each), and
 // beside the least that the download's order of requests takes (LeastRoundTrips).
 //
+// EPUB at a distance: the same 300 chapters at N = 8 into an EPUB book instead of text, which
+// also needs the novel's details and cover.
+//
 // EPUB: a book of 5,000 chapters of about 9 KB of GBK text each, built by the EPUB writer with
 // its chapters waiting on a shelf (as a download keeps them) or in memory, timed with the
-// peak memory it takes beside the budget of 100 MB.
+// peak memory it takes beside the budget of 100 MB; and one of 300 chapters, timed with its
+// size, which is what the deflate level of the writer trades.
 //
-// After the table, the ratios (fastest and median repetition) and the peak memory of the
-// process.
+// Shelf update: see shelf_update_run.h. `--shelf_novels=N` makes its shelf smaller for a quick
+// look (with --benchmark_filter=ShelfUpdate for that run alone).
+//
+// Every run reports the peak memory it took, measured for that run alone (run_memory.h). After
+// the table, the ratios (fastest and median repetition), the peaks of every run and that of
+// the whole process.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/memory_result_table.h"
 #include "bench/gbk_page.h"
+#include "bench/null_sink.h"
+#include "bench/run_figures.h"
+#include "bench/run_memory.h"
+#include "bench/shelf_update_run.h"
 #include "book/book_writer.h"
 #include "book/memory_chapter_spool.h"
 #include "jobs/download_job.h"
@@ -41,7 +55,6 @@
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
 #include "shelf/shelf_chapter_spool.h"
-#include "tests/support/peak_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
@@ -54,14 +67,18 @@ constexpr int kLatencyChapters = 300;
 constexpr std::chrono::milliseconds kRoundTrip{20};
 constexpr int kLatencyRepetitions = 3;
 constexpr int kParallelRuns[] = {1, 4, 8};
+constexpr int kEpubParallel = 8;
 constexpr int kBookChapters = 5000;
+constexpr int kSmallBookChapters = 300;
 constexpr std::size_t kChapterBytes = 9 * 1024;
 // Each chapter is its own entry of the archive, compressed alone, so a few distinct texts
 // taken in turn cost the writer what 5,000 would, without holding 45 MB of them beforehand.
 constexpr int kDistinctTexts = 64;
 constexpr int kBookRepetitions = 3;
-constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr double kBookMemoryBudgetMb = 100.0;
+constexpr double kKilobyte = 1024.0;
+constexpr const char* kBookSizeCounter = "book_KB";
+constexpr std::string_view kShelfNovelsFlag = "--shelf_novels=";
 
 testsites::StandIn& Sites() {
     static testsites::StandIn sites([] {
@@ -93,17 +110,19 @@ const testsites::NovelInfo& NovelOf(testsites::StandIn& sites, testsites::Site s
     std::abort();
 }
 
-class NullSink : public DownloadSink {
-  public:
-    void SetProgressMaximum(int) override {}
-    void SetProgress(int) override {}
-    void SetLabel(const Text&) override {}
-    void AppendLog(const Text&) override {}
-    int StopTimerAndElapsedSeconds() override { return 0; }
-};
+// The size of the EPUB book in `folder`; 0 when there is none.
+std::uintmax_t EpubSize(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".epub") {
+            return entry.file_size(error);
+        }
+    }
+    return 0;
+}
 
 void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites::NovelInfo& novel,
-            int parallel) {
+            int parallel, BookFormat format = BookFormat::kGbkText) {
     const test::ScratchFolder folder;
     MemoryResultTable table;
     table.AppendGridRow();
@@ -116,13 +135,26 @@ void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites:
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
     env.parallelOverride = parallel;
+    env.formatOverride = format;
     // Each chapter is also committed on a shelf, as in every download.
     env.shelfFile = folder.path() / "bookshelf.sqlite";
     NullSink sink;
+    RunMemory memory;
     for (auto _ : state) {
+        state.PauseTiming();
+        memory.Start();
+        state.ResumeTiming();
         if (DownloadJob(table, {1, 1}, sink, env) != 1) {
             state.SkipWithError("the download failed");
         }
+        state.PauseTiming();
+        memory.Stop();
+        sites.ClearRequests();
+        state.ResumeTiming();
+    }
+    memory.Report(state);
+    if (format == BookFormat::kEpub) {
+        state.counters[kBookSizeCounter] = static_cast<double>(EpubSize(folder.path())) / kKilobyte;
     }
     state.SetItemsProcessed(state.iterations() * (novel.chapterCount + 1));
 }
@@ -131,36 +163,75 @@ void DownloadWithJob(benchmark::State& state, testsites::Site site) {
     RunJob(state, Sites(), NovelOf(Sites(), site, kChapters), 1);
 }
 
-void DistantDownload(benchmark::State& state, int parallel) {
+// "Distant/N=8" for text, "Distant/N=8/epub" for an EPUB.
+std::string DistantName(int parallel, BookFormat format) {
+    return "Distant/N=" + std::to_string(parallel) + (format == BookFormat::kEpub ? "/epub" : "");
+}
+
+// "Epub/spool=shelf" for the 5,000-chapter book, "Epub300/spool=memory" for a smaller one.
+std::string EpubName(const char* spool, int chapters) {
+    return std::string("Epub") + (chapters == kBookChapters ? "" : std::to_string(chapters)) +
+           "/spool=" + spool;
+}
+
+void DistantDownload(benchmark::State& state, int parallel, BookFormat format) {
     RunJob(state, DistantSites(), NovelOf(DistantSites(), testsites::Site::B, kLatencyChapters),
-           parallel);
+           parallel, format);
 }
 
-// The EPUB runs start new high-water marks of the process; the highest one before each new
-// start is kept here for the peak of the whole run.
-std::int64_t& EarlierPeakBytes() {
-    static std::int64_t peak = 0;
-    return peak;
-}
+// The chapters a book is built of, each list taken in turn.
+struct BookChapters {
+    std::vector<Text> titles;
+    std::vector<Text> texts;
+};
 
-// The peak resident size of the process while the book is built, and how far it rose above
-// the size before, in MB, as counters of the run.
-void BuildEpub(benchmark::State& state, bool onShelf) {
-    static const std::vector<Text> texts = [] {
-        std::vector<Text> made;
+// 5,000 chapters of generated GBK text, a few distinct texts in turn.
+const BookChapters& GeneratedChapters() {
+    static const BookChapters chapters = [] {
+        BookChapters made;
+        for (int k = 0; k < kBookChapters; ++k) {
+            made.titles.push_back(Gbk("第") + IntToText(k + 1) + Gbk("章 风起云涌"));
+        }
         for (int i = 0; i < kDistinctTexts; ++i) {
-            made.push_back(MakeChapterText(kChapterBytes, static_cast<std::uint32_t>(i + 1)));
+            made.texts.push_back(MakeChapterText(kChapterBytes, static_cast<std::uint32_t>(i + 1)));
         }
         return made;
     }();
+    return chapters;
+}
+
+// The chapters of the latency run's novel as its download hands them to the book: each
+// record without its title line and its last line end.
+const BookChapters& DistantChapters() {
+    static const BookChapters chapters = [] {
+        BookChapters made;
+        const testsites::NovelInfo& novel =
+            NovelOf(DistantSites(), testsites::Site::B, kLatencyChapters);
+        constexpr std::size_t kAfterTitle = 4;  // "\r\n\r\n"
+        constexpr std::size_t kAfterText = 2;   // "\r\n"
+        for (const testsites::ChapterInfo& chapter : DistantSites().Chapters(novel)) {
+            made.titles.push_back(chapter.title);
+            made.texts.push_back(chapter.record.substr(
+                chapter.title.size() + kAfterTitle,
+                chapter.record.size() - chapter.title.size() - kAfterTitle - kAfterText));
+        }
+        return made;
+    }();
+    return chapters;
+}
+
+// A book of `count` chapters from BeginNew to the finished book, timed with the memory it
+// takes and its size.
+void BuildEpub(benchmark::State& state, bool onShelf, int count) {
+    const BookChapters& chapters = count == kBookChapters ? GeneratedChapters() : DistantChapters();
     const test::ScratchFolder folder;
     const std::filesystem::path target = folder.path() / "book.epub";
     BookInfo info;
     info.title = Gbk("九州风云录");
     info.author = Gbk("陆一笑");
     info.novelUrl = "http://127.0.0.1/45xs/1/1001/";
-    double peakMb = 0;
-    double riseMb = 0;
+    RunMemory memory;
+    std::uintmax_t bookBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder.path());
@@ -181,39 +252,32 @@ void BuildEpub(benchmark::State& state, bool onShelf) {
         } else {
             spool = std::make_unique<MemoryChapterSpool>();
         }
-        // What earlier runs freed goes back to the kernel, so the peak is this book's.
-        ::malloc_trim(0);
-        const std::int64_t before = test::ResidentBytes();
-        EarlierPeakBytes() = std::max(EarlierPeakBytes(), test::PeakMemoryBytes());
-        if (!test::ResetPeakMemory()) {
-            state.SkipWithError("the kernel's high-water mark cannot be reset");
-            break;
-        }
+        memory.Start();
         state.ResumeTiming();
 
         std::unique_ptr<BookWriter> writer =
             MakeBookWriter(BookFormat::kEpub, target, info, spool.get());
         bool ok = writer->BeginNew().has_value();
-        for (int k = 0; ok && k < kBookChapters; ++k) {
+        for (std::size_t k = 0; ok && k < static_cast<std::size_t>(count); ++k) {
             ok = writer
-                     ->AddChapter(Gbk("第") + IntToText(k + 1) + Gbk("章 风起云涌"),
-                                  texts[static_cast<std::size_t>(k % kDistinctTexts)])
+                     ->AddChapter(chapters.titles[k % chapters.titles.size()],
+                                  chapters.texts[k % chapters.texts.size()])
                      .has_value();
         }
         ok = ok && writer->Finish().has_value();
 
         state.PauseTiming();
-        const std::int64_t peak = test::PeakMemoryBytes();
-        peakMb = std::max(peakMb, static_cast<double>(peak) / kMegabyte);
-        riseMb = std::max(riseMb, static_cast<double>(peak - before) / kMegabyte);
+        memory.Stop();
         if (!ok) {
             state.SkipWithError("the book was not written");
         }
+        std::error_code error;
+        bookBytes = std::filesystem::file_size(target, error);
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = peakMb;
-    state.counters["rise_MB"] = riseMb;
-    state.SetItemsProcessed(state.iterations() * kBookChapters);
+    memory.Report(state);
+    state.counters[kBookSizeCounter] = static_cast<double>(bookBytes) / kKilobyte;
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 std::vector<std::string> PageUrls(const testsites::StandIn& sites,
@@ -235,7 +299,11 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* b
 void DownloadWithCurl(benchmark::State& state, testsites::Site site) {
     const std::vector<std::string> urls = PageUrls(Sites(), NovelOf(Sites(), site, kChapters));
     std::size_t bytes = 0;
+    RunMemory memory;
     for (auto _ : state) {
+        state.PauseTiming();
+        memory.Start();
+        state.ResumeTiming();
         std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(),
                                                                  curl_easy_cleanup);
         for (const std::string& url : urls) {
@@ -248,7 +316,12 @@ void DownloadWithCurl(benchmark::State& state, testsites::Site site) {
             }
             bytes += body.size();
         }
+        state.PauseTiming();
+        memory.Stop();
+        Sites().ClearRequests();
+        state.ResumeTiming();
     }
+    memory.Report(state);
     state.SetItemsProcessed(state.iterations() * (kChapters + 1));
     state.counters["bytes_per_novel"] =
         static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
@@ -259,11 +332,19 @@ void DownloadWithCurl(benchmark::State& state, testsites::Site site) {
 void StandInAlone(benchmark::State& state, testsites::Site site) {
     const std::vector<std::string> urls = PageUrls(Sites(), NovelOf(Sites(), site, kChapters));
     std::size_t bytes = 0;
+    RunMemory memory;
     for (auto _ : state) {
+        state.PauseTiming();
+        memory.Start();
+        state.ResumeTiming();
         for (const std::string& url : urls) {
             bytes += Sites().AnswerWithoutNetwork(url).size();
         }
+        state.PauseTiming();
+        memory.Stop();
+        state.ResumeTiming();
     }
+    memory.Report(state);
     benchmark::DoNotOptimize(bytes);
     state.SetItemsProcessed(state.iterations() * (kChapters + 1));
 }
@@ -282,20 +363,28 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// What every repetition measured besides its time: the lowest and highest value of each counter.
+struct CounterRange {
+    double lowest = 0;
+    double highest = 0;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-                const auto peak = run.counters.find("peak_MB");
-                const auto rise = run.counters.find("rise_MB");
-                if (peak != run.counters.end() && rise != run.counters.end()) {
-                    double& highest = peaks_[run.run_name.function_name];
-                    highest = std::max(highest, peak->second.value);
-                    double& steepest = rises_[run.run_name.function_name];
-                    steepest = std::max(steepest, rise->second.value);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+                continue;
+            }
+            const std::string& name = run.run_name.function_name;
+            times_[name].push_back(run.GetAdjustedRealTime());
+            for (const auto& [counter, value] : run.counters) {
+                const auto [range, added] =
+                    counters_[name].try_emplace(counter, CounterRange{value, value});
+                if (!added) {
+                    range->second.lowest = std::min(range->second.lowest, value.value);
+                    range->second.highest = std::max(range->second.highest, value.value);
                 }
             }
         }
@@ -304,24 +393,62 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::ostream& out = GetOutputStream();
+        PrintLoopback(out);
+        PrintLatency(out);
+        PrintBooks(out);
+        PrintShelfUpdateFigures(out, times_);
+        PrintMemory(out);
+    }
+
+  private:
+    // Whether a run whose name starts with `prefix` has times.
+    bool AnyRun(std::string_view prefix) const {
+        return std::any_of(times_.begin(), times_.end(), [&](const auto& run) {
+            return run.first.starts_with(prefix) && !run.second.empty();
+        });
+    }
+    const std::vector<double>* Times(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found != times_.end() && !found->second.empty() ? &found->second : nullptr;
+    }
+    std::optional<CounterRange> Counter(const std::string& name, const std::string& counter) const {
+        const auto run = counters_.find(name);
+        if (run == counters_.end()) {
+            return std::nullopt;
+        }
+        const auto found = run->second.find(counter);
+        return found != run->second.end() ? std::optional(found->second) : std::nullopt;
+    }
+
+    void PrintLoopback(std::ostream& out) const {
+        if (!AnyRun("Novel")) {
+            return;
+        }
         out << "\nLoopback, " << kChapters
             << " chapters: download time over plain curl requests of the same pages on one kept "
                "connection:\n";
         for (const char* site : {"SiteA", "SiteB"}) {
-            const std::vector<double>& ours = times_[std::string("Novel") + site + "/vazoz"];
-            const std::vector<double>& curl = times_[std::string("Novel") + site + "/curl"];
-            const std::vector<double>& alone = times_[std::string("Novel") + site + "/stand-in"];
-            if (!ours.empty() && !curl.empty()) {
-                out << "  " << site << "  fastest " << std::fixed << std::setprecision(2)
-                    << *std::min_element(ours.begin(), ours.end()) /
-                           *std::min_element(curl.begin(), curl.end())
-                    << "x, median " << Median(ours) / Median(curl) << "x";
-                if (!alone.empty()) {
-                    out << "; the stand-in alone takes " << std::setprecision(0)
-                        << 100.0 * Median(alone) / Median(curl) << "% of the curl time";
-                }
-                out << "\n";
+            const std::vector<double>* ours = Times(std::string("Novel") + site + "/vazoz");
+            const std::vector<double>* curl = Times(std::string("Novel") + site + "/curl");
+            const std::vector<double>* alone = Times(std::string("Novel") + site + "/stand-in");
+            if (ours == nullptr || curl == nullptr) {
+                continue;
             }
+            out << "  " << site << "  fastest " << std::fixed << std::setprecision(2)
+                << Fastest(*ours) / Fastest(*curl) << "x, median " << Median(*ours) / Median(*curl)
+                << "x (" << std::setprecision(0) << Median(*ours) << " ms against " << Median(*curl)
+                << " ms)";
+            if (alone != nullptr) {
+                out << "; the stand-in alone takes " << 100.0 * Median(*alone) / Median(*curl)
+                    << "% of the curl time";
+            }
+            out << "\n";
+        }
+    }
+
+    void PrintLatency(std::ostream& out) const {
+        if (!AnyRun("Distant/")) {
+            return;
         }
         const double rtt = static_cast<double>(kRoundTrip.count());
         out << "\nRound trip " << kRoundTrip.count() << " ms, " << kLatencyChapters
@@ -329,11 +456,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
             << "  N   time ms   limit ms (1 round trip a page / N)   ratio   least ms (list, "
                "connections, rounds)   ratio   limit ms (2 round trips a page)   ratio\n";
         for (int parallel : kParallelRuns) {
-            const std::vector<double>& ours = times_["Distant/N=" + std::to_string(parallel)];
-            if (ours.empty()) {
+            const std::vector<double>* ours = Times(DistantName(parallel, BookFormat::kGbkText));
+            if (ours == nullptr) {
                 continue;
             }
-            const double time = Median(ours);
+            const double time = Median(*ours);
             const double kept = kLatencyChapters * rtt / parallel;
             const double least = LeastRoundTrips(kLatencyChapters, parallel) * rtt;
             out << "  " << parallel << std::fixed << std::setprecision(0) << std::setw(10) << time
@@ -347,39 +474,118 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             out << "\n";
         }
-        out << "\nEPUB of " << kBookChapters << " chapters of " << kChapterBytes / 1024
-            << " KB GBK each: median time, the highest peak of the process while it was built, "
-               "and its rise above the size before (what the book itself took; the other runs "
-               "of this program leave their own memory behind), against a budget of "
-            << std::fixed << std::setprecision(0) << kBookMemoryBudgetMb << " MB:\n";
-        for (const char* spool : {"shelf", "memory"}) {
-            const std::string name = std::string("Epub/spool=") + spool;
-            const std::vector<double>& ours = times_[name];
-            if (ours.empty()) {
-                continue;
+        const std::vector<double>* text = Times(DistantName(kEpubParallel, BookFormat::kGbkText));
+        const std::vector<double>* epub = Times(DistantName(kEpubParallel, BookFormat::kEpub));
+        if (text != nullptr && epub != nullptr) {
+            out << "  EPUB instead of text at N = " << kEpubParallel << ": " << std::setprecision(0)
+                << Median(*epub) << " ms (" << Fastest(*epub) << "–" << Slowest(*epub)
+                << ") against " << Median(*text) << " ms (" << Fastest(*text) << "–"
+                << Slowest(*text) << "): " << std::setprecision(2) << Median(*epub) / Median(*text)
+                << "x, +" << std::setprecision(0) << Median(*epub) - Median(*text) << " ms";
+            if (const auto size =
+                    Counter(DistantName(kEpubParallel, BookFormat::kEpub), kBookSizeCounter)) {
+                out << "; the book " << size->highest << " KB";
             }
-            const double peak = peaks_[name];
-            out << "  chapters waiting "
-                << (std::string(spool) == "shelf" ? "on the shelf" : "in memory") << ": "
-                << std::setprecision(0) << Median(ours) << " ms, peak " << std::setprecision(1)
-                << peak << " MB (rise " << rises_[name] << " MB), "
-                << (rises_[name] < kBookMemoryBudgetMb ? "within" : "OVER") << " the budget\n";
+            out << "\n";
         }
-        out << "Peak memory of the process (stand-in included): "
-            << std::max(EarlierPeakBytes(), test::PeakMemoryBytes()) / (1024 * 1024) << " MB\n";
     }
 
-  private:
+    void PrintBooks(std::ostream& out) const {
+        if (AnyRun("Epub/")) {
+            PrintBigBooks(out);
+        }
+        const std::string small = EpubName("memory", kSmallBookChapters);
+        if (const std::vector<double>* ours = Times(small)) {
+            out << "\nEPUB of the " << kSmallBookChapters
+                << " chapters of the latency run's novel, the writer alone: " << std::fixed
+                << std::setprecision(1) << Median(*ours) << " ms (" << Fastest(*ours) << "–"
+                << Slowest(*ours) << ")";
+            if (const auto size = Counter(small, kBookSizeCounter)) {
+                out << ", the book " << std::setprecision(0) << size->highest << " KB";
+            }
+            out << "\n";
+        }
+    }
+
+    void PrintBigBooks(std::ostream& out) const {
+        out << "\nEPUB of " << kBookChapters << " chapters of " << kChapterBytes / 1024
+            << " KB GBK each: median time, the highest peak of the process while it was built, "
+               "and its rise above the size before (what the book itself took), against a "
+               "budget of "
+            << std::fixed << std::setprecision(0) << kBookMemoryBudgetMb << " MB:\n";
+        for (const char* spool : {"shelf", "memory"}) {
+            const std::string name = EpubName(spool, kBookChapters);
+            const std::vector<double>* ours = Times(name);
+            const std::optional<CounterRange> peak = Counter(name, kPeakCounter);
+            const std::optional<CounterRange> rise = Counter(name, kRiseCounter);
+            if (ours == nullptr || !peak || !rise) {
+                continue;
+            }
+            out << "  chapters waiting "
+                << (std::string(spool) == "shelf" ? "on the shelf" : "in memory") << ": "
+                << std::setprecision(0) << Median(*ours) << " ms, peak " << std::setprecision(1)
+                << peak->highest << " MB (rise " << rise->highest << " MB), "
+                << (rise->highest < kBookMemoryBudgetMb ? "within" : "OVER") << " the budget";
+            if (const auto size = Counter(name, kBookSizeCounter)) {
+                out << "; the book " << std::setprecision(0) << size->highest << " KB";
+            }
+            out << "\n";
+        }
+    }
+
+    // Every run's memory, from the counters whose names end in "_MB": the lowest and highest
+    // over its repetitions.
+    void PrintMemory(std::ostream& out) const {
+        out << "\nPeak memory of each run, lowest–highest over its repetitions (peak_MB: the "
+               "process during the run, stand-in included; rise_MB: above its size at the "
+               "start; process_peak_MB: each vazoz-cli process; processes_summed_MB: all of "
+               "them together):\n"
+            << std::fixed << std::setprecision(1);
+        for (const auto& [name, counters] : counters_) {
+            std::string line;
+            for (const auto& [counter, range] : counters) {
+                if (!counter.ends_with("_MB")) {
+                    continue;
+                }
+                std::ostringstream figure;
+                figure << std::fixed << std::setprecision(1) << "  " << counter << " "
+                       << range.lowest << "–" << range.highest;
+                line += figure.str();
+            }
+            if (!line.empty()) {
+                out << "  " << std::left << std::setw(28) << name << std::right << line << "\n";
+            }
+        }
+        out << "Peak memory of the whole process (every run above and what came between them): "
+            << std::setprecision(1)
+            << static_cast<double>(RunMemory::ProcessPeakBytes()) / kMegabyte << " MB\n";
+    }
+
     std::map<std::string, std::vector<double>> times_;
-    std::map<std::string, double> peaks_;
-    std::map<std::string, double> rises_;
+    std::map<std::string, std::map<std::string, CounterRange>> counters_;
 };
+
+// The shelf of the update run from "--shelf_novels=N", taken out of the arguments.
+int TakeShelfNovels(std::vector<char*>& args) {
+    int novels = kShelfNovels;
+    for (auto arg = args.begin(); arg != args.end(); ++arg) {
+        const std::string_view text(*arg);
+        if (text.starts_with(kShelfNovelsFlag)) {
+            const std::string_view number = text.substr(kShelfNovelsFlag.size());
+            std::from_chars(number.data(), number.data() + number.size(), novels);
+            args.erase(arg);
+            break;
+        }
+    }
+    return novels;
+}
 
 }  // namespace
 }  // namespace vazoz::bench
 
 int main(int argc, char** argv) {
     using namespace vazoz::bench;
+    using vazoz::BookFormat;
     using vazoz::testsites::Site;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     for (const auto& [name, site] : {std::pair{"SiteA", Site::A}, {"SiteB", Site::B}}) {
@@ -397,23 +603,36 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Repetitions(kRepetitions);
     }
-    for (int parallel : kParallelRuns) {
-        benchmark::RegisterBenchmark(("Distant/N=" + std::to_string(parallel)).c_str(),
-                                     DistantDownload, parallel)
+    auto distant = [](int parallel, BookFormat format) {
+        benchmark::RegisterBenchmark(DistantName(parallel, format).c_str(), DistantDownload,
+                                     parallel, format)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(kLatencyRepetitions);
+    };
+    for (int parallel : kParallelRuns) {
+        distant(parallel, BookFormat::kGbkText);
     }
-    for (const auto& [spool, onShelf] : {std::pair{"shelf", true}, {"memory", false}}) {
-        benchmark::RegisterBenchmark((std::string("Epub/spool=") + spool).c_str(), BuildEpub,
-                                     onShelf)
+    distant(kEpubParallel, BookFormat::kEpub);
+    for (const auto& [spool, onShelf, chapters] : {std::tuple{"shelf", true, kBookChapters},
+                                                   {"memory", false, kBookChapters},
+                                                   {"memory", false, kSmallBookChapters}}) {
+        benchmark::RegisterBenchmark(EpubName(spool, chapters).c_str(), BuildEpub, onShelf,
+                                     chapters)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(kBookRepetitions);
     }
+    std::vector<char*> args(argv, argv + argc);
+    RegisterShelfUpdateRuns(TakeShelfNovels(args));
+    // What the runs share is made first, so that every run starts from the same process and
+    // its peak is comparable, whatever ran before it.
+    Sites();
+    DistantSites();
+    GeneratedChapters();
+    DistantChapters();
     // Repetitions of the download and of its baseline alternate, so that a change in the load
     // of the machine or the stand-in meets both alike.
-    std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave.data());
     argc = static_cast<int>(args.size());
@@ -425,6 +644,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    EndShelfUpdateRuns();
     curl_global_cleanup();
     return 0;
 }

@@ -13,6 +13,7 @@
 // the rule-only sites' novels follow, one line for each site that shows them, named by the site's
 // book source. --write-sources writes the book-source files of the rule-only sites into DIR,
 // with this server's address in them.
+// POST /control/rtt?ms=<MS> changes the round trip while it runs.
 // Runs until SIGINT or SIGTERM.
 #include <signal.h>
 

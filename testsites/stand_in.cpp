@@ -35,8 +35,8 @@ class ConnectionPool : public httplib::TaskQueue {
             ++impl_.accepted;
         }
         pool_.enqueue([this, connection = std::move(connection)] {
-            if (impl_.options.rtt.count() > 0) {
-                impl_.Wait(impl_.options.rtt);
+            if (const auto rtt = impl_.RoundTrip(); rtt.count() > 0) {
+                impl_.Wait(rtt);
             }
             connection();
         });
@@ -109,7 +109,10 @@ bool LoggedRequest::HasHeader(std::string_view name) const {
 }
 
 StandIn::Impl::Impl(StandInOptions givenOptions)
-    : options(std::move(givenOptions)), catalogue(options), ruleCatalogue(catalogue, options) {}
+    : options(std::move(givenOptions)),
+      roundTripMs(options.rtt.count()),
+      catalogue(options),
+      ruleCatalogue(catalogue, options) {}
 
 bool StandIn::Impl::Wait(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex);
@@ -132,7 +135,7 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
         fault = faults.Take(request.target);
         record = updateRecordUtf8;
     }
-    if (options.rtt.count() > 0 && !Wait(options.rtt)) {
+    if (const auto rtt = RoundTrip(); rtt.count() > 0 && !Wait(rtt)) {
         return;
     }
     if (fault && fault->delay.count() > 0 && !Wait(fault->delay)) {
@@ -248,7 +251,11 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
     // Before the catch-all handlers, which would take it for a page of the sites.
     impl.server.Post("/control/grow",
                      [&impl](const httplib::Request& request, httplib::Response& response) {
-                         impl.Control(request, response);
+                         impl.GrowControl(request, response);
+                     });
+    impl.server.Post("/control/rtt",
+                     [&impl](const httplib::Request& request, httplib::Response& response) {
+                         impl.RoundTripControl(request, response);
                      });
     impl.server.Get(".*", serve);
     impl.server.Post(".*", serve);

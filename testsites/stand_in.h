@@ -211,7 +211,8 @@ class StandIn {
 
     // The novel gains `count` new chapters at the end of its list (its NovelInfo follows).
     // Another process on this machine asks for the same with
-    // POST /control/grow?novel=<index>&chapters=<count>.
+    // POST /control/grow?novel=<index>&chapters=<count>, and with POST /control/rtt?ms=<MS> for
+    // a round trip of MS from then on (as StandInOptions::rtt).
     void AddChapters(const NovelInfo& novel, int count);
     // The novel's list shows the chapters of these numbers (1-based, as first listed or added),
     // in this order: a site that renumbered or removed chapters. Chapter(novel, n) is then the

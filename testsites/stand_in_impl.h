@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <shared_mutex>
@@ -19,14 +20,18 @@ struct StandIn::Impl {
     explicit Impl(StandInOptions options);
 
     void Serve(const httplib::Request& request, httplib::Response& response);
-    // The control requests of the demo (growing a novel); answered only to this machine.
-    void Control(const httplib::Request& request, httplib::Response& response);
+    // Control requests, answered only to this machine: a novel grows, the round trip changes.
+    void GrowControl(const httplib::Request& request, httplib::Response& response);
+    void RoundTripControl(const httplib::Request& request, httplib::Response& response);
     // Sleeps up to `duration`; false when the server is stopping meanwhile.
     bool Wait(std::chrono::milliseconds duration);
     void BuildManifest();
     void BuildRuleManifest();
 
     StandInOptions options;
+    // options.rtt at the start; a control request changes it while connections are served.
+    std::atomic<std::chrono::milliseconds::rep> roundTripMs;
+    std::chrono::milliseconds RoundTrip() const { return std::chrono::milliseconds(roundTripMs); }
     Catalogue catalogue;
     RuleCatalogue ruleCatalogue;  // reads `catalogue`
     int port = 0;

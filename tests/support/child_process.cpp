@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+
+#include "tests/support/peak_memory.h"
 
 extern char** environ;
 
@@ -90,6 +93,12 @@ ChildProcess::~ChildProcess() {
     }
 }
 
+void ChildProcess::SamplePeak() {
+    if (pid_ > 0) {
+        peak_ = std::max(peak_, StatusBytes("VmHWM", "/proc/" + std::to_string(pid_) + "/status"));
+    }
+}
+
 bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
     std::vector<pollfd> fds;
     for (int fd : {outFd_, errFd_}) {
@@ -105,10 +114,14 @@ bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
     if (left.count() <= 0) {
         return false;
     }
-    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+    const int ready =
+        ::poll(fds.data(), fds.size(), static_cast<int>(std::min(left, kPeakSampling).count()));
     if (ready < 0 && errno != EINTR) {
         return false;
     }
+    // After the wait, not before: the spawned child runs on its parent's memory until its exec
+    // is through, and a sample at once might still read the parent's mark.
+    SamplePeak();
     for (const pollfd& p : fds) {
         if (p.revents == 0) {
             continue;
@@ -155,13 +168,14 @@ std::optional<ChildExit> ChildProcess::Finish(std::chrono::milliseconds limit) {
     }
     int waitStatus = 0;
     while (::waitpid(pid_, &waitStatus, WNOHANG) == 0) {
+        SamplePeak();
         if (std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;
         }
         ::usleep(10'000);
     }
     pid_ = -1;
-    return ChildExit{ExitStatus(waitStatus), out_, err_};
+    return ChildExit{ExitStatus(waitStatus), out_, err_, peak_};
 }
 
 std::optional<ChildExit> RunChild(const std::string& program, const std::vector<std::string>& args,

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,10 +17,16 @@ struct ChildExit {
     int status = -1;  // the exit status, or 128 + signal number when a signal ended it
     std::string out;
     std::string err;
+    // The child's peak resident size, from its high-water mark read while it ran (at least every
+    // kPeakSampling); -1 when none was read. Not the kernel's count at its end: a spawned child
+    // starts out in its parent's memory, and that count keeps the parent's peak.
+    std::int64_t peakMemoryBytes = -1;
 };
 
 class ChildProcess {
   public:
+    static constexpr std::chrono::milliseconds kPeakSampling{10};
+
     // `environment` entries "NAME=value" are set on top of the test's own environment.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& environment);
@@ -41,7 +48,11 @@ class ChildProcess {
     // Moves what is available into out_ / err_, waiting at most until `deadline`.
     bool Pump(std::chrono::steady_clock::time_point deadline);
 
+    // Keeps the child's high-water mark as it rises.
+    void SamplePeak();
+
     pid_t pid_ = -1;
+    std::int64_t peak_ = -1;
     int outFd_ = -1;
     int errFd_ = -1;
     std::string out_;

@@ -16,9 +16,10 @@ inline bool ResetPeakMemory() {
     return static_cast<bool>(clear);
 }
 
-// One field of /proc/self/status in bytes ("VmHWM", "VmRSS"); -1 when missing.
-inline std::int64_t StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
+// One field of a process's status file in bytes ("VmHWM", "VmRSS"); -1 when missing.
+inline std::int64_t StatusBytes(const std::string& field,
+                                const std::string& statusFile = "/proc/self/status") {
+    std::ifstream status(statusFile);
     std::string name;
     while (status >> name) {
         std::int64_t kilobytes = 0;

@@ -180,5 +180,33 @@ TEST(StandInNetwork, ANewConnectionCostsTwoRoundTripsAndAKeptOneOne) {
     EXPECT_EQ(sites.AcceptedConnections(), 1);
 }
 
+// A benchmark fills a shelf at loopback speed and then updates it from afar, on one server.
+TEST(StandInNetwork, AControlRequestSetsTheRoundTripOfTheAnswersAfterIt) {
+    StandIn sites;
+    PageFetcher fetcher;
+    auto timed = [&] {
+        const auto start = Clock::now();
+        EXPECT_TRUE(fetcher.Fetch(ChapterUrl(sites, 1), PageForm::kBytes, {}).Arrived());
+        return Clock::now() - start;
+    };
+    auto control = [&](const std::string& query) {
+        HttpOptions options;
+        options.method = HttpMethod::kPost;
+        const Bytes body = HttpRequestBytes(sites.BaseUrl() + "/control/rtt?" + query, options);
+        return options.responseHeaders.substr(0, options.responseHeaders.find("\r\n")) + " " +
+               ToText(body);
+    };
+    EXPECT_LT(timed(), 150ms);
+    EXPECT_EQ(control("ms=150"), "HTTP/1.1 200 OK round trip 150 ms\n");
+    const auto distant = timed();
+    EXPECT_GE(distant, 150ms);
+    EXPECT_LT(distant, 290ms);  // the kept connection: one round trip
+    for (const char* refused : {"ms=-1", "ms=60001", "ms=x", "rtt=0"}) {
+        EXPECT_TRUE(control(refused).starts_with("HTTP/1.1 400 ")) << refused;
+    }
+    EXPECT_EQ(control("ms=0"), "HTTP/1.1 200 OK round trip 0 ms\n");
+    EXPECT_LT(timed(), 150ms);
+}
+
 }  // namespace
 }  // namespace vazoz::testsites

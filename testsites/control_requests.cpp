@@ -1,5 +1,7 @@
-// Novels that gain chapters while the stand-in runs, asked for by another process: the demo
-// grows the novels it downloaded to show an update.
+// Requests from another process of this machine that change the stand-in while it runs: a
+// novel gains chapters (the demo grows the novels it downloaded to show an update), and the
+// site moves to another distance (a benchmark fills a shelf at loopback speed, then updates it
+// from afar).
 #include <charconv>
 #include <limits>
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::string_view kLoopbackPeer = "127.0.0.1";
 constexpr int kMostChaptersAtOnce = 100000;
+constexpr int kLongestRoundTripMs = 60000;
 
 // The whole number `text` within [lowest, highest]; -1 otherwise.
 int NumberWithin(const std::string& text, int lowest, int highest) {
@@ -19,6 +22,18 @@ int NumberWithin(const std::string& text, int lowest, int highest) {
                    value <= highest
                ? value
                : -1;
+}
+
+// The server listens on the loopback address only; the peer is checked all the same, so that
+// control requests stay with this machine whatever the server is bound to. False (and the
+// refusal answered) for another peer.
+bool FromThisMachine(const httplib::Request& request, httplib::Response& response) {
+    if (request.remote_addr == kLoopbackPeer) {
+        return true;
+    }
+    response.status = 403;
+    response.set_content("refused: control requests come from 127.0.0.1 only\n", "text/plain");
+    return false;
 }
 
 }  // namespace
@@ -39,12 +54,8 @@ int StandIn::Impl::Grow(int index, int count) {
     return ruleNovels[static_cast<std::size_t>(position)].chapterCount;
 }
 
-void StandIn::Impl::Control(const httplib::Request& request, httplib::Response& response) {
-    // The server listens on the loopback address only; the peer is checked all the same, so
-    // that control requests stay with this machine whatever the server is bound to.
-    if (request.remote_addr != kLoopbackPeer) {
-        response.status = 403;
-        response.set_content("refused: control requests come from 127.0.0.1 only\n", "text/plain");
+void StandIn::Impl::GrowControl(const httplib::Request& request, httplib::Response& response) {
+    if (!FromThisMachine(request, response)) {
         return;
     }
     const int index =
@@ -60,6 +71,21 @@ void StandIn::Impl::Control(const httplib::Request& request, httplib::Response& 
     response.set_content(
         "novel " + std::to_string(index) + ": " + std::to_string(listed) + " chapters\n",
         "text/plain");
+}
+
+void StandIn::Impl::RoundTripControl(const httplib::Request& request, httplib::Response& response) {
+    if (!FromThisMachine(request, response)) {
+        return;
+    }
+    const int ms = NumberWithin(request.get_param_value("ms"), 0, kLongestRoundTripMs);
+    if (ms < 0) {
+        response.status = 400;
+        response.set_content("expected ms=<0 to " + std::to_string(kLongestRoundTripMs) + ">\n",
+                             "text/plain");
+        return;
+    }
+    roundTripMs = ms;
+    response.set_content("round trip " + std::to_string(ms) + " ms\n", "text/plain");
 }
 
 }  // namespace vazoz::testsites
