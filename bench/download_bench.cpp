@@ -167,11 +167,16 @@ void BuildEpub(benchmark::State& state, bool onShelf) {
         std::optional<Bookshelf> shelf;
         std::unique_ptr<ChapterSpool> spool;
         if (onShelf) {
-            shelf = std::move(Bookshelf::Open(folder.path() / "bookshelf.sqlite").shelf);
-            const std::optional<ShelfId> id =
-                shelf ? shelf->Put({info.title, Gbk("乐文"), info.novelUrl, info.author, target,
-                                    BookFormat::kEpub})
-                      : std::nullopt;
+            ShelfResult<Bookshelf> opening = Bookshelf::Open(folder.path() / "bookshelf.sqlite");
+            std::optional<ShelfId> id;
+            if (opening) {
+                shelf.emplace(std::move(opening).value());
+                if (const ShelfResult<ShelfId> put = shelf->Put({info.title, Gbk("乐文"),
+                                                                 info.novelUrl, info.author,
+                                                                 target, BookFormat::kEpub})) {
+                    id = *put;
+                }
+            }
             if (!id) {
                 state.SkipWithError("the shelf cannot be opened");
                 break;

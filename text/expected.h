@@ -28,11 +28,21 @@ class Unexpected {
 template <class E>
 Unexpected(E) -> Unexpected<E>;
 
+template <class U>
+inline constexpr bool IsUnexpected = false;
+template <class E>
+inline constexpr bool IsUnexpected<Unexpected<E>> = true;
+
 template <class T, class E>
 class Expected {
   public:
     Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
-    Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+    // From anything T is made of, as std::expected's: implicit where T's own conversion is.
+    template <class U = T>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, Expected> &&
+                 !IsUnexpected<std::remove_cvref_t<U>> && std::is_constructible_v<T, U>)
+    explicit(!std::is_convertible_v<U, T>) Expected(U&& value)  // NOLINT: implicit
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class G>
     Expected(Unexpected<G> cause)  // NOLINT: implicit, as std::expected's
         : state_(std::in_place_index<1>, std::move(cause).error()) {}
@@ -55,6 +65,17 @@ class Expected {
     template <class U>
     T value_or(U&& otherwise) const& {
         return has_value() ? value() : static_cast<T>(std::forward<U>(otherwise));
+    }
+    template <class U>
+    T value_or(U&& otherwise) && {
+        return has_value() ? std::move(*this).value() : static_cast<T>(std::forward<U>(otherwise));
+    }
+
+    // Equal to a value when it holds one equal to it, as std::expected.
+    template <class U>
+        requires(!IsUnexpected<U> && !std::is_same_v<U, Expected>)
+    friend bool operator==(const Expected& result, const U& value) {
+        return result.has_value() && result.value() == value;
     }
 
   private:
