@@ -15,7 +15,7 @@
 namespace vazoz {
 namespace {
 
-// The columns of an entry, in the order ReadEntries takes them; a query appends its WHERE.
+// The columns of an entry, in the order EntryOf takes them; a query appends its WHERE.
 std::string EntryQuery(std::string_view where) {
     std::string sql =
         "SELECT n.id, n.title, n.source, n.url, n.author, n.file, n.format, "
@@ -73,6 +73,56 @@ Unexpected<ShelfFault> Failed(const SqliteError& error) {
 
 Unexpected<ShelfFault> Found(ShelfFault::Kind kind) {
     return Unexpected(ShelfFault{kind, {}});
+}
+
+// The first row of a bound query, made by `read`; nullopt when there is none.
+template <class Read>
+auto FirstRow(SqliteStatement& query, Read read)
+    -> ShelfResult<std::optional<decltype(read(query))>> {
+    switch (query.Step()) {
+        case StepResult::kRow:
+            return read(query);
+        case StepResult::kDone:
+            return std::nullopt;
+        case StepResult::kFailed:
+            break;
+    }
+    return Failed(query.Error());
+}
+
+// Every row of a bound query, each made by `read`.
+template <class Read>
+auto EveryRow(SqliteStatement& query, Read read) -> ShelfResult<std::vector<decltype(read(query))>> {
+    std::vector<decltype(read(query))> rows;
+    StepResult step = query.Step();
+    for (; step == StepResult::kRow; step = query.Step()) {
+        rows.push_back(read(query));
+    }
+    if (step == StepResult::kFailed) {
+        return Failed(query.Error());
+    }
+    return rows;
+}
+
+// A row of a query of EntryQuery's columns.
+ShelfEntry EntryOf(const SqliteStatement& query) {
+    ShelfEntry entry;
+    entry.id = query.Integer(0);
+    entry.novel.title = ShelfTextColumn(query, 1);
+    entry.novel.source = ShelfTextColumn(query, 2);
+    entry.novel.url = ShelfTextColumn(query, 3);
+    entry.novel.author = ShelfTextColumn(query, 4);
+    entry.novel.file = std::filesystem::path(std::string(query.Bytes(5)));
+    // A format this version does not know is read as the program's own text file.
+    entry.novel.format = BookFormatFromSetting(query.Bytes(6)).value_or(BookFormat::kGbkText);
+    entry.chaptersWritten = static_cast<int>(query.Integer(7));
+    entry.listedCount = static_cast<int>(query.Integer(8));
+    entry.complete = query.Integer(9) != 0;
+    entry.committedSize = query.Integer(10);
+    if (query.Kind(11) != ColumnKind::kNull) {
+        entry.updated = std::chrono::sys_seconds(std::chrono::seconds(query.Integer(11)));
+    }
+    return entry;
 }
 
 // Why a file that SQLite can read is still no shelf of ours.
@@ -238,35 +288,20 @@ ShelfResult<bool> Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& ch
 ShelfResult<std::optional<CommittedText>> Bookshelf::Committed(ShelfId novel) {
     KeptStatement query = db_.Kept(kReadCommitted);
     query->BindInteger(1, novel);
-    switch (query->Step()) {
-        case StepResult::kRow: {
-            CommittedText committed{static_cast<std::uint64_t>(query->Integer(0)), std::nullopt,
-                                    Text(query->Bytes(2))};
-            if (query->Kind(1) != ColumnKind::kNull) {
-                committed.hash = static_cast<TextHash>(query->Integer(1));
-            }
-            return committed;
+    return FirstRow(*query, [](const SqliteStatement& row) {
+        CommittedText committed{static_cast<std::uint64_t>(row.Integer(0)), std::nullopt,
+                                Text(row.Bytes(2))};
+        if (row.Kind(1) != ColumnKind::kNull) {
+            committed.hash = static_cast<TextHash>(row.Integer(1));
         }
-        case StepResult::kDone:
-            return std::nullopt;
-        case StepResult::kFailed:
-            break;
-    }
-    return Failed(query->Error());
+        return committed;
+    });
 }
 
 ShelfResult<std::optional<ShelfId>> Bookshelf::OwnerOfFile(const std::filesystem::path& file) {
     KeptStatement query = db_.Kept(kOwnerOfFile);
     query->BindBlob(1, FileBytes(file));
-    switch (query->Step()) {
-        case StepResult::kRow:
-            return query->Integer(0);
-        case StepResult::kDone:
-            return std::nullopt;
-        case StepResult::kFailed:
-            break;
-    }
-    return Failed(query->Error());
+    return FirstRow(*query, [](const SqliteStatement& row) { return ShelfId{row.Integer(0)}; });
 }
 
 ShelfResult<bool> Bookshelf::SetNumber(std::string_view sql, ShelfId novel, std::int64_t value) {
@@ -308,50 +343,11 @@ ShelfResult<bool> Bookshelf::Remove(ShelfId novel) {
     return *wasThere;
 }
 
-ShelfResult<std::vector<ShelfEntry>> Bookshelf::ReadEntries(SqliteStatement& query) {
-    std::vector<ShelfEntry> entries;
-    StepResult step = query.Step();
-    for (; step == StepResult::kRow; step = query.Step()) {
-        ShelfEntry entry;
-        entry.id = query.Integer(0);
-        entry.novel.title = ShelfTextColumn(query, 1);
-        entry.novel.source = ShelfTextColumn(query, 2);
-        entry.novel.url = ShelfTextColumn(query, 3);
-        entry.novel.author = ShelfTextColumn(query, 4);
-        entry.novel.file = std::filesystem::path(std::string(query.Bytes(5)));
-        // A format this version does not know is read as the program's own text file.
-        entry.novel.format = BookFormatFromSetting(query.Bytes(6)).value_or(BookFormat::kGbkText);
-        entry.chaptersWritten = static_cast<int>(query.Integer(7));
-        entry.listedCount = static_cast<int>(query.Integer(8));
-        entry.complete = query.Integer(9) != 0;
-        entry.committedSize = query.Integer(10);
-        if (query.Kind(11) != ColumnKind::kNull) {
-            entry.updated = std::chrono::sys_seconds(std::chrono::seconds(query.Integer(11)));
-        }
-        entries.push_back(std::move(entry));
-    }
-    if (step == StepResult::kFailed) {
-        return Failed(query.Error());
-    }
-    return entries;
-}
-
-ShelfResult<std::optional<ShelfEntry>> Bookshelf::FirstEntry(SqliteStatement& query) {
-    ShelfResult<std::vector<ShelfEntry>> entries = ReadEntries(query);
-    if (!entries) {
-        return Unexpected(std::move(entries).error());
-    }
-    if (entries->empty()) {
-        return std::nullopt;
-    }
-    return std::move(entries->front());
-}
-
 ShelfResult<std::optional<ShelfEntry>> Bookshelf::Entry(ShelfId novel) {
     static const std::string kSql = EntryQuery("WHERE n.id = ?1");
     KeptStatement query = db_.Kept(kSql);
     query->BindInteger(1, novel);
-    return FirstEntry(*query);
+    return FirstRow(*query, EntryOf);
 }
 
 ShelfResult<std::optional<ShelfEntry>> Bookshelf::Find(const Text& source, const Text& url) {
@@ -359,34 +355,28 @@ ShelfResult<std::optional<ShelfEntry>> Bookshelf::Find(const Text& source, const
     KeptStatement query = db_.Kept(kSql);
     BindShelfText(*query, 1, source);
     BindShelfText(*query, 2, url);
-    return FirstEntry(*query);
+    return FirstRow(*query, EntryOf);
 }
 
 ShelfResult<std::vector<ShelfEntry>> Bookshelf::FindByTitle(const Text& title) {
     static const std::string kSql = EntryQuery("WHERE n.title = ?1");
     KeptStatement query = db_.Kept(kSql);
     BindShelfText(*query, 1, title);
-    return ReadEntries(*query);
+    return EveryRow(*query, EntryOf);
 }
 
 ShelfResult<std::vector<ShelfEntry>> Bookshelf::All() {
     static const std::string kSql = EntryQuery("");
-    return ReadEntries(*db_.Kept(kSql));
+    return EveryRow(*db_.Kept(kSql), EntryOf);
 }
 
 ShelfResult<std::vector<ShelfChapter>> Bookshelf::Chapters(ShelfId novel) {
     KeptStatement query = db_.Kept(kReadChapters);
     query->BindInteger(1, novel);
-    std::vector<ShelfChapter> chapters;
-    StepResult step = query->Step();
-    for (; step == StepResult::kRow; step = query->Step()) {
-        chapters.push_back({static_cast<int>(query->Integer(0)), ShelfTextColumn(*query, 1),
-                            ShelfTextColumn(*query, 2), query->Integer(3)});
-    }
-    if (step == StepResult::kFailed) {
-        return Failed(query->Error());
-    }
-    return chapters;
+    return EveryRow(*query, [](const SqliteStatement& row) {
+        return ShelfChapter{static_cast<int>(row.Integer(0)), ShelfTextColumn(row, 1),
+                            ShelfTextColumn(row, 2), row.Integer(3)};
+    });
 }
 
 ShelfResult<bool> Bookshelf::SpoolChapter(ShelfId novel, const SpooledChapter& chapter) {
@@ -404,15 +394,8 @@ ShelfResult<bool> Bookshelf::SpoolChapter(ShelfId novel, const SpooledChapter& c
 ShelfResult<std::vector<int>> Bookshelf::SpooledPositions(ShelfId novel) {
     KeptStatement query = db_.Kept(kSpooledPositions);
     query->BindInteger(1, novel);
-    std::vector<int> positions;
-    StepResult step = query->Step();
-    for (; step == StepResult::kRow; step = query->Step()) {
-        positions.push_back(static_cast<int>(query->Integer(0)));
-    }
-    if (step == StepResult::kFailed) {
-        return Failed(query->Error());
-    }
-    return positions;
+    return EveryRow(*query,
+                    [](const SqliteStatement& row) { return static_cast<int>(row.Integer(0)); });
 }
 
 ShelfResult<std::optional<SpooledChapter>> Bookshelf::SpooledChapterAt(ShelfId novel,
@@ -420,16 +403,9 @@ ShelfResult<std::optional<SpooledChapter>> Bookshelf::SpooledChapterAt(ShelfId n
     KeptStatement query = db_.Kept(kSpooledChapter);
     query->BindInteger(1, novel);
     query->BindInteger(2, position);
-    switch (query->Step()) {
-        case StepResult::kRow:
-            return SpooledChapter{position, ShelfTextColumn(*query, 0),
-                                  ShelfTextColumn(*query, 1)};
-        case StepResult::kDone:
-            return std::nullopt;
-        case StepResult::kFailed:
-            break;
-    }
-    return Failed(query->Error());
+    return FirstRow(*query, [position](const SqliteStatement& row) {
+        return SpooledChapter{position, ShelfTextColumn(row, 0), ShelfTextColumn(row, 1)};
+    });
 }
 
 ShelfResult<void> Bookshelf::DropSpooled(ShelfId novel, int position) {

@@ -137,9 +137,6 @@ class Bookshelf {
     // Runs each of `sqls`, which take the novel as their one parameter, as one part of a
     // transaction; true when the last one changed a row.
     SqliteResult<bool> DeleteRowsOf(ShelfId novel, std::initializer_list<std::string_view> sqls);
-    // Runs a query of the entries' columns that is bound; every row becomes an entry.
-    static ShelfResult<std::vector<ShelfEntry>> ReadEntries(SqliteStatement& query);
-    static ShelfResult<std::optional<ShelfEntry>> FirstEntry(SqliteStatement& query);
 
     // Its statements are kept prepared for as long as the shelf is open.
     SqliteConnection db_;
