@@ -296,6 +296,23 @@ TEST_F(BookshelfTest, RecordingAPositionAgainReplacesItsRow) {
     EXPECT_EQ(shelf->Entry(id).value()->committedSize, 15);
 }
 
+// The shelf keeps its statements prepared from call to call. One that stopped at its first row
+// must not go on holding the snapshot it read, or the shelf would no longer see what other
+// processes commit.
+TEST_F(BookshelfTest, AReadSeesWhatAnotherConnectionCommittedAfterIt) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    std::optional<Bookshelf> other = OpenShelf(file_);
+    ASSERT_TRUE(shelf && other);
+    const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
+    EXPECT_EQ(shelf->Committed(id), (CommittedText{0, std::nullopt, ""}));
+    ASSERT_EQ(other->RecordChapter(id, SampleChapter(0, 10), 7u), true);
+    EXPECT_EQ(shelf->Committed(id), (CommittedText{10, 7u, ""}));
+    EXPECT_EQ(shelf->Entry(id).value()->committedSize, 10);
+    // A value bound for one call is not left for the next one.
+    ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(1, 20)), true);
+    EXPECT_EQ(other->Committed(id), (CommittedText{20, std::nullopt, ""}));
+}
+
 // Text from the sites goes into the shelf as it is: quotes, SQL, and any GBK bytes.
 struct HostileText {
     const char* name;
