@@ -34,7 +34,9 @@ Expected<std::vector<ShelfEntry>, int> EntriesTitled(Bookshelf& shelf,
         }
         if (titled->empty()) {
             std::cerr << "书架上没有：" << ToTerminal(title) << '\n';
-            failure = failure == kExitOk ? kExitWrongCall : failure;
+            if (failure == kExitOk) {
+                failure = kExitWrongCall;  // a shelf that failed for another title says more
+            }
         }
         for (const ShelfEntry& entry : *titled) {
             const bool known = std::any_of(entries.begin(), entries.end(),

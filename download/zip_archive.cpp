@@ -49,7 +49,8 @@ std::optional<std::string> ZipArchive::Read(std::string_view name) const {
     }
     const std::string entry(name);
     zip_stat_t status;
-    if (zip_stat(zip_.get(), entry.c_str(), 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
+    if (zip_stat(zip_.get(), entry.c_str(), 0, &status) != 0 ||
+        (status.valid & ZIP_STAT_SIZE) == 0) {
         return std::nullopt;
     }
     zip_file_t* file = zip_fopen(zip_.get(), entry.c_str(), 0);

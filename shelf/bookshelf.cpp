@@ -92,7 +92,8 @@ auto FirstRow(SqliteStatement& query, Read read)
 
 // Every row of a bound query, each made by `read`.
 template <class Read>
-auto EveryRow(SqliteStatement& query, Read read) -> ShelfResult<std::vector<decltype(read(query))>> {
+auto EveryRow(SqliteStatement& query, Read read)
+    -> ShelfResult<std::vector<decltype(read(query))>> {
     std::vector<decltype(read(query))> rows;
     StepResult step = query.Step();
     for (; step == StepResult::kRow; step = query.Step()) {
@@ -399,7 +400,7 @@ ShelfResult<std::vector<int>> Bookshelf::SpooledPositions(ShelfId novel) {
 }
 
 ShelfResult<std::optional<SpooledChapter>> Bookshelf::SpooledChapterAt(ShelfId novel,
-                                                                      int position) {
+                                                                       int position) {
     KeptStatement query = db_.Kept(kSpooledChapter);
     query->BindInteger(1, novel);
     query->BindInteger(2, position);

@@ -41,6 +41,9 @@ class JobShelf {
   public:
     // Opens the environment's shelf file, or the one in the cache folder.
     explicit JobShelf(const DownloadEnvironment& env);
+    // It stays where it is: the spools it made refer to it.
+    JobShelf(const JobShelf&) = delete;
+    JobShelf& operator=(const JobShelf&) = delete;
 
     // null when there is no shelf (any more); reports the first fault not reported yet, that
     // of the opening or of a call (see Value, Note and SpoolOf), first. A shelf that failed is

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "download/chapter_spool.h"
 #include "shelf/bookshelf.h"

@@ -33,14 +33,18 @@ inline constexpr bool IsUnexpected = false;
 template <class E>
 inline constexpr bool IsUnexpected<Unexpected<E>> = true;
 
+// A value of its own for the result `Self`: neither a result nor a cause.
+template <class U, class Self>
+concept PlainValueFor =
+    !std::is_same_v<std::remove_cvref_t<U>, Self> && !IsUnexpected<std::remove_cvref_t<U>>;
+
 template <class T, class E>
 class Expected {
   public:
     Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
     // From anything T is made of, as std::expected's: implicit where T's own conversion is.
-    template <class U = T>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, Expected> &&
-                 !IsUnexpected<std::remove_cvref_t<U>> && std::is_constructible_v<T, U>)
+    template <PlainValueFor<Expected> U = T>
+    requires std::is_constructible_v<T, U>
     explicit(!std::is_convertible_v<U, T>) Expected(U&& value)  // NOLINT: implicit
         : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class G>
@@ -72,8 +76,7 @@ class Expected {
     }
 
     // Equal to a value when it holds one equal to it, as std::expected.
-    template <class U>
-        requires(!IsUnexpected<U> && !std::is_same_v<U, Expected>)
+    template <PlainValueFor<Expected> U>
     friend bool operator==(const Expected& result, const U& value) {
         return result.has_value() && result.value() == value;
     }

@@ -36,14 +36,11 @@ class UniqueHandle {
     T get() const noexcept { return handle_; }
     explicit operator bool() const noexcept { return handle_ != None(); }
 
-    T operator->() const noexcept
-        requires std::is_pointer_v<T>
-    {
-        return handle_;
-    }
-    auto& operator*() const noexcept
-        requires std::is_pointer_v<T>
-    {
+    // For a handle that points to a C++ object of ours.
+    T operator->() const noexcept { return handle_; }
+    template <class P = T>
+    auto& operator*() const noexcept {
+        static_assert(std::is_pointer_v<P>);
         return *handle_;
     }
 

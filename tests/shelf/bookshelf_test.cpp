@@ -157,7 +157,8 @@ TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
         id = shelf->Put(novel).value_or(0);
         ASSERT_NE(id, 0);
         for (int position = 0; position < 3; ++position) {
-            ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(position, 1000 * (position + 1))), true);
+            ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(position, 1000 * (position + 1))),
+                      true);
         }
         ASSERT_EQ(shelf->SetListedCount(id, 12), true);
         ASSERT_EQ(shelf->SetComplete(id, true), true);
@@ -254,7 +255,8 @@ TEST_F(BookshelfTest, TheOrderIsThatOfFirstShelvingAcrossRemovals) {
     ASSERT_EQ(shelf->Remove(ids[0]), true);
     ASSERT_TRUE(shelf->Put(SampleNovel("5")));
     ASSERT_TRUE(shelf->Put(SampleNovel("2")));
-    EXPECT_EQ(Titles(shelf->All().value()), (std::vector<Text>{Gbk("书2"), Gbk("书4"), Gbk("书5")}));
+    EXPECT_EQ(Titles(shelf->All().value()),
+              (std::vector<Text>{Gbk("书2"), Gbk("书4"), Gbk("书5")}));
 }
 
 TEST_F(BookshelfTest, RemovingNeverTouchesTheFile) {

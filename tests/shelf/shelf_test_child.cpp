@@ -49,11 +49,11 @@ int Record(const char* file) {
     }
     vazoz::Bookshelf& shelf = *opening;
     const vazoz::ShelfResult<vazoz::ShelfId> id = shelf.Put({vazoz::Gbk("长夜行"),
-                                                        vazoz::Gbk("乐文"),
-                                                        "http://127.0.0.1/45xs/1/1/",
-                                                        {},
-                                                        "长夜行.txt",
-                                                        vazoz::BookFormat::kGbkText});
+                                                             vazoz::Gbk("乐文"),
+                                                             "http://127.0.0.1/45xs/1/1/",
+                                                             {},
+                                                             "长夜行.txt",
+                                                             vazoz::BookFormat::kGbkText});
     if (!id) {
         Say("failed");
         return 1;
