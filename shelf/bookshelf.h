@@ -73,8 +73,8 @@ struct ShelfOptions {
 class Bookshelf {
   public:
     // Opens `file`, creating it and its schema when it is missing. A file that is not a
-    // bookshelf, is damaged, comes from a newer version or stays locked by another process is
-    // reported and left exactly as it is.
+    // bookshelf, is damaged, comes from a newer version or stays locked by another process
+    // gives its fault and is left exactly as it is.
     static ShelfResult<Bookshelf> Open(const std::filesystem::path& file,
                                        const ShelfOptions& options = {});
 
