@@ -19,6 +19,10 @@
 // peak memory it takes beside the budget of 100 MB; and one of 300 chapters, timed with its
 // size, which is what the deflate level of the writer trades.
 //
+// Commit: the shelf's commit of one written chapter (the file's size and hash on the novel's
+// row, and the chapter's row, in one transaction), 2,000 times on a real shelf file, beside
+// the same transaction with each of its statements prepared anew, as every chapter once had it.
+//
 // Shelf update: see shelf_update_run.h. `--shelf_novels=N` makes its shelf smaller for a quick
 // look (with --benchmark_filter=ShelfUpdate for that run alone).
 //
@@ -55,6 +59,9 @@
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
 #include "shelf/shelf_chapter_spool.h"
+#include "shelf/shelf_text.h"
+#include "shelf/sqlite_connection.h"
+#include "shelf/sqlite_statement.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
@@ -79,6 +86,8 @@ constexpr double kBookMemoryBudgetMb = 100.0;
 constexpr double kKilobyte = 1024.0;
 constexpr const char* kBookSizeCounter = "book_KB";
 constexpr std::string_view kShelfNovelsFlag = "--shelf_novels=";
+constexpr int kCommits = 2000;
+constexpr int kCommitRepetitions = 9;
 
 testsites::StandIn& Sites() {
     static testsites::StandIn sites([] {
@@ -239,11 +248,16 @@ void BuildEpub(benchmark::State& state, bool onShelf, int count) {
         std::optional<Bookshelf> shelf;
         std::unique_ptr<ChapterSpool> spool;
         if (onShelf) {
-            shelf = std::move(Bookshelf::Open(folder.path() / "bookshelf.sqlite").shelf);
-            const std::optional<ShelfId> id =
-                shelf ? shelf->Put({info.title, Gbk("乐文"), info.novelUrl, info.author, target,
-                                    BookFormat::kEpub})
-                      : std::nullopt;
+            ShelfResult<Bookshelf> opening = Bookshelf::Open(folder.path() / "bookshelf.sqlite");
+            std::optional<ShelfId> id;
+            if (opening) {
+                shelf.emplace(std::move(opening).value());
+                if (const ShelfResult<ShelfId> put =
+                        shelf->Put({info.title, Gbk("乐文"), info.novelUrl, info.author, target,
+                                    BookFormat::kEpub})) {
+                    id = *put;
+                }
+            }
             if (!id) {
                 state.SkipWithError("the shelf cannot be opened");
                 break;
@@ -278,6 +292,63 @@ void BuildEpub(benchmark::State& state, bool onShelf, int count) {
     memory.Report(state);
     state.counters[kBookSizeCounter] = static_cast<double>(bookBytes) / kKilobyte;
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+// One chapter's commit with every statement prepared for it and finalized after it.
+bool CommitPreparingEach(SqliteConnection& db, ShelfId novel, const ShelfChapter& chapter,
+                         TextHash hash) {
+    if (!db.Execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    SqliteStatement size(db,
+                         "UPDATE novel SET committed_size = ?2, committed_hash = ?3, "
+                         "committed_tail = x'' WHERE id = ?1");
+    size.BindInteger(1, novel);
+    size.BindInteger(2, chapter.fileSize);
+    size.BindInteger(3, hash);
+    SqliteStatement row(db,
+                        "INSERT OR REPLACE INTO chapter (novel, position, url, title, file_size) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5)");
+    row.BindInteger(1, novel);
+    row.BindInteger(2, chapter.position);
+    BindShelfText(row, 3, chapter.url);
+    BindShelfText(row, 4, chapter.title);
+    row.BindInteger(5, chapter.fileSize);
+    const bool done = size.Run() && db.Changes() > 0 && row.Run();
+    return db.Execute(done ? "COMMIT" : "ROLLBACK") && done;
+}
+
+void CommitChapters(benchmark::State& state, bool kept) {
+    const test::ScratchFolder folder;
+    const std::filesystem::path file = folder.path() / "bookshelf.sqlite";
+    ShelfResult<Bookshelf> shelf = Bookshelf::Open(file);
+    SqliteConnection db(file);  // as the shelf's own: write-ahead log, a flush per checkpoint
+    if (!shelf || !db.Execute("PRAGMA synchronous = NORMAL")) {
+        state.SkipWithError("the shelf cannot be opened");
+        return;
+    }
+    std::vector<ShelfChapter> chapters;
+    for (int k = 0; k < kCommits; ++k) {
+        chapters.push_back({k, "http://127.0.0.1/45xs/1/1001/" + std::to_string(k) + ".html",
+                            Gbk("第") + IntToText(k + 1) + Gbk("章 风起云涌"), (k + 1) * 9000});
+    }
+    const ShelfNovel novel{Gbk("长夜行"), Gbk("乐文"),  "http://127.0.0.1/45xs/1/1001/",
+                           Gbk("佚名"),   "长夜行.txt", BookFormat::kGbkText};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ShelfId id = shelf->Put(novel).value_or(0);  // and its chapters gone
+        state.ResumeTiming();
+        for (const ShelfChapter& chapter : chapters) {
+            const TextHash hash = static_cast<TextHash>(chapter.fileSize);
+            const bool done = kept ? shelf->RecordChapter(id, chapter, hash) == true
+                                   : CommitPreparingEach(db, id, chapter, hash);
+            if (!done) {
+                state.SkipWithError("a commit failed");
+                break;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCommits);
 }
 
 std::vector<std::string> PageUrls(const testsites::StandIn& sites,
@@ -488,6 +559,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             out << "\n";
         }
+        const std::vector<double>* keptRuns = Times("Commit/kept");
+        const std::vector<double>* freshRuns = Times("Commit/prepared-each-time");
+        if (keptRuns != nullptr && freshRuns != nullptr) {
+            const std::vector<double>& kept = *keptRuns;
+            const std::vector<double>& fresh = *freshRuns;
+            const double perChapter = 1000.0 / kCommits;  // ms per run to µs per chapter
+            out << "\nOne chapter's commit on the shelf (" << kCommits
+                << " a run), median: statements kept prepared " << std::setprecision(1)
+                << Median(kept) * perChapter << " us, prepared for each commit "
+                << Median(fresh) * perChapter << " us (" << std::setprecision(2)
+                << Median(kept) / Median(fresh) << "x); fastest " << std::setprecision(1)
+                << *std::min_element(kept.begin(), kept.end()) * perChapter << " us against "
+                << *std::min_element(fresh.begin(), fresh.end()) * perChapter << " us\n";
+        }
     }
 
     void PrintBooks(std::ostream& out) const {
@@ -622,6 +707,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(kBookRepetitions);
+    }
+    for (const auto& [name, kept] : {std::pair{"kept", true}, {"prepared-each-time", false}}) {
+        benchmark::RegisterBenchmark((std::string("Commit/") + name).c_str(), CommitChapters, kept)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kCommitRepetitions);
     }
     std::vector<char*> args(argv, argv + argc);
     RegisterShelfUpdateRuns(TakeShelfNovels(args));

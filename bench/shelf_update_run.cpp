@@ -119,11 +119,11 @@ class DistantShelf {
 
     // Whether every novel of the shelf is whole with every chapter the stand-in lists now.
     bool UpToDate() const {
-        ShelfOpening opening = Bookshelf::Open(shelfFile_);
-        if (!opening.shelf) {
+        ShelfResult<Bookshelf> shelf = Bookshelf::Open(shelfFile_);
+        if (!shelf) {
             return false;
         }
-        const std::vector<ShelfEntry> entries = opening.shelf->All();
+        const std::vector<ShelfEntry> entries = shelf->All().value_or(std::vector<ShelfEntry>());
         return entries.size() == novels_.size() &&
                std::all_of(entries.begin(), entries.end(), [this](const ShelfEntry& entry) {
                    return entry.complete && entry.chaptersWritten == chapters_;

@@ -5,11 +5,6 @@
 
 namespace vazoz {
 
-std::size_t WorkNameExtraBytes(BookFormat format) {
-    // A text file is written in place.
-    return format == BookFormat::kEpub ? EpubBookWriter::kWorkNameExtraBytes : 0;
-}
-
 std::unique_ptr<BookWriter> MakeBookWriter(BookFormat format, const std::filesystem::path& target,
                                            const BookInfo& info, ChapterSpool* spool) {
     switch (format) {

@@ -73,10 +73,6 @@ class BookWriter {
     virtual int ChapterCount() const = 0;
 };
 
-// How many bytes longer than the book's own the names of the work files are that the writer of
-// `format` makes beside the book; a book's name must leave room for them.
-std::size_t WorkNameExtraBytes(BookFormat format);
-
 // The writer of `format` for the book at `target`. An EPUB keeps its chapters in `spool` until
 // it is finished; without a spool (nullptr) it keeps them in memory.
 std::unique_ptr<BookWriter> MakeBookWriter(BookFormat format, const std::filesystem::path& target,

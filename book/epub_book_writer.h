@@ -39,8 +39,8 @@ class EpubBookWriter : public BookWriter {
 
     // libzip writes the work file as "<work file>.XXXXXX" first and renames it when complete:
     // the book's folder must take a name this many bytes longer than the book's own.
-    static constexpr std::string_view kWorkSuffix = ".part";
-    static constexpr std::size_t kZipTempSuffixSize = 7;
+    static constexpr std::string_view kWorkSuffix = kEpubWorkSuffix;
+    static constexpr std::size_t kZipTempSuffixSize = kZipTempSuffixBytes;
     static constexpr std::size_t kWorkNameExtraBytes = kWorkSuffix.size() + kZipTempSuffixSize;
 
   private:

@@ -5,59 +5,42 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace vazoz {
 
-OutputFile::OutputFile(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+OutputFile::OutputFile(const std::filesystem::path& path)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    if (!fd_) {
         error_ = errno;
     }
 }
 
-OutputFile::OutputFile(const std::filesystem::path& path, std::uint64_t keptBytes) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+OutputFile::OutputFile(const std::filesystem::path& path, std::uint64_t keptBytes)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) {
+    if (!fd_) {
         error_ = errno;
         return;
     }
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
+    if (::fstat(fd_.get(), &status) != 0) {
         error_ = errno;
     } else if (static_cast<std::uint64_t>(status.st_size) < keptBytes) {
         error_ = EINVAL;
-    } else if (::ftruncate(fd_, static_cast<off_t>(keptBytes)) != 0 ||
-               ::lseek(fd_, 0, SEEK_END) < 0) {
+    } else if (::ftruncate(fd_.get(), static_cast<off_t>(keptBytes)) != 0 ||
+               ::lseek(fd_.get(), 0, SEEK_END) < 0) {
         error_ = errno;
     }
     if (error_ != 0) {
-        Release();
+        fd_.reset();
     }
-}
-
-OutputFile::~OutputFile() {
-    Release();
-}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(std::exchange(other.error_, 0)) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        Release();
-        fd_ = std::exchange(other.fd_, -1);
-        error_ = std::exchange(other.error_, 0);
-    }
-    return *this;
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-    if (fd_ < 0 || error_ != 0) {
+    if (!fd_ || error_ != 0) {
         return false;
     }
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -77,26 +60,20 @@ bool OutputFile::Write(std::string_view bytes) {
 bool OutputFile::IsAt(const std::filesystem::path& path) const {
     struct stat open {};
     struct stat named {};
-    return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+    return fd_ && ::fstat(fd_.get(), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 bool OutputFile::Close() {
-    if (fd_ < 0) {
+    if (!fd_) {
         return false;
     }
     // close() releases the descriptor even when it fails, so it is never retried; an
     // interruption loses no data and is no failure.
-    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR && error_ == 0) {
+    if (::close(fd_.release()) != 0 && errno != EINTR && error_ == 0) {
         error_ = errno;
     }
     return error_ == 0;
-}
-
-void OutputFile::Release() {
-    if (fd_ >= 0) {
-        ::close(std::exchange(fd_, -1));
-    }
 }
 
 }  // namespace vazoz

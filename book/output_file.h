@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "text/unique_fd.h"
+
 namespace vazoz {
 
 class OutputFile {
@@ -16,13 +18,8 @@ class OutputFile {
     // (a record that was not committed). A file shorter than that fails with EINVAL: records
     // it should hold are gone, and appending would hide the gap.
     OutputFile(const std::filesystem::path& path, std::uint64_t keptBytes);
-    ~OutputFile();
-    OutputFile(OutputFile&& other) noexcept;
-    OutputFile& operator=(OutputFile&& other) noexcept;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return static_cast<bool>(fd_); }
 
     // Writes all of `bytes` (short writes and interruptions are resumed). false when the file
     // is not open or the system refused; after a failure nothing more is written.
@@ -39,9 +36,7 @@ class OutputFile {
     int Error() const { return error_; }
 
   private:
-    void Release();
-
-    int fd_ = -1;
+    UniqueFd fd_;
     int error_ = 0;
 };
 

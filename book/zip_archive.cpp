@@ -44,15 +44,16 @@ ZipArchive ZipArchive::Open(const std::filesystem::path& path, int flags, int& e
 }
 
 std::optional<std::string> ZipArchive::Read(std::string_view name) const {
-    if (zip_ == nullptr) {
+    if (!zip_) {
         return std::nullopt;
     }
     const std::string entry(name);
     zip_stat_t status;
-    if (zip_stat(zip_, entry.c_str(), 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
+    if (zip_stat(zip_.get(), entry.c_str(), 0, &status) != 0 ||
+        (status.valid & ZIP_STAT_SIZE) == 0) {
         return std::nullopt;
     }
-    zip_file_t* file = zip_fopen(zip_, entry.c_str(), 0);
+    zip_file_t* file = zip_fopen(zip_.get(), entry.c_str(), 0);
     if (file == nullptr) {
         return std::nullopt;
     }
@@ -66,11 +67,11 @@ std::optional<std::string> ZipArchive::Read(std::string_view name) const {
 }
 
 bool ZipArchive::Close(int& error) {
-    if (zip_ == nullptr) {
+    if (!zip_) {
         error = EBADF;
         return false;
     }
-    if (zip_close(zip_) != 0) {
+    if (zip_close(zip_.get()) != 0) {
         error = LastError();
         if (error == 0) {
             error = EIO;
@@ -78,19 +79,17 @@ bool ZipArchive::Close(int& error) {
         Discard();
         return false;
     }
-    zip_ = nullptr;
+    static_cast<void>(zip_.release());  // zip_close freed it
     error = 0;
     return true;
 }
 
 void ZipArchive::Discard() {
-    if (zip_ != nullptr) {
-        zip_discard(std::exchange(zip_, nullptr));
-    }
+    zip_.reset();
 }
 
 int ZipArchive::LastError() const {
-    return zip_ == nullptr ? 0 : ErrnoOfZipError(zip_get_error(zip_));
+    return zip_ ? ErrnoOfZipError(zip_get_error(zip_.get())) : 0;
 }
 
 }  // namespace vazoz

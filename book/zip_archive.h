@@ -8,31 +8,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "text/unique_handle.h"
 
 namespace vazoz {
 
 class ZipArchive {
   public:
     ZipArchive() = default;
-    ~ZipArchive() { Discard(); }
-    ZipArchive(ZipArchive&& other) noexcept : zip_(std::exchange(other.zip_, nullptr)) {}
-    ZipArchive& operator=(ZipArchive&& other) noexcept {
-        if (this != &other) {
-            Discard();
-            zip_ = std::exchange(other.zip_, nullptr);
-        }
-        return *this;
-    }
-    ZipArchive(const ZipArchive&) = delete;
-    ZipArchive& operator=(const ZipArchive&) = delete;
 
     // `flags` as zip_open takes them; on failure the archive stays closed and `error` holds an
     // errno value (ENOENT for a missing file, EILSEQ for one that is no readable archive).
     static ZipArchive Open(const std::filesystem::path& path, int flags, int& error);
 
-    explicit operator bool() const { return zip_ != nullptr; }
-    zip_t* get() const { return zip_; }
+    explicit operator bool() const { return static_cast<bool>(zip_); }
+    zip_t* get() const { return zip_.get(); }
 
     // The whole entry of that name; nullopt when it is missing or unreadable.
     std::optional<std::string> Read(std::string_view name) const;
@@ -48,7 +38,7 @@ class ZipArchive {
   private:
     explicit ZipArchive(zip_t* zip) : zip_(zip) {}
 
-    zip_t* zip_ = nullptr;
+    UniqueHandle<zip_t*, FreeWith<zip_discard>> zip_;
 };
 
 // The errno value for a libzip error.

@@ -3,33 +3,42 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/command.h"
 #include "cli/terminal_text.h"
 
 namespace vazoz::cli {
 
 std::optional<Bookshelf> OpenShelf() {
-    ShelfOpening opening = OpenDefaultShelf();
-    if (!opening.shelf) {
-        std::cerr << ToTerminal(opening.problem) << '\n';
+    ShelfResult<Bookshelf> opening = OpenDefaultShelf();
+    if (!opening) {
+        std::cerr << ToTerminal(ShelfProblemText(DefaultShelfFile(), opening.error())) << '\n';
+        return std::nullopt;
     }
-    return std::move(opening.shelf);
+    return std::move(opening).value();
 }
 
-std::optional<std::vector<ShelfEntry>> EntriesTitled(Bookshelf& shelf,
+void PrintShelfProblem(const Bookshelf& shelf, const ShelfFault& fault) {
+    std::cerr << ToTerminal(ShelfProblemText(shelf.File(), fault)) << '\n';
+}
+
+Expected<std::vector<ShelfEntry>, int> EntriesTitled(Bookshelf& shelf,
                                                      std::span<const Text> titles) {
     std::vector<ShelfEntry> entries;
-    bool everyTitleFound = true;
+    int failure = kExitOk;
     for (const Text& title : titles) {
-        const std::vector<ShelfEntry> titled = shelf.FindByTitle(title);
-        if (titled.empty()) {
-            if (!shelf.Problem().empty()) {
-                std::cerr << ToTerminal(shelf.Problem()) << '\n';
-            } else {
-                std::cerr << "书架上没有：" << ToTerminal(title) << '\n';
-            }
-            everyTitleFound = false;
+        const ShelfResult<std::vector<ShelfEntry>> titled = shelf.FindByTitle(title);
+        if (!titled) {
+            PrintShelfProblem(shelf, titled.error());
+            failure = kExitFailed;
+            continue;
         }
-        for (const ShelfEntry& entry : titled) {
+        if (titled->empty()) {
+            std::cerr << "书架上没有：" << ToTerminal(title) << '\n';
+            if (failure == kExitOk) {
+                failure = kExitWrongCall;  // a shelf that failed for another title says more
+            }
+        }
+        for (const ShelfEntry& entry : *titled) {
             const bool known = std::any_of(entries.begin(), entries.end(),
                                            [&](const ShelfEntry& e) { return e.id == entry.id; });
             if (!known) {
@@ -37,8 +46,8 @@ std::optional<std::vector<ShelfEntry>> EntriesTitled(Bookshelf& shelf,
             }
         }
     }
-    if (!everyTitleFound) {
-        return std::nullopt;
+    if (failure != kExitOk) {
+        return Unexpected(failure);
     }
     return entries;
 }

@@ -33,12 +33,12 @@ int ListShelf() {
     if (!shelf) {
         return kExitFailed;
     }
-    const std::vector<ShelfEntry> entries = shelf->All();
-    if (!shelf->Problem().empty()) {
-        std::cerr << ToTerminal(shelf->Problem()) << '\n';
+    const ShelfResult<std::vector<ShelfEntry>> entries = shelf->All();
+    if (!entries) {
+        PrintShelfProblem(*shelf, entries.error());
         return kExitFailed;
     }
-    for (const ShelfEntry& entry : entries) {
+    for (const ShelfEntry& entry : *entries) {
         PrintEntry(entry);
     }
     return kExitOk;
@@ -50,13 +50,14 @@ int RemoveFromShelf(const Text& title) {
         return kExitFailed;
     }
     const Text titles[] = {title};
-    const std::optional<std::vector<ShelfEntry>> entries = EntriesTitled(*shelf, titles);
+    const Expected<std::vector<ShelfEntry>, int> entries = EntriesTitled(*shelf, titles);
     if (!entries) {
-        return shelf->Problem().empty() ? kExitWrongCall : kExitFailed;
+        return entries.error();
     }
     for (const ShelfEntry& entry : *entries) {
-        if (!shelf->Remove(entry.id)) {
-            std::cerr << ToTerminal(shelf->Problem()) << '\n';
+        // A novel that another process took off the shelf meanwhile is off it as asked.
+        if (const ShelfResult<bool> removed = shelf->Remove(entry.id); !removed) {
+            PrintShelfProblem(*shelf, removed.error());
             return kExitFailed;
         }
     }

@@ -35,18 +35,18 @@ NamedNovels ReadNamedNovels(const CallArguments& call, std::span<const Text> tit
         return {{}, kExitFailed};
     }
     if (call.Has(kAllFlag)) {
-        std::vector<ShelfEntry> all = shelf->All();
-        if (!shelf->Problem().empty()) {
-            std::cerr << ToTerminal(shelf->Problem()) << '\n';
+        ShelfResult<std::vector<ShelfEntry>> all = shelf->All();
+        if (!all) {
+            PrintShelfProblem(*shelf, all.error());
             return {{}, kExitFailed};
         }
-        return {std::move(all), kExitOk};
+        return {std::move(all).value(), kExitOk};
     }
-    std::optional<std::vector<ShelfEntry>> entries = EntriesTitled(*shelf, titles);
+    Expected<std::vector<ShelfEntry>, int> entries = EntriesTitled(*shelf, titles);
     if (!entries) {
-        return {{}, shelf->Problem().empty() ? kExitWrongCall : kExitFailed};
+        return {{}, entries.error()};
     }
-    return {std::move(*entries), kExitOk};
+    return {std::move(entries).value(), kExitOk};
 }
 
 // One line per novel: title, source, chapters written, chapters listed now, and what an

@@ -23,13 +23,14 @@ bool TableHolds(const ResultTable& table, int row) {
 // of this kind is in that folder keeps its file; any other gets the plain name unless another
 // novel of the shelf owns it (two novels of one title, from the two sites or by two authors),
 // then the names with the source.
-Text BookPathOf(const ResultRow& novel, BookFormat format, Bookshelf* shelf,
+Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Bookshelf* shelved,
                 const DownloadEnvironment& env) {
     const std::string_view extension = BookFormatExtension(format);
     const std::size_t reservedBytes = WorkNameExtraBytes(format);
     const Text folder = DownloadFolder(env);
     const std::optional<ShelfEntry> own =
-        shelf != nullptr ? shelf->Find(novel.source, novel.url) : std::nullopt;
+        shelved != nullptr ? shelf.Value(shelved->Find(novel.source, novel.url), std::nullopt)
+                           : std::nullopt;
     if (own) {
         const Text file = FromFsPath(own->novel.file);
         if (own->novel.file.extension() == FsPath(Text(extension)) &&
@@ -40,7 +41,8 @@ Text BookPathOf(const ResultRow& novel, BookFormat format, Bookshelf* shelf,
     return DistinctBookPath(
         folder, novel.title, novel.source, extension, reservedBytes, [&](const Text& path) {
             const std::optional<ShelfId> owner =
-                shelf != nullptr ? shelf->OwnerOfFile(FsPath(path)) : std::nullopt;
+                shelved != nullptr ? shelf.Value(shelved->OwnerOfFile(FsPath(path)), std::nullopt)
+                                   : std::nullopt;
             return owner && (!own || *owner != own->id);
         });
 }
@@ -65,7 +67,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     if (stop.stop_requested()) {
         return StoppedEnd(env, novel.title, {0, static_cast<int>(list.chapters->urls.size())});
     }
-    const Text path = BookPathOf(novel, format, shelf.Use(sink), env);
+    const Text path = BookPathOf(novel, format, shelf, shelf.Use(sink), env);
     CreateFolderOf(FsPath(path));
 
     // The book is begun before the shelf entry changes: a file that cannot be opened leaves the
@@ -76,13 +78,14 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
     }
     std::optional<ShelfChapterSpool> spool;
     if (Bookshelf* shelved = shelf.Use(sink)) {
-        const std::optional<ShelfId> id =
+        const ShelfResult<ShelfId> id =
             shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format});
+        shelf.Note(id);
         if (id) {
             book.novel = *id;
             if (format == BookFormat::kEpub) {
                 // An EPUB's chapters wait on its shelf entry until the book is written.
-                spool.emplace(*shelved, *id);
+                spool.emplace(shelf.SpoolOf(*shelved, *id));
                 book.writer = MakeBookWriter(format, FsPath(path), info, &*spool);
                 book.spool = &*spool;
                 book.writer->BeginNew();

@@ -12,7 +12,7 @@
 namespace vazoz {
 namespace {
 
-ShelfOpening OpenJobShelf(const DownloadEnvironment& env) {
+ShelfResult<Bookshelf> OpenJobShelf(const DownloadEnvironment& env) {
     if (env.shelfFile.empty()) {
         return OpenDefaultShelf();
     }
@@ -67,22 +67,33 @@ JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
     return network;
 }
 
-JobShelf::JobShelf(const DownloadEnvironment& env) : lockFile_(NovelLockFile(JobShelfFile(env))) {
-    ShelfOpening opening = OpenJobShelf(env);
-    shelf_ = std::move(opening.shelf);
-    problem_ = std::move(opening.problem);
+JobShelf::JobShelf(const DownloadEnvironment& env)
+    : file_(JobShelfFile(env)), lockFile_(NovelLockFile(file_)) {
+    ShelfResult<Bookshelf> opening = OpenJobShelf(env);
+    if (opening) {
+        shelf_.emplace(std::move(opening).value());
+    } else {
+        fault_ = opening.error();
+    }
 }
 
 Bookshelf* JobShelf::Use(DownloadSink& sink) {
-    if (!problem_.empty()) {
-        Report(sink, problem_);
-        problem_.clear();
-    }
-    if (shelf_ && !failed_ && !shelf_->Problem().empty()) {
-        Report(sink, shelf_->Problem());
+    if (fault_) {
+        Report(sink, ShelfProblemText(file_, *fault_));
+        fault_.reset();
         failed_ = true;
     }
     return shelf_ && !failed_ ? &*shelf_ : nullptr;
+}
+
+void JobShelf::Keep(const ShelfFault& fault) {
+    if (!fault_ && !failed_) {
+        fault_ = fault;
+    }
+}
+
+ShelfChapterSpool JobShelf::SpoolOf(Bookshelf& shelf, ShelfId novel) {
+    return ShelfChapterSpool(shelf, novel, [this](const ShelfFault& fault) { Keep(fault); });
 }
 
 NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
@@ -212,12 +223,13 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
     bool alreadyWhole = false;
     if (Bookshelf* shelved = shelf.Use(sink)) {
         if (positions.empty()) {
-            const std::optional<ShelfEntry> entry = shelved->Entry(book.novel);
+            const std::optional<ShelfEntry> entry =
+                shelf.Value(shelved->Entry(book.novel), std::nullopt);
             alreadyWhole = entry && entry->complete;
         }
-        shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size()));
+        shelf.Note(shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size())));
         if (!positions.empty()) {
-            shelved->SetComplete(book.novel, false);
+            shelf.Note(shelved->SetComplete(book.novel, false));
         }
     }
     ChapterList wanted;
@@ -245,15 +257,12 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
                     checkpoint ? static_cast<std::int64_t>(checkpoint->size) : 0;
                 const std::optional<TextHash> hash =
                     checkpoint ? std::optional<TextHash>(checkpoint->hash) : std::nullopt;
-                if (!shelved->RecordChapter(
-                        book.novel,
-                        {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title,
-                         size},
-                        hash)) {
-                    // The chapter is in the book but not committed: the shelf is reported now
-                    // and the job goes on without it.
-                    shelf.Use(sink);
-                }
+                // A novel taken off the shelf meanwhile records nothing more; a failure is
+                // reported by the next Use, and the shelf is used no more.
+                shelf.Note(shelved->RecordChapter(
+                    book.novel,
+                    {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
+                    hash));
             }
             ++book.nextRecord;
             if (showChapters) {
@@ -293,8 +302,8 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
     }
     const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;
     if (Bookshelf* shelved = shelf.Use(sink)) {
-        if (shelved->SetComplete(book.novel, whole) && !alreadyWhole) {
-            shelved->SetUpdated(book.novel, Now());
+        if (shelf.Value(shelved->SetComplete(book.novel, whole), false) && !alreadyWhole) {
+            shelf.Note(shelved->SetUpdated(book.novel, Now()));
         }
         shelf.Use(sink);
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/result_table.h"
@@ -39,23 +41,50 @@ class JobShelf {
   public:
     // Opens the environment's shelf file, or the one in the cache folder.
     explicit JobShelf(const DownloadEnvironment& env);
+    // It stays where it is: the spools it made refer to it.
+    JobShelf(const JobShelf&) = delete;
+    JobShelf& operator=(const JobShelf&) = delete;
 
-    // null when there is no shelf (any more); reports a problem of the last call first. A shelf
-    // that failed is not used again, but it lives as long as the job: an EPUB's spool in progress
-    // still refers to it.
+    // null when there is no shelf (any more); reports the first fault not reported yet, that
+    // of the opening or of a call (see Value, Note and SpoolOf), first. A shelf that failed is
+    // not used again, but it lives as long as the job: an EPUB's spool in progress still
+    // refers to it.
     Bookshelf* Use(DownloadSink& sink);
+
+    // The value of a call on the shelf, or `otherwise` when it failed; the next Use reports
+    // its fault.
+    template <class T>
+    T Value(ShelfResult<T> result, std::type_identity_t<T> otherwise) {
+        Note(result);
+        return result ? std::move(result).value() : std::move(otherwise);
+    }
+    // The same for a call whose value is not needed.
+    template <class T>
+    void Note(const ShelfResult<T>& result) {
+        if (!result) {
+            Keep(result.error());
+        }
+    }
+
+    // The spool of the EPUB chapters of `novel` on `shelf` (the one Use gave), whose faults the
+    // next Use reports as those of every other call.
+    ShelfChapterSpool SpoolOf(Bookshelf& shelf, ShelfId novel);
 
     // The lock of the novel `source` + `url` beside the shelf's file (see NovelLock); taken
     // also when the shelf itself cannot be used, so that its book is still guarded.
     NovelLock Lock(const Text& source, const Text& url) const;
 
   private:
+    // The first fault stays until a Use reports it: a call that works afterwards does not
+    // make the shelf sound again.
+    void Keep(const ShelfFault& fault);
     void Report(DownloadSink& sink, const Text& problem);
 
+    std::filesystem::path file_;
     std::filesystem::path lockFile_;
     std::optional<Bookshelf> shelf_;
-    bool failed_ = false;  // shelf_ reported a problem: the job goes on without it
-    Text problem_;         // of the opening, reported at the first Use
+    std::optional<ShelfFault> fault_;  // of the opening, or of a call, not reported yet
+    bool failed_ = false;              // the job goes on without the shelf
     bool reported_ = false;
 };
 

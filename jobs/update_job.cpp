@@ -92,15 +92,16 @@ std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing
 // Whether the book is no longer what the shelf committed: a text file that
 // TextBookIsAsCommitted refuses; an EPUB that cannot be opened, or whose chapters and spool do
 // not add up to the committed ones.
-bool BookChanged(const ShelfEntry& entry, Bookshelf& shelf, const std::vector<int>& spooled,
-                 std::optional<std::string_view> nextTitle) {
+bool BookChanged(const ShelfEntry& entry, JobShelf& shelf, Bookshelf& shelved,
+                 const std::vector<int>& spooled, std::optional<std::string_view> nextTitle) {
     if (entry.chaptersWritten == 0) {
         return false;
     }
     if (entry.novel.format == BookFormat::kEpub) {
         return !EpubHoldsCommitted(entry, spooled);
     }
-    const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+    const std::optional<CommittedText> committed =
+        shelf.Value(shelved.Committed(entry.id), std::nullopt);
     return !committed ||
            !TextBookIsAsCommitted(entry.novel.file, entry.novel.format == BookFormat::kUtf8Text,
                                   *committed, nextTitle);
@@ -122,7 +123,8 @@ BookStep KeepAside(const std::filesystem::path& file) {
 BookCheckpoint CommittedCheckpoint(const ShelfEntry& entry, Bookshelf& shelf) {
     BookCheckpoint checkpoint{static_cast<std::uint64_t>(entry.committedSize), kEmptyTextHash};
     if (entry.committedSize > 0) {
-        if (const std::optional<CommittedText> committed = shelf.Committed(entry.id);
+        if (const std::optional<CommittedText> committed =
+                shelf.Committed(entry.id).value_or(std::nullopt);
             committed && committed->hash) {
             checkpoint.hash = *committed->hash;
         }
@@ -152,14 +154,15 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     const bool epub = novel.format == BookFormat::kEpub;
     std::optional<ShelfChapterSpool> spool;
     if (epub) {
-        spool.emplace(*shelved, entry.id);
+        spool.emplace(shelf.SpoolOf(*shelved, entry.id));
         // Chapters spooled after the last commit come again with the chapters to append.
         spool->DropFrom(entry.chaptersWritten);
     }
     const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
-    std::vector<ShelfChapter> written = shelved->Chapters(entry.id);
+    std::vector<ShelfChapter> written = shelf.Value(shelved->Chapters(entry.id), {});
     Missing missing = MissingChapters(*list.chapters, written);
-    const bool fresh = BookChanged(entry, *shelved, spooled, NextTitle(*list.chapters, missing));
+    const bool fresh =
+        BookChanged(entry, shelf, *shelved, spooled, NextTitle(*list.chapters, missing));
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
     }
@@ -189,7 +192,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     if (missing.positions.empty() && entry.complete && epub && spooled.empty()) {
         // Nothing to add and nothing waiting: the book stays exactly as it is.
-        shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size()));
+        shelf.Note(shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size())));
         return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
     }
 
@@ -207,7 +210,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     if (fresh) {
         // Only now that the new book is begun does its entry lose the old one's chapters.
-        shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file, novel.format});
+        shelf.Note(shelved->Put(
+            {novel.title, novel.source, novel.url, info.author, novel.file, novel.format}));
         if (shelf.Use(sink) == nullptr) {
             return NovelEnd{};
         }
@@ -237,17 +241,17 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
                                          const std::vector<ShelfId>& novels,
                                          const DownloadEnvironment& env, StopToken stop) {
     std::vector<UpdateCheck> checks;
-    ShelfOpening opening = Bookshelf::Open(shelfFile);
-    if (!opening.shelf) {
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(shelfFile);
+    if (!opening) {
         return checks;
     }
-    Bookshelf& shelf = *opening.shelf;
+    Bookshelf& shelf = *opening;
     JobNetwork network = MakeJobNetwork(env);
     for (const ShelfId id : novels) {
         if (stop.stop_requested()) {
             break;
         }
-        const std::optional<ShelfEntry> entry = shelf.Entry(id);
+        const std::optional<ShelfEntry> entry = shelf.Entry(id).value_or(std::nullopt);
         if (!entry) {
             continue;
         }
@@ -262,9 +266,11 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
             id, arrived, arrived ? Text() : ReasonOf(list.Why()), entry->chaptersWritten, 0, 0};
         if (arrived) {
             check.listed = static_cast<int>(list.Value().urls.size());
-            check.newChapters = static_cast<int>(
-                MissingChapters(list.Value(), shelf.Chapters(id)).positions.size());
-            shelf.SetListedCount(id, check.listed);
+            const std::vector<ShelfChapter> written =
+                shelf.Chapters(id).value_or(std::vector<ShelfChapter>());
+            check.newChapters =
+                static_cast<int>(MissingChapters(list.Value(), written).positions.size());
+            static_cast<void>(shelf.SetListedCount(id, check.listed));
         }
         checks.push_back(std::move(check));
     }
@@ -281,7 +287,8 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
     return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
         const ShelfId id = novels[static_cast<std::size_t>(i)];
         Bookshelf* shelved = shelf.Use(sink);
-        std::optional<ShelfEntry> entry = shelved ? shelved->Entry(id) : std::nullopt;
+        std::optional<ShelfEntry> entry =
+            shelved ? shelf.Value(shelved->Entry(id), std::nullopt) : std::nullopt;
         if (!entry) {
             return std::nullopt;
         }
@@ -289,7 +296,7 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
         if (!lock.HeldElsewhere()) {
             // Another job may have written the novel until a moment ago: what counts is what
             // it left, read now that the novel is this job's.
-            entry = shelved->Entry(id);
+            entry = shelf.Value(shelved->Entry(id), std::nullopt);
             if (!entry) {
                 return std::nullopt;
             }

@@ -1,7 +1,5 @@
 #include "net/curl_handle.h"
 
-#include <utility>
-
 namespace vazoz {
 
 bool EnsureCurlInitialised() {
@@ -11,63 +9,18 @@ bool EnsureCurlInitialised() {
     return initialised;
 }
 
-CurlEasy::CurlEasy() : handle_(EnsureCurlInitialised() ? curl_easy_init() : nullptr) {}
+CurlEasy::CurlEasy() : UniqueHandle(EnsureCurlInitialised() ? curl_easy_init() : nullptr) {}
 
-CurlEasy::~CurlEasy() {
-    if (handle_ != nullptr) {
-        curl_easy_cleanup(handle_);
-    }
-}
-
-CurlEasy::CurlEasy(CurlEasy&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-CurlEasy& CurlEasy::operator=(CurlEasy&& other) noexcept {
-    if (this != &other) {
-        CurlEasy doomed(std::move(*this));
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
-
-CurlMulti::CurlMulti() : handle_(EnsureCurlInitialised() ? curl_multi_init() : nullptr) {}
-
-CurlMulti::~CurlMulti() {
-    if (handle_ != nullptr) {
-        curl_multi_cleanup(handle_);
-    }
-}
-
-CurlMulti::CurlMulti(CurlMulti&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-CurlMulti& CurlMulti::operator=(CurlMulti&& other) noexcept {
-    if (this != &other) {
-        CurlMulti doomed(std::move(*this));
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
-
-CurlHeaderList::~CurlHeaderList() {
-    curl_slist_free_all(list_);
-}
-
-CurlHeaderList::CurlHeaderList(CurlHeaderList&& other) noexcept
-    : list_(std::exchange(other.list_, nullptr)) {}
-
-CurlHeaderList& CurlHeaderList::operator=(CurlHeaderList&& other) noexcept {
-    if (this != &other) {
-        curl_slist_free_all(list_);
-        list_ = std::exchange(other.list_, nullptr);
-    }
-    return *this;
-}
+CurlMulti::CurlMulti() : UniqueHandle(EnsureCurlInitialised() ? curl_multi_init() : nullptr) {}
 
 bool CurlHeaderList::Append(const std::string& line) {
-    curl_slist* grown = curl_slist_append(list_, line.c_str());
+    curl_slist* grown = curl_slist_append(list_.get(), line.c_str());
     if (grown == nullptr) {
         return false;
     }
-    list_ = grown;
+    // The list grew in place: its head stays the one held (or is the first item).
+    static_cast<void>(list_.release());
+    list_.reset(grown);
     return true;
 }
 

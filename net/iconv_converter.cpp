@@ -31,14 +31,14 @@ iconv_t CachedConverter(const char* to, const char* from) {
     }
     IconvHandle handle(to, from);
     if (!handle.valid()) {
-        return reinterpret_cast<iconv_t>(-1);
+        return IconvClose::None();
     }
     cache.push_back(Entry{to, from, std::move(handle)});
     return cache.back().handle.get();
 }
 
 bool Valid(iconv_t cd) {
-    return cd != reinterpret_cast<iconv_t>(-1);
+    return cd != IconvClose::None();
 }
 
 // What stands for an input unit that cannot be converted, and how many input bytes it covers.

@@ -8,28 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "text/unique_handle.h"
+
 namespace vazoz::detail {
 
-// A move-only iconv descriptor.
-class IconvHandle {
+struct IconvClose {
+    static iconv_t None() { return reinterpret_cast<iconv_t>(-1); }  // what iconv_open fails with
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+
+// An iconv descriptor, closed with its owner.
+class IconvHandle : public UniqueHandle<iconv_t, IconvClose> {
   public:
-    IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~IconvHandle() {
-        if (valid()) {
-            iconv_close(cd_);
-        }
-    }
-    IconvHandle(IconvHandle&& other) noexcept : cd_(other.cd_) { other.cd_ = Invalid(); }
-    IconvHandle& operator=(IconvHandle&&) = delete;
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
+    IconvHandle(const char* to, const char* from) : UniqueHandle(iconv_open(to, from)) {}
 
-    bool valid() const { return cd_ != Invalid(); }
-    iconv_t get() const { return cd_; }
-
-  private:
-    static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
-    iconv_t cd_;
+    bool valid() const { return static_cast<bool>(*this); }
 };
 
 // The characters of `bytes` read in `charset`; nullopt when iconv does not know the charset.

@@ -54,4 +54,8 @@ std::string_view BookFormatExtension(BookFormat format) {
     return format == BookFormat::kEpub ? ".epub" : ".txt";
 }
 
+std::size_t WorkNameExtraBytes(BookFormat format) {
+    return format == BookFormat::kEpub ? kEpubWorkSuffix.size() + kZipTempSuffixBytes : 0;
+}
+
 }  // namespace vazoz

@@ -1,6 +1,7 @@
 // The kinds of file a novel can be written to.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -20,5 +21,14 @@ std::optional<BookFormat> BookFormatFromName(std::string_view name);
 std::string_view BookFormatSettingName(BookFormat format);
 // ".txt" or ".epub".
 std::string_view BookFormatExtension(BookFormat format);
+
+// An EPUB is written to "<book>.part" beside the book, which libzip writes as
+// "<book>.part.XXXXXX" first and renames when complete; a text file is written in place.
+inline constexpr std::string_view kEpubWorkSuffix = ".part";
+inline constexpr std::size_t kZipTempSuffixBytes = 7;
+
+// How many bytes longer than the book's own the names of the work files are that the writer of
+// `format` makes beside the book; a book's name must leave room for them.
+std::size_t WorkNameExtraBytes(BookFormat format);
 
 }  // namespace vazoz

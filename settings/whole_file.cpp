@@ -8,30 +8,11 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
-#include <utility>
+
+#include "text/unique_fd.h"
 
 namespace vazoz {
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    bool valid() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-    // Closes now so that a failing close (a full disk reported late) is seen by the caller.
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-  private:
-    int fd_;
-};
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -70,8 +51,8 @@ std::filesystem::path ReplacedFile(const std::filesystem::path& file) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT) {
             return std::string();
         }
@@ -111,13 +92,15 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view d
     }
 
     const std::filesystem::path temporary = TemporaryNameFor(target);
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!fd.valid()) {
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!fd) {
         return false;
     }
     const bool written = (!exists || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), data) &&
                          ::fsync(fd.get()) == 0;
-    if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    // Closed now, so that a failing close (a full disk reported late) is seen.
+    const bool closed = ::close(fd.release()) == 0;
+    if (!closed || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }

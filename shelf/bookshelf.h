@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "book/book_writer.h"
+#include "book/chapter_spool.h"
 #include "book/text_book_check.h"
+#include "book/text_hash.h"
 #include "settings/book_format.h"
 #include "shelf/shelf_problem.h"
 #include "shelf/sqlite_connection.h"
@@ -68,90 +70,83 @@ struct ShelfOptions {
     bool flushEveryCommit = false;
 };
 
-struct ShelfOpening;
-
 class Bookshelf {
   public:
     // Opens `file`, creating it and its schema when it is missing. A file that is not a
-    // bookshelf, is damaged, comes from a newer version or stays locked by another process is
-    // reported and left exactly as it is.
-    static ShelfOpening Open(const std::filesystem::path& file, const ShelfOptions& options = {});
+    // bookshelf, is damaged, comes from a newer version or stays locked by another process
+    // gives its fault and is left exactly as it is.
+    static ShelfResult<Bookshelf> Open(const std::filesystem::path& file,
+                                       const ShelfOptions& options = {});
 
-    Bookshelf(Bookshelf&&) noexcept = default;
-    Bookshelf& operator=(Bookshelf&&) noexcept = default;
-    Bookshelf(const Bookshelf&) = delete;
-    Bookshelf& operator=(const Bookshelf&) = delete;
-
-    // Every call below sets Problem() to the report of its failure, or empties it.
-    const Text& Problem() const { return problem_; }
     const std::filesystem::path& File() const { return file_; }
+
+    // Every call below gives back its fault when the shelf failed; ShelfProblemText(File(),
+    // fault) is what the user is told of it.
 
     // Puts the novel on the shelf. A novel already there (same source and URL) gets the new
     // details and loses its chapters, as its file is emptied for a new download; it keeps its
-    // place in the shelf's order. nullopt when the shelf failed, or another novel has that file.
-    std::optional<ShelfId> Put(const ShelfNovel& novel);
+    // place in the shelf's order. Fails also when another novel has that file.
+    ShelfResult<ShelfId> Put(const ShelfNovel& novel);
 
     // Commits one written chapter together with the file's new size (replacing a row at the
     // same position) and the running hash of the file's bytes up to that size (none for an
-    // EPUB). false when the shelf failed or the novel is no longer on it (Problem() is then
-    // empty).
-    bool RecordChapter(ShelfId novel, const ShelfChapter& chapter,
-                       std::optional<TextHash> fileHash = std::nullopt);
+    // EPUB). false when the novel is no longer on the shelf.
+    ShelfResult<bool> RecordChapter(ShelfId novel, const ShelfChapter& chapter,
+                                    std::optional<TextHash> fileHash = std::nullopt);
     // What the last recorded chapter committed of the novel's text file: its size and hash, or
     // on an entry that an older version recorded, the file's last bytes before that size
     // (nothing of them when that version kept none). nullopt when the novel is not on the shelf.
-    std::optional<CommittedText> Committed(ShelfId novel);
+    ShelfResult<std::optional<CommittedText>> Committed(ShelfId novel);
 
-    // The novel whose file is `file`; nullopt when none is (or the shelf failed).
-    std::optional<ShelfId> OwnerOfFile(const std::filesystem::path& file);
+    // The novel whose file is `file`; nullopt when none is.
+    ShelfResult<std::optional<ShelfId>> OwnerOfFile(const std::filesystem::path& file);
 
-    bool SetListedCount(ShelfId novel, int listedCount);
-    bool SetComplete(ShelfId novel, bool complete);
-    bool SetUpdated(ShelfId novel, std::chrono::sys_seconds when);
+    // false when the novel is not on the shelf.
+    ShelfResult<bool> SetListedCount(ShelfId novel, int listedCount);
+    ShelfResult<bool> SetComplete(ShelfId novel, bool complete);
+    ShelfResult<bool> SetUpdated(ShelfId novel, std::chrono::sys_seconds when);
 
     // Takes the novel and everything kept for it off the shelf; its file is never touched.
-    bool Remove(ShelfId novel);
+    // false when it was not on the shelf.
+    ShelfResult<bool> Remove(ShelfId novel);
 
-    std::optional<ShelfEntry> Entry(ShelfId novel);
-    std::optional<ShelfEntry> Find(const Text& source, const Text& url);
+    ShelfResult<std::optional<ShelfEntry>> Entry(ShelfId novel);
+    ShelfResult<std::optional<ShelfEntry>> Find(const Text& source, const Text& url);
     // Every novel of that title (one per source and URL), in the shelf's order.
-    std::vector<ShelfEntry> FindByTitle(const Text& title);
+    ShelfResult<std::vector<ShelfEntry>> FindByTitle(const Text& title);
     // Every novel, in the order they were first put on the shelf.
-    std::vector<ShelfEntry> All();
+    ShelfResult<std::vector<ShelfEntry>> All();
     // The novel's recorded chapters, by position.
-    std::vector<ShelfChapter> Chapters(ShelfId novel);
+    ShelfResult<std::vector<ShelfChapter>> Chapters(ShelfId novel);
+
+    // The chapters of a novel's EPUB in progress (see ShelfChapterSpool). Keeps the chapter,
+    // replacing one at its position, committed when this returns; false when the novel is no
+    // longer on the shelf, which then keeps nothing for it.
+    ShelfResult<bool> SpoolChapter(ShelfId novel, const SpooledChapter& chapter);
+    // The positions of the novel's spooled chapters, ascending.
+    ShelfResult<std::vector<int>> SpooledPositions(ShelfId novel);
+    // The spooled chapter at `position`; nullopt when there is none.
+    ShelfResult<std::optional<SpooledChapter>> SpooledChapterAt(ShelfId novel, int position);
+    // Drops the novel's spooled chapters from `position` on (every one from 0).
+    ShelfResult<void> DropSpooled(ShelfId novel, int position = 0);
 
   private:
-    friend class ShelfChapterSpool;
-
     Bookshelf(SqliteConnection db, std::filesystem::path file);
 
-    // Records the report of the connection's last failure; returns false for `return Fail();`.
-    bool Fail();
-    void Succeed() {
-        problem_.clear();
-        fault_.reset();
-    }
-    bool SetNumber(std::string_view sql, ShelfId novel, std::int64_t value);
-    // Runs a query that EntryQuery() prepared and bound; every row becomes an entry.
-    std::vector<ShelfEntry> ReadEntries(SqliteStatement& query);
-    std::optional<ShelfEntry> FirstEntry(SqliteStatement& query);
+    ShelfResult<bool> SetNumber(std::string_view sql, ShelfId novel, std::int64_t value);
+    // Runs each of `sqls`, which take the novel as their one parameter, as one part of a
+    // transaction; true when the last one changed a row.
+    SqliteResult<bool> DeleteRowsOf(ShelfId novel, std::initializer_list<std::string_view> sqls);
 
+    // Its statements are kept prepared for as long as the shelf is open.
     SqliteConnection db_;
     std::filesystem::path file_;
-    Text problem_;
-    std::optional<ShelfFault> fault_;  // of the last call, when it failed
-};
-
-struct ShelfOpening {
-    std::optional<Bookshelf> shelf;
-    Text problem;  // 书架文件无法读取：... when there is no shelf
 };
 
 // <cache folder>/bookshelf.sqlite; empty without a home folder.
 std::filesystem::path DefaultShelfFile();
 
 // Opens the shelf in the cache folder, creating the folder when it is missing.
-ShelfOpening OpenDefaultShelf(const ShelfOptions& options = {});
+ShelfResult<Bookshelf> OpenDefaultShelf(const ShelfOptions& options = {});
 
 }  // namespace vazoz

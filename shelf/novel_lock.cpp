@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <utility>
 
 namespace vazoz {
 namespace {
@@ -34,8 +33,8 @@ NovelLock::NovelLock(const std::filesystem::path& lockFile, std::string_view sou
     if (lockFile.empty()) {
         return;
     }
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd_) {
         return;
     }
     // 62 bits keep the offset, and the byte after it, inside a signed 64-bit file offset; a
@@ -45,35 +44,11 @@ NovelLock::NovelLock(const std::filesystem::path& lockFile, std::string_view sou
     range.l_whence = SEEK_SET;
     range.l_start = static_cast<off_t>(NovelHash(source, url) >> 2);
     range.l_len = 1;
-    if (::fcntl(fd_, F_OFD_SETLK, &range) == 0) {
+    if (::fcntl(fd_.get(), F_OFD_SETLK, &range) == 0) {
         return;
     }
     heldElsewhere_ = errno == EAGAIN || errno == EACCES;
-    Release();
-}
-
-NovelLock::~NovelLock() {
-    Release();
-}
-
-NovelLock::NovelLock(NovelLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      heldElsewhere_(std::exchange(other.heldElsewhere_, false)) {}
-
-NovelLock& NovelLock::operator=(NovelLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        fd_ = std::exchange(other.fd_, -1);
-        heldElsewhere_ = std::exchange(other.heldElsewhere_, false);
-    }
-    return *this;
-}
-
-void NovelLock::Release() {
-    // Closing the descriptor, the only one of its open file description, drops the lock.
-    if (fd_ >= 0) {
-        ::close(std::exchange(fd_, -1));
-    }
+    fd_.reset();
 }
 
 std::filesystem::path NovelLockFile(const std::filesystem::path& shelfFile) {

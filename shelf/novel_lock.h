@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "text/unique_fd.h"
+
 namespace vazoz {
 
 class NovelLock {
@@ -23,20 +25,15 @@ class NovelLock {
     // a file system without locks), the novel goes on without a lock, as a download goes on
     // without a shelf.
     NovelLock(const std::filesystem::path& lockFile, std::string_view source, std::string_view url);
-    ~NovelLock();
-    NovelLock(NovelLock&& other) noexcept;
-    NovelLock& operator=(NovelLock&& other) noexcept;
-    NovelLock(const NovelLock&) = delete;
-    NovelLock& operator=(const NovelLock&) = delete;
 
     // Another job holds the novel: this one must leave it, and touch neither its book nor its
     // shelf entry.
     bool HeldElsewhere() const { return heldElsewhere_; }
 
   private:
-    void Release();
-
-    int fd_ = -1;  // open while the lock is held
+    // Open while the lock is held: closing the descriptor, the only one of its open file
+    // description, drops the lock.
+    UniqueFd fd_;
     bool heldElsewhere_ = false;
 };
 

@@ -9,31 +9,34 @@
 #include "settings/paths.h"
 
 namespace vazoz {
+namespace {
 
-ShelfFault FaultOf(const SqliteConnection& db) {
-    switch (db.ErrorCode()) {
+using Kind = ShelfFault::Kind;
+
+Kind KindOf(const SqliteError& error) {
+    switch (error.code) {
         case SQLITE_NOTADB:
-            return ShelfFault::kNotShelf;
+            return Kind::kNotShelf;
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
-            return ShelfFault::kDamaged;
+            return Kind::kDamaged;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return ShelfFault::kBusy;
+            return Kind::kBusy;
         case SQLITE_FULL:
-            return ShelfFault::kFull;
+            return Kind::kFull;
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
             // SQLite says SQLITE_FULL only for a write that ran out of room; the growth of its
             // other files (the shared-memory index, a new file) fails as an I/O error, with the
             // system's reason underneath.
-            switch (db.SystemError()) {
+            switch (error.systemError) {
                 case ENOSPC:
-                    return ShelfFault::kFull;
+                    return Kind::kFull;
                 case EDQUOT:
-                    return ShelfFault::kOverQuota;
+                    return Kind::kOverQuota;
                 case EFBIG:
-                    return ShelfFault::kTooLarge;
+                    return Kind::kTooLarge;
                 default:
                     break;
             }
@@ -41,40 +44,25 @@ ShelfFault FaultOf(const SqliteConnection& db) {
         default:
             break;
     }
-    return ShelfFault::kUnreadable;
+    return Kind::kUnreadable;
 }
 
-int ErrnoOfShelfFault(ShelfFault fault) {
-    switch (fault) {
-        case ShelfFault::kFull:
-            return ENOSPC;
-        case ShelfFault::kOverQuota:
-            return EDQUOT;
-        case ShelfFault::kTooLarge:
-            return EFBIG;
-        default:
-            return EIO;
-    }
-}
-
-namespace {
-
-Text Reason(ShelfFault fault) {
-    switch (fault) {
-        case ShelfFault::kNotShelf:
+Text Reason(const ShelfFault& fault) {
+    switch (fault.kind) {
+        case Kind::kNotShelf:
             return Gbk("不是书架文件");
-        case ShelfFault::kDamaged:
+        case Kind::kDamaged:
             return Gbk("文件已损坏");
-        case ShelfFault::kTooNew:
+        case Kind::kTooNew:
             return Gbk("版本过新");
-        case ShelfFault::kBusy:
+        case Kind::kBusy:
             return Gbk("被占用");
-        case ShelfFault::kFull:
-        case ShelfFault::kOverQuota:
-        case ShelfFault::kTooLarge:
+        case Kind::kFull:
+        case Kind::kOverQuota:
+        case Kind::kTooLarge:
             // In the words the log has for a book's file that fails the same way.
             return FileErrorReason(ErrnoOfShelfFault(fault));
-        case ShelfFault::kUnreadable:
+        case Kind::kUnreadable:
             break;
     }
     return Gbk("无法读写");
@@ -82,7 +70,24 @@ Text Reason(ShelfFault fault) {
 
 }  // namespace
 
-Text ShelfProblemText(const std::filesystem::path& file, ShelfFault fault) {
+ShelfFault FaultOf(const SqliteError& error) {
+    return {KindOf(error), error};
+}
+
+int ErrnoOfShelfFault(const ShelfFault& fault) {
+    switch (fault.kind) {
+        case Kind::kFull:
+            return ENOSPC;
+        case Kind::kOverQuota:
+            return EDQUOT;
+        case Kind::kTooLarge:
+            return EFBIG;
+        default:
+            return EIO;
+    }
+}
+
+Text ShelfProblemText(const std::filesystem::path& file, const ShelfFault& fault) {
     return Gbk("书架文件无法读取：") + FromFsPath(file) + Gbk("（") + Reason(fault) + Gbk("）");
 }
 

@@ -1,12 +1,13 @@
 #include "shelf/shelf_schema.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "book/book_destination.h"
-#include "book/book_writer.h"
+#include "settings/book_format.h"
 #include "settings/paths.h"
 #include "shelf/shelf_text.h"
 #include "shelf/sqlite_statement.h"
@@ -18,7 +19,7 @@ namespace {
 // Text columns hold UTF-8 TEXT or a BLOB of GBK bytes (see shelf_text.h), so they have no
 // declared type. A novel's chapters are its rows in `chapter`; committed_size is the size of
 // its file after the last committed chapter, where a resume cuts the file back to.
-bool CreateVersion1(SqliteConnection& db) {
+SqliteResult<void> CreateVersion1(SqliteConnection& db) {
     return db.Execute(
         "CREATE TABLE novel ("
         " id INTEGER PRIMARY KEY,"
@@ -54,11 +55,11 @@ bool CreateVersion1(SqliteConnection& db) {
 // committed_tail holds the last bytes of the file at committed_size, as they were when the last
 // chapter was committed: an update compares them with the file to find one that was edited or
 // replaced since, which its size alone does not show.
-bool AddCommittedTail(SqliteConnection& db) {
+SqliteResult<void> AddCommittedTail(SqliteConnection& db) {
     return db.Execute("ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x''");
 }
 
-bool SetFile(SqliteConnection& db, std::int64_t id, std::string_view file) {
+SqliteResult<void> SetFile(SqliteConnection& db, std::int64_t id, std::string_view file) {
     SqliteStatement update(db, "UPDATE novel SET file = ?2 WHERE id = ?1");
     update.BindInteger(1, id);
     update.BindBlob(2, file);
@@ -66,7 +67,7 @@ bool SetFile(SqliteConnection& db, std::int64_t id, std::string_view file) {
 }
 
 // Every stored path with its "/"s single, so that one file has one stored name.
-bool StoreSingleSlashes(SqliteConnection& db) {
+SqliteResult<void> StoreSingleSlashes(SqliteConnection& db) {
     std::vector<std::pair<std::int64_t, std::string>> changed;
     SqliteStatement rows(db, "SELECT id, file FROM novel");
     StepResult step = rows.Step();
@@ -77,21 +78,21 @@ bool StoreSingleSlashes(SqliteConnection& db) {
         }
     }
     if (step == StepResult::kFailed) {
-        return false;
+        return Unexpected(rows.Error());
     }
     for (const auto& [id, file] : changed) {
-        if (!SetFile(db, id, file)) {
-            return false;
+        if (SqliteResult<void> set = SetFile(db, id, file); !set) {
+            return set;
         }
     }
-    return true;
+    return {};
 }
 
 // Novels that share a file (earlier versions named every book by its title alone) get names of
 // their own: the one updated last keeps the file, which most likely holds its chapters; each
 // other one gets the name a download gives it now, where no file is yet, so that its next update
 // finds its book gone and downloads it again.
-bool SeparateSharedFiles(SqliteConnection& db) {
+SqliteResult<void> SeparateSharedFiles(SqliteConnection& db) {
     struct Sharer {
         std::int64_t id;
         Text title;
@@ -109,15 +110,17 @@ bool SeparateSharedFiles(SqliteConnection& db) {
                            std::string(rows.Bytes(3))});
     }
     if (step == StepResult::kFailed) {
-        return false;
+        return Unexpected(rows.Error());
     }
     SqliteStatement owner(db, "SELECT 1 FROM novel WHERE file = ?1");
-    bool failed = false;
+    std::optional<SqliteError> failure;
     const auto taken = [&](const Text& path) {
         owner.BindBlob(1, FsPath(path).native());
         const StepResult found = owner.Step();
+        if (found == StepResult::kFailed && !failure) {
+            failure = owner.Error();
+        }
         owner.Reset();
-        failed = failed || found == StepResult::kFailed;
         return found != StepResult::kDone;
     };
     for (std::size_t i = 1; i < sharers.size(); ++i) {
@@ -132,57 +135,74 @@ bool SeparateSharedFiles(SqliteConnection& db) {
                                          : 0;
         const Text path = DistinctBookPath(FromFsPath(file.parent_path()), sharer.title,
                                            sharer.source, extension, reserved, taken);
-        if (failed || !SetFile(db, sharer.id, FsPath(path).native())) {
-            return false;
+        if (failure) {
+            return Unexpected(*failure);
+        }
+        if (SqliteResult<void> set = SetFile(db, sharer.id, FsPath(path).native()); !set) {
+            return set;
         }
     }
-    return true;
+    return {};
 }
 
 // committed_hash is the running hash of the file's bytes before committed_size (NULL where an
 // older version kept only committed_tail), and every novel has a file of its own.
-bool AddCommittedHashAndOwnFiles(SqliteConnection& db) {
-    return db.Execute("ALTER TABLE novel ADD COLUMN committed_hash INTEGER") &&
-           StoreSingleSlashes(db) && SeparateSharedFiles(db) &&
-           db.Execute("CREATE UNIQUE INDEX novel_by_file ON novel (file)");
+SqliteResult<void> AddCommittedHashAndOwnFiles(SqliteConnection& db) {
+    SqliteResult<void> done = db.Execute("ALTER TABLE novel ADD COLUMN committed_hash INTEGER");
+    if (done) {
+        done = StoreSingleSlashes(db);
+    }
+    if (done) {
+        done = SeparateSharedFiles(db);
+    }
+    if (done) {
+        done = db.Execute("CREATE UNIQUE INDEX novel_by_file ON novel (file)");
+    }
+    return done;
 }
 
-using Migration = bool (*)(SqliteConnection&);
+using Migration = SqliteResult<void> (*)(SqliteConnection&);
 constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {
     CreateVersion1, AddCommittedTail, AddCommittedHashAndOwnFiles};
 
 }  // namespace
 
-std::optional<int> ShelfSchemaVersion(SqliteConnection& db) {
+SqliteResult<int> ShelfSchemaVersion(SqliteConnection& db) {
     SqliteStatement query(db, "PRAGMA user_version");
     if (query.Step() != StepResult::kRow) {
-        return std::nullopt;
+        return Unexpected(query.Error());
     }
     return static_cast<int>(query.Integer(0));
 }
 
-std::optional<ShelfFault> MigrateShelf(SqliteConnection& db) {
+ShelfResult<void> MigrateShelf(SqliteConnection& db) {
     for (;;) {
         SqliteTransaction transaction(db);
         if (!transaction.IsActive()) {
-            return FaultOf(db);
+            return Unexpected(FaultOf(transaction.Error()));
         }
         // Read again under the lock: another process may have migrated the file meanwhile.
-        const std::optional<int> version = ShelfSchemaVersion(db);
+        const SqliteResult<int> version = ShelfSchemaVersion(db);
         if (!version) {
-            return FaultOf(db);
+            return Unexpected(FaultOf(version.error()));
         }
         if (*version > kShelfSchemaVersion) {
-            return ShelfFault::kTooNew;
+            return Unexpected(ShelfFault{ShelfFault::Kind::kTooNew, {}});
         }
         if (*version == kShelfSchemaVersion) {
-            return std::nullopt;
+            return {};
         }
         // The version is a number of ours; PRAGMA takes no parameters.
         const std::string stamp = "PRAGMA user_version = " + std::to_string(*version + 1);
-        if (!kMigrations[static_cast<std::size_t>(*version)](db) || !db.Execute(stamp) ||
-            !transaction.Commit()) {
-            return FaultOf(db);
+        SqliteResult<void> migrated = kMigrations[static_cast<std::size_t>(*version)](db);
+        if (migrated) {
+            migrated = db.Execute(stamp);
+        }
+        if (migrated) {
+            migrated = transaction.Commit();
+        }
+        if (!migrated) {
+            return Unexpected(FaultOf(migrated.error()));
         }
     }
 }

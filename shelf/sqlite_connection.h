@@ -4,7 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
+
+#include "shelf/sqlite_error.h"
+#include "shelf/sqlite_statement.h"
+#include "text/unique_handle.h"
 
 struct sqlite3;
 
@@ -15,38 +22,38 @@ class SqliteConnection {
     // Opens `file` for reading and writing, creating it when it is missing; check IsOpen().
     // Nothing is read or written before the first statement.
     explicit SqliteConnection(const std::filesystem::path& file);
-    ~SqliteConnection();
-    SqliteConnection(SqliteConnection&& other) noexcept;
-    SqliteConnection& operator=(SqliteConnection&& other) noexcept;
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    bool IsOpen() const { return db_ != nullptr && openCode_ == 0; }
+    bool IsOpen() const { return db_ && openError_.code == 0; }
+    // Why the file could not be opened, when IsOpen() is false.
+    const SqliteError& OpenError() const { return openError_; }
 
     // How long a statement waits for another connection's lock before it fails as busy.
     void SetBusyTimeout(std::chrono::milliseconds timeout);
 
-    // Runs SQL of our own without parameters (schema, pragmas, transaction control); false
-    // when a statement failed.
-    bool Execute(std::string_view sql);
+    // Runs SQL of our own without parameters (schema, pragmas); the failure of the first
+    // statement that failed.
+    SqliteResult<void> Execute(std::string_view sql);
 
-    // The primary result code of the last failure (SQLITE_BUSY, SQLITE_NOTADB, ...), 0 when none.
-    int ErrorCode() const;
-    // The errno behind the last failure of the system underneath (an I/O error, a file that
-    // could not be opened), 0 when none is known; meaningful only when ErrorCode() is
-    // SQLITE_IOERR or SQLITE_CANTOPEN.
-    int SystemError() const;
+    // The statement of `sql`, prepared the first time it is asked for and kept for the life of
+    // the connection, ready to bind. It is made ready again when the returned use ends, so
+    // one use of a statement must end before the next one begins. One that failed to prepare
+    // (see its Error()) is prepared again at the next use.
+    KeptStatement Kept(std::string_view sql);
 
     // The rows the last INSERT, UPDATE or DELETE touched.
     int Changes() const;
 
-    sqlite3* Handle() const { return db_; }
+    sqlite3* Handle() const { return db_.get(); }
 
   private:
-    void Release();
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
 
-    sqlite3* db_ = nullptr;
-    int openCode_ = 0;
+    UniqueHandle<sqlite3*, Close> db_;
+    SqliteError openError_;
+    // After db_, so that the statements are finalized before the handle closes.
+    std::map<std::string, SqliteStatement, std::less<>> kept_;
 };
 
 }  // namespace vazoz

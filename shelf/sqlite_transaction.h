@@ -3,30 +3,32 @@
 #pragma once
 
 #include "shelf/sqlite_connection.h"
+#include "shelf/sqlite_error.h"
+#include "text/unique_handle.h"
 
 namespace vazoz {
 
 class SqliteTransaction {
   public:
     // Takes the write lock at once (BEGIN IMMEDIATE), waiting up to the busy time-out, so that
-    // two writers never deadlock half-way; check IsActive().
+    // two writers never deadlock half-way; check IsActive(), and Error() when it is not.
     explicit SqliteTransaction(SqliteConnection& db);
-    ~SqliteTransaction();
-    SqliteTransaction(SqliteTransaction&& other) noexcept;
-    SqliteTransaction& operator=(SqliteTransaction&& other) noexcept;
-    SqliteTransaction(const SqliteTransaction&) = delete;
-    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
 
-    bool IsActive() const { return db_ != nullptr; }
+    bool IsActive() const { return static_cast<bool>(db_); }
+    // Why the transaction could not begin.
+    const SqliteError& Error() const { return beginError_; }
 
-    // false when the transaction was not active or the commit failed; a failed commit stays
-    // active, so the connection's error can be read before the destructor rolls back.
-    bool Commit();
+    // Fails when the transaction is not active or the commit failed; a failed commit stays
+    // active, and the destructor rolls it back.
+    SqliteResult<void> Commit();
 
   private:
-    void RollBack();
+    struct RollBack {
+        void operator()(SqliteConnection* db) const;
+    };
 
-    SqliteConnection* db_ = nullptr;
+    SqliteError beginError_;
+    UniqueHandle<SqliteConnection*, RollBack> db_;
 };
 
 }  // namespace vazoz

@@ -28,11 +28,25 @@ class Unexpected {
 template <class E>
 Unexpected(E) -> Unexpected<E>;
 
+template <class U>
+inline constexpr bool IsUnexpected = false;
+template <class E>
+inline constexpr bool IsUnexpected<Unexpected<E>> = true;
+
+// A value of its own for the result `Self`: neither a result nor a cause.
+template <class U, class Self>
+concept PlainValueFor =
+    !std::is_same_v<std::remove_cvref_t<U>, Self> && !IsUnexpected<std::remove_cvref_t<U>>;
+
 template <class T, class E>
 class Expected {
   public:
     Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
-    Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+    // From anything T is made of, as std::expected's: implicit where T's own conversion is.
+    template <PlainValueFor<Expected> U = T>
+    requires std::is_constructible_v<T, U>
+    explicit(!std::is_convertible_v<U, T>) Expected(U&& value)  // NOLINT: implicit
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class G>
     Expected(Unexpected<G> cause)  // NOLINT: implicit, as std::expected's
         : state_(std::in_place_index<1>, std::move(cause).error()) {}
@@ -55,6 +69,16 @@ class Expected {
     template <class U>
     T value_or(U&& otherwise) const& {
         return has_value() ? value() : static_cast<T>(std::forward<U>(otherwise));
+    }
+    template <class U>
+    T value_or(U&& otherwise) && {
+        return has_value() ? std::move(*this).value() : static_cast<T>(std::forward<U>(otherwise));
+    }
+
+    // Equal to a value when it holds one equal to it, as std::expected.
+    template <PlainValueFor<Expected> U>
+    friend bool operator==(const Expected& result, const U& value) {
+        return result.has_value() && result.value() == value;
     }
 
   private:

@@ -8,31 +8,17 @@
 
 #include "text/char_units.h"
 #include "text/quote_marker.h"
+#include "text/unique_handle.h"
 
 namespace vazoz {
 namespace {
 
-struct CodeFree {
-    void operator()(pcre2_code* p) const { pcre2_code_free(p); }
-};
-struct CompileContextFree {
-    void operator()(pcre2_compile_context* p) const { pcre2_compile_context_free(p); }
-};
-struct MatchDataFree {
-    void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
-};
-struct MatchContextFree {
-    void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
-};
-struct JitStackFree {
-    void operator()(pcre2_jit_stack* p) const { pcre2_jit_stack_free(p); }
-};
-
-using CodePtr = std::unique_ptr<pcre2_code, CodeFree>;
-using CompileContextPtr = std::unique_ptr<pcre2_compile_context, CompileContextFree>;
-using MatchDataPtr = std::unique_ptr<pcre2_match_data, MatchDataFree>;
-using MatchContextPtr = std::unique_ptr<pcre2_match_context, MatchContextFree>;
-using JitStackPtr = std::unique_ptr<pcre2_jit_stack, JitStackFree>;
+using CodePtr = UniqueHandle<pcre2_code*, FreeWith<pcre2_code_free>>;
+using CompileContextPtr =
+    UniqueHandle<pcre2_compile_context*, FreeWith<pcre2_compile_context_free>>;
+using MatchDataPtr = UniqueHandle<pcre2_match_data*, FreeWith<pcre2_match_data_free>>;
+using MatchContextPtr = UniqueHandle<pcre2_match_context*, FreeWith<pcre2_match_context_free>>;
+using JitStackPtr = UniqueHandle<pcre2_jit_stack*, FreeWith<pcre2_jit_stack_free>>;
 
 // The machine stack of the JIT is small by default; patterns with repeated groups run out of
 // it on whole pages. A larger one is set up only when a match asks for it.
@@ -49,7 +35,7 @@ constexpr std::size_t kKeptScratchUnits = 1024 * 1024;
 CodePtr Compile(const std::u32string& pattern, const PatternSettings& settings) {
     CompileContextPtr context(pcre2_compile_context_create(nullptr));
     if (!context) {
-        return nullptr;
+        return CodePtr();
     }
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
     // Never UTF and never Unicode properties: the units are GBK characters, not code points,
@@ -88,7 +74,7 @@ class Scanner {
           data_(pcre2_match_data_create_from_pattern(code, nullptr)),
           interpreterOnly_(!HasJitCode(code)) {}
 
-    bool ready() const { return data_ != nullptr; }
+    bool ready() const { return static_cast<bool>(data_); }
     const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_.get()); }
 
     int Match(PCRE2_SIZE start) {

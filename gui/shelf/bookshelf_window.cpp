@@ -109,17 +109,17 @@ void BookshelfWindow::Refresh() {
     // Like the shelf the downloads open, the file is created on first use, folder included.
     std::error_code ignored;
     std::filesystem::create_directories(shelfFile_.parent_path(), ignored);
-    ShelfOpening opening = Bookshelf::Open(shelfFile_);
-    if (!opening.shelf) {
-        ShowProblem(opening.problem);
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(shelfFile_);
+    if (!opening) {
+        ShowProblem(ShelfProblemText(shelfFile_, opening.error()));
         return;
     }
-    std::vector<ShelfEntry> entries = opening.shelf->All();
-    if (!opening.shelf->Problem().empty()) {
-        ShowProblem(opening.shelf->Problem());
+    ShelfResult<std::vector<ShelfEntry>> entries = opening->All();
+    if (!entries) {
+        ShowProblem(ShelfProblemText(shelfFile_, entries.error()));
         return;
     }
-    entries_ = std::move(entries);
+    entries_ = std::move(entries).value();
     ShowEntries();
 }
 
@@ -258,18 +258,22 @@ void BookshelfWindow::RemoveSelected() {
     if (QMessageBox::question(this, QStringLiteral("移出书架"), question) != QMessageBox::Yes) {
         return;
     }
-    ShelfOpening opening = Bookshelf::Open(shelfFile_);
-    Text problem = opening.problem;
-    if (opening.shelf) {
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(shelfFile_);
+    std::optional<ShelfFault> fault;
+    if (!opening) {
+        fault = opening.error();
+    } else {
         for (std::size_t k : picked) {
-            if (!opening.shelf->Remove(entries_[k].id) && !opening.shelf->Problem().empty()) {
-                problem = opening.shelf->Problem();
+            // One that another process took off the shelf meanwhile is off it as asked.
+            if (const ShelfResult<bool> removed = opening->Remove(entries_[k].id); !removed) {
+                fault = removed.error();
                 break;
             }
         }
     }
-    if (!problem.empty()) {
-        QMessageBox::warning(this, QStringLiteral("移出书架"), ToQString(problem));
+    if (fault) {
+        QMessageBox::warning(this, QStringLiteral("移出书架"),
+                             ToQString(ShelfProblemText(shelfFile_, *fault)));
     }
     Refresh();
 }

@@ -188,10 +188,10 @@ void ApplicationTest::theRemoveQuestionSaysYesAndNoInChinese() {
     translator_ = qApp->findChild<QTranslator*>();
     const testsites::NovelInfo& novel = home_->standIn().Novels().front();
     {
-        ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-        QVERIFY(opening.shelf);
-        QVERIFY(opening.shelf->Put({novel.title, novel.source, novel.url, novel.author,
-                                    home_->path() / "novel.txt", BookFormat::kGbkText}));
+        ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+        QVERIFY(opening);
+        QVERIFY(opening->Put({novel.title, novel.source, novel.url, novel.author,
+                              home_->path() / "novel.txt", BookFormat::kGbkText}));
     }
     BookshelfWindow window(DefaultShelfFile(), Environment());
     window.show();

@@ -158,11 +158,12 @@ std::vector<const NovelInfo*> BookshelfWindowTest::Novels() const {
 
 ShelfId BookshelfWindowTest::PutOnShelf(const NovelInfo& novel, int written, int listed,
                                         bool complete, bool updated) {
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    if (!opening.shelf) {
-        qFatal("no shelf: %s", GbkToUtf8(opening.problem).c_str());
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    if (!opening) {
+        qFatal("no shelf: %s",
+               GbkToUtf8(ShelfProblemText(DefaultShelfFile(), opening.error())).c_str());
     }
-    Bookshelf& shelf = *opening.shelf;
+    Bookshelf& shelf = *opening;
     const ShelfId id = shelf
                            .Put({novel.title, novel.source, novel.url, novel.author, FileOf(novel),
                                  BookFormat::kGbkText})
@@ -263,7 +264,9 @@ void BookshelfWindowTest::unusableShelfShowsItsProblem() {
         WriteFile(file, content.toStdString());
     }
     const std::string before = test::ReadBytes(file);
-    const Text problem = Bookshelf::Open(file).problem;
+    const ShelfResult<Bookshelf> opening = Bookshelf::Open(file);
+    QVERIFY(!opening);
+    const Text problem = ShelfProblemText(file, opening.error());
     QVERIFY(GbkToUtf8(problem).starts_with("书架文件无法读取："));
 
     std::unique_ptr<BookshelfWindow> window = Open();
@@ -309,9 +312,9 @@ void BookshelfWindowTest::removeAsksFirstAndKeepsTheFile() {
     QTableWidget* table = Table(*window);
     QCOMPARE(table->rowCount(), yes ? 1 : 2);
     QCOMPARE(table->item(0, 0)->text(), ToQString(novels[yes ? 1 : 0]->title));
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    QVERIFY(opening.shelf);
-    QCOMPARE(opening.shelf->All().size(), std::size_t(yes ? 1 : 2));
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    QVERIFY(opening);
+    QCOMPARE(opening->All().value().size(), std::size_t(yes ? 1 : 2));
     QCOMPARE(test::ReadBytes(FileOf(*novels[0])), fileBefore);
 }
 

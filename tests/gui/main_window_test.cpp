@@ -345,10 +345,10 @@ class MainWindowTest : public QObject {
         test::StandInHome home;
         const testsites::NovelInfo& novel = home.standIn().Novels().front();
         {
-            ShelfOpening opening = OpenDefaultShelf();
-            QVERIFY(opening.shelf);
-            QVERIFY(opening.shelf->Put({novel.title, novel.source, novel.url, novel.author,
-                                        home.path() / "novel.txt", BookFormat::kGbkText}));
+            ShelfResult<Bookshelf> opening = OpenDefaultShelf();
+            QVERIFY(opening);
+            QVERIFY(opening->Put({novel.title, novel.source, novel.url, novel.author,
+                                  home.path() / "novel.txt", BookFormat::kGbkText}));
         }
         ShownWindow shown;
         // Outside the grid, with no rows at all: the entry is there all the same.

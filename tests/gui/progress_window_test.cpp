@@ -341,9 +341,9 @@ void ProgressWindowTest::closedDownloadIsFinishedByTheUpdate() {
 
     ShelfId id = 0;
     {
-        ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-        QVERIFY(opening.shelf.has_value());
-        const std::vector<ShelfEntry> entries = opening.shelf->All();
+        ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+        QVERIFY(opening.has_value());
+        const std::vector<ShelfEntry> entries = opening->All().value();
         QCOMPARE(entries.size(), std::size_t(1));
         QVERIFY(!entries[0].complete);
         QCOMPARE(entries[0].chaptersWritten, 1);

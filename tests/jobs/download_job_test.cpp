@@ -452,12 +452,12 @@ TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
 
 // The novel's entry on the shelf; a test failure when there is none.
 std::optional<ShelfEntry> ShelfEntryOf(const NovelInfo& novel) {
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    if (!opening.shelf) {
-        ADD_FAILURE() << GbkToUtf8(opening.problem);
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    if (!opening) {
+        ADD_FAILURE() << GbkToUtf8(ShelfProblemText(DefaultShelfFile(), opening.error()));
         return std::nullopt;
     }
-    std::optional<ShelfEntry> entry = opening.shelf->Find(novel.source, novel.url);
+    std::optional<ShelfEntry> entry = opening->Find(novel.source, novel.url).value();
     EXPECT_TRUE(entry.has_value()) << "not on the shelf";
     return entry;
 }

@@ -110,11 +110,11 @@ TEST_P(RemovedFromTheShelf, DuringTheDownloadIsSaidAsSuchAndLeavesNoBook) {
         if (done != at) {
             return;
         }
-        ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-        ASSERT_TRUE(opening.shelf);
-        const std::optional<ShelfEntry> entry = opening.shelf->Find(novel.source, novel.url);
+        ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+        ASSERT_TRUE(opening);
+        const std::optional<ShelfEntry> entry = opening->Find(novel.source, novel.url).value();
         ASSERT_TRUE(entry.has_value());
-        ASSERT_TRUE(opening.shelf->Remove(entry->id));
+        ASSERT_EQ(opening->Remove(entry->id), true);
     };
     EXPECT_EQ(fixture.Download(novel, BookFormat::kEpub, &sink), 0);  // and it stays off
     EXPECT_EQ(sink.Log(), StartLine(novel.title) +

@@ -116,10 +116,11 @@ TEST_P(TwoWriters, TheSecondLeavesTheNovelToTheFirst) {
 
     first.Signal(SIGKILL);
     ASSERT_TRUE(first.Finish(std::chrono::seconds(20)).has_value());
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    ASSERT_TRUE(opening.shelf);
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening);
     std::vector<ShelfId> shelved;
-    for (const ShelfEntry& entry : opening.shelf->All()) {
+    const std::vector<ShelfEntry> entries = opening->All().value();
+    for (const ShelfEntry& entry : entries) {
         shelved.push_back(entry.id);
     }
     test::RecordingSink sink;

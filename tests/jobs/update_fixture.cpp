@@ -20,11 +20,12 @@ ShelfId UpdateFixture::Download(const testsites::NovelInfo& novel, BookFormat fo
     const int row = AddNovel(novel);
     RecordingSink own;
     DownloadJob(Table(), {row, row}, given != nullptr ? *given : own, EnvironmentIn(format));
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    if (!opening.shelf) {
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    if (!opening) {
         return 0;
     }
-    const std::optional<ShelfEntry> entry = opening.shelf->Find(novel.source, novel.url);
+    const std::optional<ShelfEntry> entry =
+        opening->Find(novel.source, novel.url).value_or(std::nullopt);
     return entry ? entry->id : 0;
 }
 
@@ -33,12 +34,12 @@ int UpdateFixture::Update(ShelfId novel, RecordingSink& sink, BookFormat format)
 }
 
 ShelfEntry UpdateFixture::EntryOf(ShelfId novel) const {
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    if (!opening.shelf) {
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    if (!opening) {
         ADD_FAILURE() << "no shelf";
         return {};
     }
-    return opening.shelf->Entry(novel).value_or(ShelfEntry{});
+    return opening->Entry(novel).value().value_or(ShelfEntry{});
 }
 
 std::filesystem::path UpdateFixture::BookOf(const testsites::NovelInfo& novel,

@@ -37,9 +37,9 @@ std::string CleanBook(testsites::StandIn& sites, const NovelInfo& novel, BookFor
 constexpr std::chrono::sys_seconds kLongAgo{std::chrono::seconds(946655999)};
 
 void MarkUpdatedLongAgo(ShelfId novel) {
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    ASSERT_TRUE(opening.shelf);
-    ASSERT_TRUE(opening.shelf->SetUpdated(novel, kLongAgo));
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening);
+    ASSERT_EQ(opening->SetUpdated(novel, kLongAgo), true);
 }
 
 Text AddedLine(const Text& title, int added) {
@@ -280,9 +280,9 @@ TEST(UpdateJob, AnEntryOfAnOlderShelfIsContinuedAndGetsItsHash) {
               UpdatingLine(novel.title) + AddedLine(novel.title, 2) + test::TotalLine());
     const std::string updated = fixture.FileBytes(novel.title);
     EXPECT_TRUE(updated == sites.DownloadedFile(novel));
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    ASSERT_TRUE(opening.shelf);
-    EXPECT_EQ(opening.shelf->Committed(id),
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening);
+    EXPECT_EQ(opening->Committed(id),
               (CommittedText{updated.size(), ExtendTextHash(kEmptyTextHash, updated), ""}));
 }
 
@@ -401,9 +401,10 @@ TEST(DownloadFormat, TheSettingChoosesTheFormat) {
         EXPECT_EQ(DownloadJob(fixture.Table(), {row, row}, sink, fixture.Environment()), 1)
             << c.value;
         EXPECT_EQ(fixture.FileBytes(novel.title), CleanBook(sites, novel, c.format)) << c.value;
-        ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-        ASSERT_TRUE(opening.shelf);
-        EXPECT_EQ(opening.shelf->Find(novel.source, novel.url)->novel.format, c.format) << c.value;
+        ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+        ASSERT_TRUE(opening);
+        EXPECT_EQ(opening->Find(novel.source, novel.url).value()->novel.format, c.format)
+            << c.value;
     }
 }
 

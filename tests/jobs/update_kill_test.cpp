@@ -87,15 +87,15 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
     }
 
     sites.ClearFaults();
-    ShelfOpening opening = Bookshelf::Open(DefaultShelfFile());
-    ASSERT_TRUE(opening.shelf);
-    const std::optional<ShelfEntry> entry = opening.shelf->Find(novel.source, novel.url);
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening);
+    const std::optional<ShelfEntry> entry = opening->Find(novel.source, novel.url).value();
     ASSERT_TRUE(entry.has_value());
     EXPECT_FALSE(entry->complete);
     test::RecordingSink sink;
     EXPECT_EQ(fixture.Update(entry->id, sink, c.format), 1) << sink.Log();
 
-    EXPECT_TRUE(opening.shelf->Entry(entry->id)->complete);
+    EXPECT_TRUE(opening->Entry(entry->id).value()->complete);
     // The update went on from what was committed; it did not start the book again.
     EXPECT_EQ(sink.Log().find(Gbk("文件已变动")), std::string::npos) << GbkToUtf8(sink.Log());
     EXPECT_EQ(test::Listing(fixture.Downloads()),

@@ -72,7 +72,7 @@ TEST_F(BookshelfTest, AFirstVersionShelfIsMigratedAndKeepsItsNovels) {
     }
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
-    const std::optional<ShelfEntry> entry = shelf->Entry(7);
+    const std::optional<ShelfEntry> entry = shelf->Entry(7).value();
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->novel.title, "old");
     EXPECT_EQ(entry->chaptersWritten, 1);
@@ -80,7 +80,7 @@ TEST_F(BookshelfTest, AFirstVersionShelfIsMigratedAndKeepsItsNovels) {
     // Unknown: the first version kept neither the hash nor the last bytes.
     EXPECT_EQ(shelf->Committed(7), (CommittedText{10, std::nullopt, ""}));
 
-    ASSERT_TRUE(shelf->RecordChapter(7, SampleChapter(1, 110), 0xfedcba98u));
+    ASSERT_EQ(shelf->RecordChapter(7, SampleChapter(1, 110), 0xfedcba98u), true);
     EXPECT_EQ(shelf->Committed(7), (CommittedText{110, 0xfedcba98u, ""}));
     ASSERT_TRUE(shelf->Put(entry->novel));
     EXPECT_EQ(shelf->Committed(7), (CommittedText{0, std::nullopt, ""}));
@@ -128,7 +128,7 @@ TEST_F(BookshelfTest, NovelsOfASecondVersionShelfThatShareAFileGetFilesOfTheirOw
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
     for (const auto& novel : novels) {
-        const std::optional<ShelfEntry> entry = shelf->Entry(novel.id);
+        const std::optional<ShelfEntry> entry = shelf->Entry(novel.id).value();
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->novel.file.native(), novel.fileAfter) << novel.id;
         EXPECT_EQ(shelf->OwnerOfFile(novel.fileAfter), novel.id);
@@ -141,11 +141,9 @@ TEST_F(BookshelfTest, NoTwoNovelsHaveOneFile) {
     const ShelfId first = shelf->Put(SampleNovel("1")).value_or(0);
     ShelfNovel other = SampleNovel("2");
     other.file = SampleNovel("1").file;
-    EXPECT_EQ(shelf->Put(other), std::nullopt);
-    EXPECT_NE(shelf->Problem(), "");
+    EXPECT_FALSE(shelf->Put(other));
     EXPECT_EQ(shelf->OwnerOfFile(other.file), first);
     EXPECT_EQ(shelf->OwnerOfFile("nobody.txt"), std::nullopt);
-    EXPECT_EQ(shelf->Problem(), "");
 }
 
 TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
@@ -159,12 +157,12 @@ TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
         id = shelf->Put(novel).value_or(0);
         ASSERT_NE(id, 0);
         for (int position = 0; position < 3; ++position) {
-            ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(position, 1000 * (position + 1))));
+            ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(position, 1000 * (position + 1))),
+                      true);
         }
-        ASSERT_TRUE(shelf->SetListedCount(id, 12));
-        ASSERT_TRUE(shelf->SetComplete(id, true));
-        ASSERT_TRUE(shelf->SetUpdated(id, when));
-        EXPECT_EQ(shelf->Problem(), "");
+        ASSERT_EQ(shelf->SetListedCount(id, 12), true);
+        ASSERT_EQ(shelf->SetComplete(id, true), true);
+        ASSERT_EQ(shelf->SetUpdated(id, when), true);
     }
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
@@ -172,7 +170,7 @@ TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
     EXPECT_EQ(shelf->Entry(id), expected);
     EXPECT_EQ(shelf->Find(novel.source, novel.url), expected);
     EXPECT_EQ(shelf->All(), std::vector<ShelfEntry>{expected});
-    const std::vector<ShelfChapter> chapters = shelf->Chapters(id);
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(id).value();
     EXPECT_EQ(chapters, (std::vector<ShelfChapter>{SampleChapter(0, 1000), SampleChapter(1, 2000),
                                                    SampleChapter(2, 3000)}));
 }
@@ -206,17 +204,16 @@ TEST_F(BookshelfTest, ANewEntryStartsEmptyAndNeverUpdated) {
     const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
     EXPECT_EQ(shelf->Entry(id), (ShelfEntry{id, SampleNovel("1"), 0, 0, false, 0, std::nullopt}));
     EXPECT_EQ(shelf->Entry(id + 1), std::nullopt);
-    EXPECT_EQ(shelf->Problem(), "");
 }
 
 TEST_F(BookshelfTest, PuttingTheSameNovelAgainReplacesItsEntryInItsPlace) {
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
     const ShelfId first = shelf->Put(SampleNovel("1")).value_or(0);
-    ASSERT_TRUE(shelf->RecordChapter(first, SampleChapter(0, 10)));
-    ASSERT_TRUE(shelf->SetListedCount(first, 5));
-    ASSERT_TRUE(shelf->SetComplete(first, true));
-    ASSERT_TRUE(shelf->SetUpdated(first, std::chrono::sys_seconds(std::chrono::seconds(5))));
+    ASSERT_EQ(shelf->RecordChapter(first, SampleChapter(0, 10)), true);
+    ASSERT_EQ(shelf->SetListedCount(first, 5), true);
+    ASSERT_EQ(shelf->SetComplete(first, true), true);
+    ASSERT_EQ(shelf->SetUpdated(first, std::chrono::sys_seconds(std::chrono::seconds(5))), true);
     ASSERT_TRUE(shelf->Put(SampleNovel("2")));
 
     ShelfNovel again = SampleNovel("1");  // same source and URL, everything else new
@@ -227,8 +224,8 @@ TEST_F(BookshelfTest, PuttingTheSameNovelAgainReplacesItsEntryInItsPlace) {
     EXPECT_EQ(shelf->Put(again), first);
 
     EXPECT_EQ(shelf->Entry(first), (ShelfEntry{first, again, 0, 0, false, 0, std::nullopt}));
-    EXPECT_TRUE(shelf->Chapters(first).empty());
-    EXPECT_EQ(Titles(shelf->All()), (std::vector<Text>{Gbk("新书名"), Gbk("书2")}));
+    EXPECT_TRUE(shelf->Chapters(first).value().empty());
+    EXPECT_EQ(Titles(shelf->All().value()), (std::vector<Text>{Gbk("新书名"), Gbk("书2")}));
 }
 
 TEST_F(BookshelfTest, TheSameAddressOfTheOtherSiteIsAnotherNovel) {
@@ -239,11 +236,11 @@ TEST_F(BookshelfTest, TheSameAddressOfTheOtherSiteIsAnotherNovel) {
     other.file = "1-lewen.txt";
     const ShelfId b = shelf->Put(other).value_or(0);
     EXPECT_NE(a, b);
-    const std::vector<ShelfEntry> found = shelf->FindByTitle(Gbk("书1"));
+    const std::vector<ShelfEntry> found = shelf->FindByTitle(Gbk("书1")).value();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].id, a);
     EXPECT_EQ(found[1].id, b);
-    EXPECT_TRUE(shelf->FindByTitle(Gbk("书")).empty());  // the whole title, not a part
+    EXPECT_TRUE(shelf->FindByTitle(Gbk("书")).value().empty());  // the whole title, not a part
 }
 
 TEST_F(BookshelfTest, TheOrderIsThatOfFirstShelvingAcrossRemovals) {
@@ -253,12 +250,13 @@ TEST_F(BookshelfTest, TheOrderIsThatOfFirstShelvingAcrossRemovals) {
     for (const char* name : {"1", "2", "3"}) {
         ids.push_back(shelf->Put(SampleNovel(name)).value_or(0));
     }
-    ASSERT_TRUE(shelf->Remove(ids[2]));  // the last one: its place must not be handed out again
+    ASSERT_EQ(shelf->Remove(ids[2]), true);  // the last one: its place must not be handed out again
     ASSERT_TRUE(shelf->Put(SampleNovel("4")));
-    ASSERT_TRUE(shelf->Remove(ids[0]));
+    ASSERT_EQ(shelf->Remove(ids[0]), true);
     ASSERT_TRUE(shelf->Put(SampleNovel("5")));
     ASSERT_TRUE(shelf->Put(SampleNovel("2")));
-    EXPECT_EQ(Titles(shelf->All()), (std::vector<Text>{Gbk("书2"), Gbk("书4"), Gbk("书5")}));
+    EXPECT_EQ(Titles(shelf->All().value()),
+              (std::vector<Text>{Gbk("书2"), Gbk("书4"), Gbk("书5")}));
 }
 
 TEST_F(BookshelfTest, RemovingNeverTouchesTheFile) {
@@ -269,36 +267,52 @@ TEST_F(BookshelfTest, RemovingNeverTouchesTheFile) {
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
     const ShelfId id = shelf->Put(novel).value_or(0);
-    ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(0, 10)));
+    ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(0, 10)), true);
     const ShelfId other = shelf->Put(SampleNovel("2")).value_or(0);
 
-    EXPECT_TRUE(shelf->Remove(id));
+    EXPECT_EQ(shelf->Remove(id), true);
     EXPECT_EQ(test::ReadBytes(book), "第一章\r\n");
     EXPECT_EQ(shelf->Entry(id), std::nullopt);
-    EXPECT_TRUE(shelf->Chapters(id).empty());
-    EXPECT_EQ(Titles(shelf->All()), std::vector<Text>{Gbk("书2")});
-    EXPECT_EQ(shelf->Entry(other)->novel, SampleNovel("2"));
+    EXPECT_TRUE(shelf->Chapters(id).value().empty());
+    EXPECT_EQ(Titles(shelf->All().value()), std::vector<Text>{Gbk("书2")});
+    EXPECT_EQ(shelf->Entry(other).value()->novel, SampleNovel("2"));
 
     // What is gone stays gone, and that is no failure of the shelf.
-    EXPECT_FALSE(shelf->Remove(id));
-    EXPECT_FALSE(shelf->RecordChapter(id, SampleChapter(1, 20)));
-    EXPECT_FALSE(shelf->SetComplete(id, true));
-    EXPECT_EQ(shelf->Problem(), "");
-    EXPECT_TRUE(shelf->Chapters(id).empty());
+    EXPECT_EQ(shelf->Remove(id), false);
+    EXPECT_EQ(shelf->RecordChapter(id, SampleChapter(1, 20)), false);
+    EXPECT_EQ(shelf->SetComplete(id, true), false);
+    EXPECT_TRUE(shelf->Chapters(id).value().empty());
 }
 
 TEST_F(BookshelfTest, RecordingAPositionAgainReplacesItsRow) {
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);
     const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
-    ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(0, 10)));
+    ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(0, 10)), true);
     ShelfChapter again = SampleChapter(0, 15);
     again.title = Gbk("序章");
-    ASSERT_TRUE(shelf->RecordChapter(id, again));
-    const std::vector<ShelfChapter> chapters = shelf->Chapters(id);
+    ASSERT_EQ(shelf->RecordChapter(id, again), true);
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(id).value();
     ASSERT_EQ(chapters.size(), 1u);
     EXPECT_EQ(chapters[0].title, Gbk("序章"));
-    EXPECT_EQ(shelf->Entry(id)->committedSize, 15);
+    EXPECT_EQ(shelf->Entry(id).value()->committedSize, 15);
+}
+
+// The shelf keeps its statements prepared from call to call. One that stopped at its first row
+// must not go on holding the snapshot it read, or the shelf would no longer see what other
+// processes commit.
+TEST_F(BookshelfTest, AReadSeesWhatAnotherConnectionCommittedAfterIt) {
+    std::optional<Bookshelf> shelf = OpenShelf(file_);
+    std::optional<Bookshelf> other = OpenShelf(file_);
+    ASSERT_TRUE(shelf && other);
+    const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
+    EXPECT_EQ(shelf->Committed(id), (CommittedText{0, std::nullopt, ""}));
+    ASSERT_EQ(other->RecordChapter(id, SampleChapter(0, 10), 7u), true);
+    EXPECT_EQ(shelf->Committed(id), (CommittedText{10, 7u, ""}));
+    EXPECT_EQ(shelf->Entry(id).value()->committedSize, 10);
+    // A value bound for one call is not left for the next one.
+    ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(1, 20)), true);
+    EXPECT_EQ(other->Committed(id), (CommittedText{20, std::nullopt, ""}));
 }
 
 // Text from the sites goes into the shelf as it is: quotes, SQL, and any GBK bytes.
@@ -328,21 +342,21 @@ TEST_P(HostileTextTest, IsStoredAndFoundAsItWas) {
     {
         std::optional<Bookshelf> shelf = OpenShelf(file);
         ASSERT_TRUE(shelf);
-        const std::optional<ShelfId> id = shelf->Put(novel);
+        const ShelfResult<ShelfId> id = shelf->Put(novel);
         ASSERT_TRUE(id);
-        ASSERT_TRUE(shelf->RecordChapter(*id, chapter));
+        ASSERT_EQ(shelf->RecordChapter(*id, chapter), true);
         ASSERT_TRUE(shelf->Put(SampleNovel("other")));
     }
     std::optional<Bookshelf> shelf = OpenShelf(file);
     ASSERT_TRUE(shelf);
-    const std::vector<ShelfEntry> found = shelf->FindByTitle(text);
+    const std::vector<ShelfEntry> found = shelf->FindByTitle(text).value();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].novel, novel);
     EXPECT_EQ(found[0].novel.file.native(), text);
     EXPECT_EQ(shelf->Find(text, text), found[0]);
-    const std::vector<ShelfChapter> chapters = shelf->Chapters(found[0].id);
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(found[0].id).value();
     EXPECT_EQ(chapters, std::vector<ShelfChapter>{chapter});
-    EXPECT_EQ(shelf->All().size(), 2u);
+    EXPECT_EQ(shelf->All().value().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

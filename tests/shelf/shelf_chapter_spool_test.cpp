@@ -56,7 +56,7 @@ TEST_F(ShelfChapterSpoolTest, ChaptersOutliveTheConnectionUntilCleared) {
     spool.Clear();
     EXPECT_TRUE(spool.Positions().empty());
     EXPECT_FALSE(spool.Get(0, missing));
-    EXPECT_EQ(shelf->Problem(), "");
+    EXPECT_EQ(spool.Error(), 0);
 }
 
 TEST_F(ShelfChapterSpoolTest, EachNovelHasItsOwnAndLosesThemWithItsEntry) {
@@ -78,11 +78,11 @@ TEST_F(ShelfChapterSpoolTest, EachNovelHasItsOwnAndLosesThemWithItsEntry) {
 
     ASSERT_TRUE(shelf->Put(SampleNovel("b")));  // a new download starts a new book
     EXPECT_TRUE(spoolB.Positions().empty());
-    ASSERT_TRUE(shelf->Remove(c));
+    ASSERT_EQ(shelf->Remove(c), true);
     EXPECT_TRUE(spoolC.Positions().empty());
     EXPECT_FALSE(spoolC.Put(Chapter(3, "z")));  // nothing is kept for a novel gone
     EXPECT_TRUE(spoolC.Positions().empty());
-    EXPECT_EQ(shelf->Problem(), "");
+    EXPECT_EQ(spoolC.Error(), 0);
 }
 
 }  // namespace

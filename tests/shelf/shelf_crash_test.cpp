@@ -41,9 +41,9 @@ TEST_P(ShelfCrashTest, AKilledWriterLeavesEveryCommittedChapterAndNothingHalf) {
     }
     std::optional<Bookshelf> shelf = test::OpenShelf(file);
     ASSERT_TRUE(shelf);
-    const std::vector<ShelfEntry> entries = shelf->All();
+    const std::vector<ShelfEntry> entries = shelf->All().value();
     ASSERT_EQ(entries.size(), 1u);
-    const std::vector<ShelfChapter> chapters = shelf->Chapters(entries[0].id);
+    const std::vector<ShelfChapter> chapters = shelf->Chapters(entries[0].id).value();
     ASSERT_GE(chapters.size(), static_cast<std::size_t>(GetParam()));
     EXPECT_EQ(entries[0].chaptersWritten, static_cast<int>(chapters.size()));
     for (std::size_t i = 0; i < chapters.size(); ++i) {

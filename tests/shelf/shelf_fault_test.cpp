@@ -1,5 +1,6 @@
 // A shelf file that cannot be used is reported and left exactly as it was.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
@@ -33,7 +34,7 @@ void MakeShelf(const std::filesystem::path& file) {
     ASSERT_TRUE(shelf);
     const ShelfId id = shelf->Put(SampleNovel("1")).value_or(0);
     for (int position = 0; position < 300; ++position) {
-        ASSERT_TRUE(shelf->RecordChapter(id, SampleChapter(position, position * 100)));
+        ASSERT_EQ(shelf->RecordChapter(id, SampleChapter(position, position * 100)), true);
     }
 }
 
@@ -95,9 +96,10 @@ TEST_P(ShelfFaultTest, IsReportedAndTheFileLeftAsItWas) {
     const std::string listing = test::Listing(folder.path());
 
     for (int attempt = 0; attempt < 2; ++attempt) {  // the report does not change the file
-        const ShelfOpening opening = Bookshelf::Open(file, kShortWait);
-        EXPECT_FALSE(opening.shelf.has_value());
-        EXPECT_EQ(GbkToUtf8(opening.problem), GbkToUtf8(Report(file, GetParam().reason)));
+        const ShelfResult<Bookshelf> opening = Bookshelf::Open(file, kShortWait);
+        ASSERT_FALSE(opening.has_value());
+        EXPECT_EQ(GbkToUtf8(ShelfProblemText(file, opening.error())),
+                  GbkToUtf8(Report(file, GetParam().reason)));
     }
     EXPECT_EQ(test::ReadBytes(file), bytes);
     EXPECT_EQ(test::Listing(folder.path()), listing);
@@ -116,25 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShelfBusyTest, AWriteWhileAnotherProcessHoldsTheLockFailsWithTheReport) {
     test::ScratchFolder folder;
     const std::filesystem::path file = folder / "bookshelf.sqlite";
-    ShelfOpening opening = Bookshelf::Open(file, kShortWait);
-    ASSERT_TRUE(opening.shelf);
-    Bookshelf& shelf = *opening.shelf;
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(file, kShortWait);
+    ASSERT_TRUE(opening);
+    Bookshelf& shelf = *opening;
     const ShelfId id = shelf.Put(SampleNovel("1")).value_or(0);
     {
         test::ChildProcess holder(VAZOZ_SHELF_CHILD, {"hold-write", file.string()}, {});
         ASSERT_TRUE(holder.WaitForOutput(
             [](const std::string& out) { return out.find("held\n") != std::string::npos; },
             std::chrono::seconds(20)));
-        EXPECT_FALSE(shelf.RecordChapter(id, SampleChapter(0, 10)));
-        EXPECT_EQ(GbkToUtf8(shelf.Problem()), GbkToUtf8(Report(file, "被占用")));
-        EXPECT_EQ(shelf.Put(SampleNovel("2")), std::nullopt);
-        EXPECT_EQ(shelf.All().size(), 1u);  // reading goes on beside the writer
+        const ShelfResult<bool> recorded = shelf.RecordChapter(id, SampleChapter(0, 10));
+        ASSERT_FALSE(recorded);
+        EXPECT_EQ(recorded.error().cause, (SqliteError{SQLITE_BUSY, 0}));
+        EXPECT_EQ(GbkToUtf8(ShelfProblemText(shelf.File(), recorded.error())),
+                  GbkToUtf8(Report(file, "被占用")));
+        EXPECT_FALSE(shelf.Put(SampleNovel("2")));
+        EXPECT_EQ(shelf.All().value().size(), 1u);  // reading goes on beside the writer
         holder.Signal(SIGKILL);
         ASSERT_TRUE(holder.Finish(std::chrono::seconds(20)));
     }
-    EXPECT_TRUE(shelf.RecordChapter(id, SampleChapter(0, 10)));
-    EXPECT_EQ(shelf.Problem(), "");
-    EXPECT_EQ(shelf.Entry(id)->committedSize, 10);
+    EXPECT_EQ(shelf.RecordChapter(id, SampleChapter(0, 10)), true);
+    EXPECT_EQ(shelf.Entry(id).value()->committedSize, 10);
 }
 
 TEST(ShelfPlaceTest, TheShelfLivesInTheCacheFolderAndIsMadeOnFirstUse) {
@@ -142,8 +146,8 @@ TEST(ShelfPlaceTest, TheShelfLivesInTheCacheFolderAndIsMadeOnFirstUse) {
     test::ScopedEnv env("HOME", home.path().string());
     const std::filesystem::path expected = home / "Novel reading" / "缓存" / "bookshelf.sqlite";
     EXPECT_EQ(DefaultShelfFile(), expected);
-    const ShelfOpening opening = OpenDefaultShelf();
-    ASSERT_TRUE(opening.shelf) << GbkToUtf8(opening.problem);
+    const ShelfResult<Bookshelf> opening = OpenDefaultShelf();
+    ASSERT_TRUE(opening) << GbkToUtf8(ShelfProblemText(expected, opening.error()));
     EXPECT_TRUE(std::filesystem::is_regular_file(expected));
 }
 
@@ -152,7 +156,7 @@ TEST(ShelfPlaceTest, WithoutAHomeThereIsNoShelf) {
     test::ScopedWorkingFolder here(folder.path());
     test::ScopedEnv env("HOME", std::nullopt);
     EXPECT_TRUE(DefaultShelfFile().empty());
-    EXPECT_FALSE(OpenDefaultShelf().shelf);
+    EXPECT_FALSE(OpenDefaultShelf());
     EXPECT_EQ(test::Listing(folder.path()), "");
 }
 

@@ -32,7 +32,7 @@ int Hold(const char* file, bool exclusive) {
     const bool held = exclusive ? db.Execute("PRAGMA locking_mode = EXCLUSIVE") &&
                                       db.Execute("BEGIN EXCLUSIVE") &&
                                       db.Execute("UPDATE novel SET complete = complete")
-                                : db.Execute("BEGIN IMMEDIATE");
+                                : db.Execute("BEGIN IMMEDIATE").has_value();
     if (!held) {
         Say("failed");
         return 1;
@@ -42,18 +42,18 @@ int Hold(const char* file, bool exclusive) {
 }
 
 int Record(const char* file) {
-    vazoz::ShelfOpening opening = vazoz::Bookshelf::Open(file);
-    if (!opening.shelf) {
+    vazoz::ShelfResult<vazoz::Bookshelf> opening = vazoz::Bookshelf::Open(file);
+    if (!opening) {
         Say("failed");
         return 1;
     }
-    vazoz::Bookshelf& shelf = *opening.shelf;
-    const std::optional<vazoz::ShelfId> id = shelf.Put({vazoz::Gbk("长夜行"),
-                                                        vazoz::Gbk("乐文"),
-                                                        "http://127.0.0.1/45xs/1/1/",
-                                                        {},
-                                                        "长夜行.txt",
-                                                        vazoz::BookFormat::kGbkText});
+    vazoz::Bookshelf& shelf = *opening;
+    const vazoz::ShelfResult<vazoz::ShelfId> id = shelf.Put({vazoz::Gbk("长夜行"),
+                                                             vazoz::Gbk("乐文"),
+                                                             "http://127.0.0.1/45xs/1/1/",
+                                                             {},
+                                                             "长夜行.txt",
+                                                             vazoz::BookFormat::kGbkText});
     if (!id) {
         Say("failed");
         return 1;
@@ -62,7 +62,7 @@ int Record(const char* file) {
         const vazoz::ShelfChapter chapter{
             position, "http://127.0.0.1/45xs/1/1/" + std::to_string(position),
             vazoz::Gbk("第") + std::to_string(position + 1), (position + 1) * std::int64_t{100}};
-        if (!shelf.RecordChapter(*id, chapter)) {
+        if (shelf.RecordChapter(*id, chapter) != true) {
             Say("failed");
             return 1;
         }

@@ -24,9 +24,12 @@ inline ShelfChapter SampleChapter(int position, std::int64_t fileSize) {
 
 // Opens the shelf, failing the test (and giving an empty optional) when it cannot.
 inline std::optional<Bookshelf> OpenShelf(const std::filesystem::path& file) {
-    ShelfOpening opening = Bookshelf::Open(file);
-    EXPECT_TRUE(opening.shelf.has_value()) << GbkToUtf8(opening.problem);
-    return std::move(opening.shelf);
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(file);
+    if (!opening) {
+        ADD_FAILURE() << GbkToUtf8(ShelfProblemText(file, opening.error()));
+        return std::nullopt;
+    }
+    return std::move(opening).value();
 }
 
 }  // namespace vazoz::test

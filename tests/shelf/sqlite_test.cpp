@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ class SqliteTest : public ::testing::Test {
         SqliteStatement insert(db_, "INSERT INTO t (a, b) VALUES (?1, ?2)");
         insert.BindInteger(1, a);
         insert.BindText(2, b);
-        return insert.Run();
+        return insert.Run().has_value();
     }
 
     test::ScratchFolder folder_;
@@ -73,11 +74,14 @@ TEST_F(SqliteTest, FailuresAreReportedNotHidden) {
     SqliteStatement wrong(db_, "SELECT nothing FROM nowhere");
     EXPECT_FALSE(wrong.IsValid());
     EXPECT_EQ(wrong.Step(), StepResult::kFailed);
-    EXPECT_NE(db_.ErrorCode(), 0);
+    EXPECT_EQ(wrong.Error().code, SQLITE_ERROR);
 
+    // A failed bind never reaches SQLite's step, so the connection's last error is still the
+    // one above: the statement says its own.
     SqliteStatement outOfRange(db_, "INSERT INTO t (a) VALUES (?1)");
     outOfRange.BindInteger(2, 1);
     EXPECT_EQ(outOfRange.Step(), StepResult::kFailed);
+    EXPECT_EQ(outOfRange.Run().error(), (SqliteError{SQLITE_RANGE, 0}));
     EXPECT_EQ(Rows(file_), "");
 }
 
@@ -116,7 +120,7 @@ TEST_F(SqliteTest, ASecondWriterWaitsOnlyAsLongAsItsBusyTimeout) {
     SqliteTransaction second(other);
     EXPECT_FALSE(second.IsActive());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(other.ErrorCode(), 5);  // SQLITE_BUSY
+    EXPECT_EQ(second.Error().code, SQLITE_BUSY);
 }
 
 TEST_F(SqliteTest, MovedHandlesCloseOnce) {

@@ -1,0 +1,86 @@
+// A job's shelf reports the first failure of a call on it once, at the next Use, and is not
+// used again after it.
+#include "jobs/novel_writing.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "net/encoding.h"
+#include "settings/paths.h"
+#include "shelf/sqlite_connection.h"
+#include "tests/shelf/shelf_test_files.h"
+#include "tests/support/scratch_folder.h"
+
+namespace vazoz {
+namespace {
+
+using test::SampleChapter;
+using test::SampleNovel;
+
+class LogSink : public DownloadSink {
+  public:
+    void SetProgressMaximum(int) override {}
+    void SetProgress(int) override {}
+    void SetLabel(const Text&) override {}
+    void AppendLog(const Text& text) override { log += text; }
+    int StopTimerAndElapsedSeconds() override { return 0; }
+
+    Text log;
+};
+
+class JobShelfTest : public ::testing::Test {
+  protected:
+    JobShelfTest() { env_.shelfFile = folder_ / "bookshelf.sqlite"; }
+
+    // What the log says once of a shelf that failed for a reason the system gave no name to.
+    Text ProblemLine() const {
+        return Gbk("书架文件无法读取：") + FromFsPath(env_.shelfFile) + Gbk("（无法读写）\r\n");
+    }
+
+    // Takes a table away under the job, so that every later statement on it fails.
+    void DropTable(const char* table) {
+        SqliteConnection other(env_.shelfFile);
+        ASSERT_TRUE(other.Execute(std::string("DROP TABLE ") + table));
+    }
+
+    test::ScratchFolder folder_;
+    DownloadEnvironment env_;
+    LogSink sink_;
+};
+
+TEST_F(JobShelfTest, AFailedCommitIsReportedEvenAfterACallThatWorked) {
+    JobShelf shelf(env_);
+    Bookshelf* shelved = shelf.Use(sink_);
+    ASSERT_NE(shelved, nullptr);
+    const ShelfId id = shelved->Put(SampleNovel("1")).value();
+    ASSERT_NO_FATAL_FAILURE(DropTable("chapter"));
+
+    const ShelfResult<bool> recorded = shelved->RecordChapter(id, SampleChapter(0, 10));
+    EXPECT_FALSE(recorded);
+    shelf.Note(recorded);
+    shelf.Note(shelved->SetListedCount(id, 3));  // the novel's own row is still there
+    EXPECT_EQ(shelf.Use(sink_), nullptr);
+    EXPECT_EQ(GbkToUtf8(sink_.log), GbkToUtf8(ProblemLine()));
+
+    shelf.Note(shelved->RecordChapter(id, SampleChapter(1, 20)));
+    EXPECT_EQ(shelf.Use(sink_), nullptr);
+    EXPECT_EQ(GbkToUtf8(sink_.log), GbkToUtf8(ProblemLine()));  // once
+}
+
+TEST_F(JobShelfTest, AFailureOfAnEpubsSpoolIsTheShelfsOwn) {
+    JobShelf shelf(env_);
+    Bookshelf* shelved = shelf.Use(sink_);
+    ASSERT_NE(shelved, nullptr);
+    const ShelfId id = shelved->Put(SampleNovel("1")).value();
+    ShelfChapterSpool spool = shelf.SpoolOf(*shelved, id);
+    ASSERT_NO_FATAL_FAILURE(DropTable("spooled_chapter"));
+
+    EXPECT_FALSE(spool.Put({0, Gbk("第1章"), "text"}));
+    EXPECT_EQ(spool.Error(), EIO);
+    EXPECT_EQ(shelf.Use(sink_), nullptr);
+    EXPECT_EQ(GbkToUtf8(sink_.log), GbkToUtf8(ProblemLine()));
+}
+
+}  // namespace
+}  // namespace vazoz
