@@ -41,6 +41,7 @@
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
 #include "shelf/shelf_chapter_spool.h"
+#include "sites/biquge/biquge_source.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
@@ -112,7 +113,7 @@ void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites:
     table.SetHiddenText(0, kUrlColumn, novel.url);
     table.SetHiddenText(0, kSourceColumn, novel.source);
     DownloadEnvironment env;
-    env.sites.biquge = sites.Host();
+    env.sites.Set(kBiqugeHostKey.key, sites.Host());
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
     env.parallelOverride = parallel;

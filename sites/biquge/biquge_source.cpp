@@ -21,8 +21,8 @@ const ChapterPageMarkers kChapterPages{
 class Biquge final : public BookSource {
   public:
     const Text& Name() const override { return Gbk("笔趣阁"); }
-    std::string_view SettingsKey() const override { return "biquge"; }
-    const Text& Host(const SiteSettings& sites) const override { return sites.biquge; }
+    std::string_view SettingsKey() const override { return kBiqugeHostKey.key; }
+    const Text& Host(const SiteSettings& sites) const override { return sites.Of(kBiqugeHostKey); }
 
     // The search page comes as UTF-8 from the search service; it holds at most one row.
     Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
@@ -64,7 +64,7 @@ class Biquge final : public BookSource {
     // The links are paths on the site's host.
     Expected<ChapterList, MissingMarkers> ReadChapterList(
         const Text& page, const Text&, const SiteSettings& sites) const override {
-        return CutChapterList(kChapterPages, page, sites.biquge + "/");
+        return CutChapterList(kChapterPages, page, sites.Of(kBiqugeHostKey) + "/");
     }
 
     Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override {
@@ -80,7 +80,7 @@ const BookSource& BiqugeSource() {
 }
 
 Text SiteASearchUrl(const SiteSettings& sites, std::string_view word) {
-    return "http://" + sites.siteSearch + SearchQuery(word, "16829369641378287696");
+    return "http://" + sites.Of(kBiqugeSearchKey) + SearchQuery(word, "16829369641378287696");
 }
 
 }  // namespace vazoz

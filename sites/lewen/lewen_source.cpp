@@ -24,8 +24,8 @@ const ChapterPageMarkers kChapterPages{
 class Lewen final : public BookSource {
   public:
     const Text& Name() const override { return Gbk("乐文"); }
-    std::string_view SettingsKey() const override { return "lewen_search"; }
-    const Text& Host(const SiteSettings& sites) const override { return sites.lewenSearch; }
+    std::string_view SettingsKey() const override { return kLewenSearchKey.key; }
+    const Text& Host(const SiteSettings& sites) const override { return sites.Of(kLewenSearchKey); }
 
     Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
                                              StopToken stop) const override {
@@ -96,7 +96,7 @@ const BookSource& LewenSource() {
 }
 
 Text SiteBSearchUrl(const SiteSettings& sites, std::string_view word) {
-    return sites.lewenSearch + SearchQuery(word, "10812830194541318453");
+    return sites.Of(kLewenSearchKey) + SearchQuery(word, "10812830194541318453");
 }
 
 }  // namespace vazoz
