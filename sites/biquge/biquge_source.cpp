@@ -1,11 +1,11 @@
 #include "sites/biquge/biquge_source.h"
 
 #include "net/encoding.h"
-#include "net/simple_fetch.h"
 #include "sites/biquge/biquge_markers.h"
 #include "sites/biquge/biquge_pages.h"
 #include "sites/chapter_page.h"
 #include "sites/search_page.h"
+#include "sites/site_fetch.h"
 
 namespace vazoz {
 namespace {
@@ -28,7 +28,8 @@ class Biquge final : public BookSource {
     Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
                                              StopToken stop) const override {
         const Text url = SiteASearchUrl(sites, word);
-        const PageResult fetched = SimpleFetchPage(url, std::move(stop));
+        PageFetcher fetcher;
+        const PageResult fetched = FetchPlainPage(fetcher, url, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -45,7 +46,8 @@ class Biquge final : public BookSource {
     }
 
     Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
-        const PageResult fetched = SimpleFetchPage(url, stop);
+        PageFetcher fetcher;
+        const PageResult fetched = FetchPlainPage(fetcher, url, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -54,7 +56,7 @@ class Biquge final : public BookSource {
             return book;
         }
         const BookPage page = SiteABookPage(Utf8ToGbk(fetched.body));
-        book.cover = FetchCover(page.coverUrl, stop);
+        book.cover = FetchCover(fetcher, page.coverUrl, stop);
         book.synopsis = page.synopsis;
         return book;
     }
