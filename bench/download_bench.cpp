@@ -62,6 +62,7 @@
 #include "shelf/shelf_text.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
+#include "sites/biquge/biquge_source.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/stand_in.h"
 
@@ -140,7 +141,7 @@ void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites:
     table.SetHiddenText(0, kUrlColumn, novel.url);
     table.SetHiddenText(0, kSourceColumn, novel.source);
     DownloadEnvironment env;
-    env.sites.biquge = sites.Host();
+    env.sites.Set(kBiqugeHostKey.key, sites.Host());
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
     env.parallelOverride = parallel;

@@ -18,9 +18,10 @@ struct RankingFetch {
     std::optional<SiteFailure> failure;
 };
 
-RankingFetch FetchRankingPage(const SiteSettings& sites, int page, RunControl& control) {
+RankingFetch FetchRankingPage(PageFetcher& fetcher, const SiteSettings& sites, int page,
+                              RunControl& control) {
     const Text url = RankingPageUrl(sites, page);
-    RankingFetch fetch{FetchSinglePage(url, PageForm::kBytes, control.Token()), std::nullopt};
+    RankingFetch fetch{fetcher.Fetch(url, PageForm::kBytes, control.Token()), std::nullopt};
     fetch.failure = SiteFailureOf(url, fetch.page);
     return fetch;
 }
@@ -52,7 +53,9 @@ std::optional<SiteFailure> FetchRankingList(ResultTable& table, RunControl& cont
     if (!control.Checkpoint()) {
         return std::nullopt;
     }
-    const RankingFetch first = FetchRankingPage(sites, 1, control);
+    // The pages go over one kept connection.
+    PageFetcher fetcher;
+    const RankingFetch first = FetchRankingPage(fetcher, sites, 1, control);
     if (first.failure) {
         return first.failure;
     }
@@ -65,7 +68,7 @@ std::optional<SiteFailure> FetchRankingList(ResultTable& table, RunControl& cont
         if (!control.Checkpoint()) {
             return std::nullopt;
         }
-        const RankingFetch fetched = FetchRankingPage(sites, page, control);
+        const RankingFetch fetched = FetchRankingPage(fetcher, sites, page, control);
         if (fetched.failure) {
             return fetched.failure;
         }

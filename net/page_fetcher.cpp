@@ -4,6 +4,8 @@
 
 #include "net/http.h"
 #include "net/http_exchange.h"
+#include "net/request_url.h"
+#include "net/simple_fetch.h"
 
 namespace vazoz {
 namespace {
@@ -65,30 +67,64 @@ std::optional<int> RetryAfterSeconds(std::string_view block) {
 
 PageFetcher::PageFetcher(std::chrono::milliseconds deadline) : deadline_(deadline) {}
 
-PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders) {
+PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders,
+                        bool keepFailingBody) {
     PageResult result;
     result.failure = FailureOf(outcome);
     result.status = outcome.status;
     if (result.failure == PageFailure::kStatus && AsksToWait(outcome.status)) {
         result.retryAfterSeconds = RetryAfterSeconds(outcome.headers.text());
     }
-    if (result.Arrived()) {
-        result.body = form == PageForm::kText ? BodyAsText(std::move(outcome.body), responseHeaders)
-                                              : ToText(outcome.body);
+    if (result.Arrived() || (keepFailingBody && result.failure == PageFailure::kStatus)) {
+        switch (form) {
+            case PageForm::kBytes:
+                result.body = ToText(outcome.body);
+                break;
+            case PageForm::kText:
+                result.body = BodyAsText(std::move(outcome.body), responseHeaders);
+                break;
+            case PageForm::kWhole:
+                result.body = std::move(outcome.body.raw);
+                break;
+        }
     }
     return result;
 }
 
 PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken stop) {
-    HttpOptions options;
-    options.stop = std::move(stop);
-    TransferOutcome outcome =
-        HttpExchange(easy_.get(), ExchangeConnection{deadline_, multi_.get()}, url, options);
-    return PageResultOf(std::move(outcome), form, options.responseHeaders);
+    PageRequest request;
+    request.form = form;
+    return Fetch(url, request, std::move(stop));
 }
 
-PageResult FetchSinglePage(std::string_view url, PageForm form, StopToken stop) {
-    return PageFetcher().Fetch(url, form, std::move(stop));
+PageResult PageFetcher::Fetch(std::string_view url, const PageRequest& request, StopToken stop) {
+    if (!request.plain) {
+        HttpOptions options;
+        options.stop = std::move(stop);
+        options.bodyLimit = request.bodyLimit;
+        TransferOutcome outcome =
+            HttpExchange(easy_.get(), ExchangeConnection{deadline_, multi_.get()}, url, options);
+        return PageResultOf(std::move(outcome), request.form, options.responseHeaders,
+                            request.keepFailingBody);
+    }
+    if (!easy_) {
+        ReportClientFailure();
+        return PageResult();
+    }
+    const std::optional<std::string> requestUrl = SafeRequestUrl(url);
+    if (!requestUrl) {
+        return PageResult();
+    }
+    // As a new handle: no options of an earlier request, and out of the cookie share.
+    curl_easy_setopt(easy_.get(), CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_reset(easy_.get());
+    curl_easy_setopt(easy_.get(), CURLOPT_SHARE, nullptr);
+    TransferRequest transfer{*requestUrl, std::move(stop)};
+    transfer.deadline = deadline_;
+    transfer.keptMulti = multi_.get();
+    transfer.bodyLimit = request.bodyLimit;
+    return PageResultOf(PerformTransfer(easy_.get(), transfer), request.form, Text(),
+                        request.keepFailingBody);
 }
 
 }  // namespace vazoz

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/curl_handle.h"
+#include "net/request_limits.h"
 #include "net/stop.h"
 #include "text/text.h"
 
@@ -25,7 +26,9 @@ struct PageResult {
     PageFailure failure = PageFailure::kConnection;
     long status = 0;                       // of the final response; 0 when none arrived
     std::optional<int> retryAfterSeconds;  // a 429's or 503's "Retry-After" in seconds
-    Text body;                             // the page; empty unless failure is kNone
+    // The page; empty unless failure is kNone, or kStatus for a request that keeps the body of
+    // a failing status.
+    Text body;
 
     bool Arrived() const { return failure == PageFailure::kNone; }
 };
@@ -34,6 +37,18 @@ struct PageResult {
 enum class PageForm {
     kBytes,  // as they came (HttpRequestBytes)
     kText,   // recoded from UTF-8 when they look like UTF-8 (HttpRequestText)
+    kWhole,  // every byte, zero bytes included (a picture); kBytes ends at the first zero byte
+};
+
+// What one request sends and keeps, where it is not a page's GET.
+struct PageRequest {
+    PageForm form = PageForm::kBytes;
+    // Only what libcurl adds by itself (Host, "Accept: */*"): no header lines of ours, no
+    // cookies, as SimpleFetch sends it.
+    bool plain = false;
+    std::size_t bodyLimit = kPageBodyLimit;
+    // The body of an answer with a status of 400 or above is kept (a site's not-found page).
+    bool keepFailingBody = false;
 };
 
 struct TransferOutcome;
@@ -45,6 +60,8 @@ class PageFetcher {
 
     // One GET that sends exactly what HttpRequestBytes(url, stop) sends.
     PageResult Fetch(std::string_view url, PageForm form, StopToken stop);
+    // One GET as `request` says, over the same kept connections.
+    PageResult Fetch(std::string_view url, const PageRequest& request, StopToken stop);
 
   private:
     CurlEasy easy_;
@@ -52,13 +69,10 @@ class PageFetcher {
     std::chrono::milliseconds deadline_;
 };
 
-// One GET on a connection of its own, as HttpRequestBytes or HttpRequestText sends it, for
-// callers that fetch a page now and then (the catalogue).
-PageResult FetchSinglePage(std::string_view url, PageForm form, StopToken stop = {});
-
 // How a finished transfer reads as a page: its failure, status, "Retry-After" and body, the
 // body as `form` says (`responseHeaders` tells whether it is UTF-8).
-PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders);
+PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders,
+                        bool keepFailingBody = false);
 
 // The seconds of a "Retry-After" line in a raw header block, when it gives whole seconds.
 std::optional<int> RetryAfterSeconds(std::string_view headerBlock);

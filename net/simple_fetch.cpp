@@ -3,15 +3,15 @@
 
 #include <mutex>
 
-#include "net/curl_handle.h"
-#include "net/request_url.h"
-#include "net/transfer.h"
+#include "net/page_fetcher.h"
 
 namespace vazoz {
 namespace {
 
 std::mutex reporterMutex;
 ClientFailureReporter reporter;
+
+}  // namespace
 
 void ReportClientFailure() {
     ClientFailureReporter report;
@@ -24,33 +24,16 @@ void ReportClientFailure() {
     }
 }
 
-TransferOutcome PlainGet(std::string_view url, StopToken stop) {
-    CurlEasy easy;
-    if (!easy) {
-        ReportClientFailure();
-        return TransferOutcome();
-    }
-    const std::optional<std::string> requestUrl = SafeRequestUrl(url);
-    if (!requestUrl) {
-        return TransferOutcome();
-    }
-    return PerformTransfer(easy.get(), TransferRequest{*requestUrl, std::move(stop)});
-}
-
-}  // namespace
-
 void SetClientFailureReporter(ClientFailureReporter newReporter) {
     std::lock_guard lock(reporterMutex);
     reporter = std::move(newReporter);
 }
 
 Text SimpleFetch(std::string_view url, StopToken stop) {
-    const TransferOutcome outcome = PlainGet(url, std::move(stop));
-    return outcome.succeeded ? ToText(outcome.body) : Text();
-}
-
-PageResult SimpleFetchPage(std::string_view url, StopToken stop) {
-    return PageResultOf(PlainGet(url, std::move(stop)), PageForm::kBytes, Text());
+    PageRequest request;
+    request.plain = true;
+    request.keepFailingBody = true;
+    return PageFetcher().Fetch(url, request, std::move(stop)).body;
 }
 
 }  // namespace vazoz

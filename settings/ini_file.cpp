@@ -240,6 +240,31 @@ Text ReadSetting(const Text& file, const Text& section, const Text& key) {
     return ToText(CutToLimit(content.utf8 ? Utf8ToGbk(value) : value));
 }
 
+TextArray SettingKeys(const Text& file, const Text& section) {
+    TextArray keys;
+    const std::optional<std::string> data = ReadWholeFile(FsPath(file));
+    if (!data) {
+        return keys;
+    }
+    const Content content = ContentOf(*data);
+    const std::string wanted = InFileText(content, TrimBlanks(section));
+    bool inSection = false;
+    for (const Line& line : SplitLines(content.lines)) {
+        if (const auto name = SectionNameOf(line.body)) {
+            if (inSection) {
+                break;
+            }
+            inSection = SameName(*name, wanted);
+            continue;
+        }
+        if (inSection && !TrimBlanks(line.body).empty()) {
+            const Text key = ToText(KeyOf(line.body));
+            keys.push_back(content.utf8 ? Utf8ToGbk(key) : key);
+        }
+    }
+    return keys;
+}
+
 void WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) {
     if (file.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
         return;

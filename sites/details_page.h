@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "net/stop.h"
 #include "text/text.h"
 
 namespace vazoz {
@@ -15,12 +14,5 @@ struct BookPage {
 
 // The host of a novel's address: between "http://" and the next "/".
 Text NovelHost(std::string_view url);
-
-}  // namespace vazoz
-
-namespace vazoz {
-
-// A cover picture's bytes, up to the cover size limit; empty when none arrived.
-Bytes FetchCover(std::string_view url, const StopToken& stop);
 
 }  // namespace vazoz

@@ -1,11 +1,11 @@
 #include "sites/biquge/biquge_source.h"
 
 #include "net/encoding.h"
-#include "net/simple_fetch.h"
 #include "sites/biquge/biquge_markers.h"
 #include "sites/biquge/biquge_pages.h"
 #include "sites/chapter_page.h"
 #include "sites/search_page.h"
+#include "sites/site_fetch.h"
 
 namespace vazoz {
 namespace {
@@ -21,14 +21,15 @@ const ChapterPageMarkers kChapterPages{
 class Biquge final : public BookSource {
   public:
     const Text& Name() const override { return Gbk("笔趣阁"); }
-    std::string_view SettingsKey() const override { return "biquge"; }
-    const Text& Host(const SiteSettings& sites) const override { return sites.biquge; }
+    std::string_view SettingsKey() const override { return kBiqugeHostKey.key; }
+    const Text& Host(const SiteSettings& sites) const override { return sites.Of(kBiqugeHostKey); }
 
     // The search page comes as UTF-8 from the search service; it holds at most one row.
     Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
                                              StopToken stop) const override {
         const Text url = SiteASearchUrl(sites, word);
-        const PageResult fetched = SimpleFetchPage(url, std::move(stop));
+        PageFetcher fetcher;
+        const PageResult fetched = FetchPlainPage(fetcher, url, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -45,7 +46,8 @@ class Biquge final : public BookSource {
     }
 
     Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
-        const PageResult fetched = SimpleFetchPage(url, stop);
+        PageFetcher fetcher;
+        const PageResult fetched = FetchPlainPage(fetcher, url, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -54,7 +56,7 @@ class Biquge final : public BookSource {
             return book;
         }
         const BookPage page = SiteABookPage(Utf8ToGbk(fetched.body));
-        book.cover = FetchCover(page.coverUrl, stop);
+        book.cover = FetchCover(fetcher, page.coverUrl, stop);
         book.synopsis = page.synopsis;
         return book;
     }
@@ -64,7 +66,7 @@ class Biquge final : public BookSource {
     // The links are paths on the site's host.
     Expected<ChapterList, MissingMarkers> ReadChapterList(
         const Text& page, const Text&, const SiteSettings& sites) const override {
-        return CutChapterList(kChapterPages, page, sites.biquge + "/");
+        return CutChapterList(kChapterPages, page, sites.Of(kBiqugeHostKey) + "/");
     }
 
     Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override {
@@ -80,7 +82,7 @@ const BookSource& BiqugeSource() {
 }
 
 Text SiteASearchUrl(const SiteSettings& sites, std::string_view word) {
-    return "http://" + sites.siteSearch + SearchQuery(word, "16829369641378287696");
+    return "http://" + sites.Of(kBiqugeSearchKey) + SearchQuery(word, "16829369641378287696");
 }
 
 }  // namespace vazoz

@@ -6,6 +6,10 @@
 
 namespace vazoz {
 
+// Its keys of the settings file's [sites] section: its host, and that of its search service.
+inline const SiteKey kBiqugeHostKey{"biquge", "www.biquge.com.tw"};
+inline const SiteKey kBiqugeSearchKey{"site_search", "zhannei.baidu.com"};
+
 const BookSource& BiqugeSource();
 
 Text SiteASearchUrl(const SiteSettings& sites, std::string_view word);

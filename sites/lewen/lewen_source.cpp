@@ -1,11 +1,11 @@
 #include "sites/lewen/lewen_source.h"
 
 #include "net/encoding.h"
-#include "net/simple_fetch.h"
 #include "sites/chapter_page.h"
 #include "sites/lewen/lewen_markers.h"
 #include "sites/lewen/lewen_pages.h"
 #include "sites/search_page.h"
+#include "sites/site_fetch.h"
 
 namespace vazoz {
 namespace {
@@ -24,13 +24,13 @@ const ChapterPageMarkers kChapterPages{
 class Lewen final : public BookSource {
   public:
     const Text& Name() const override { return Gbk("乐文"); }
-    std::string_view SettingsKey() const override { return "lewen_search"; }
-    const Text& Host(const SiteSettings& sites) const override { return sites.lewenSearch; }
+    std::string_view SettingsKey() const override { return kLewenSearchKey.key; }
+    const Text& Host(const SiteSettings& sites) const override { return sites.Of(kLewenSearchKey); }
 
     Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
                                              StopToken stop) const override {
         const Text url = SiteBSearchUrl(sites, word);
-        const PageResult fetched = FetchSinglePage(url, PageForm::kText, std::move(stop));
+        const PageResult fetched = PageFetcher().Fetch(url, PageForm::kText, std::move(stop));
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -49,7 +49,8 @@ class Lewen final : public BookSource {
         if (hit.url.empty()) {
             return Text();
         }
-        const PageResult fetched = SimpleFetchPage(hit.url, std::move(stop));
+        PageFetcher fetcher;
+        const PageResult fetched = FetchPlainPage(fetcher, hit.url, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(hit.url, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -59,7 +60,8 @@ class Lewen final : public BookSource {
     Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
         const Text bookPage =
             "http://" + NovelHost(url) + "/book/" + Right(url, kBookIdBytes) + "/index.html";
-        const PageResult fetched = SimpleFetchPage(bookPage, stop);
+        PageFetcher fetcher;
+        const PageResult fetched = FetchPlainPage(fetcher, bookPage, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(bookPage, fetched)) {
             return Unexpected(*std::move(failure));
         }
@@ -68,9 +70,9 @@ class Lewen final : public BookSource {
             return book;
         }
         const BookPage page = SiteBBookPage(fetched.body);
-        book.cover = FetchCover(page.coverUrl, stop);
+        book.cover = FetchCover(fetcher, page.coverUrl, stop);
         // The site answers a missing cover with its not-found page, which only a text fetch shows.
-        book.coverNotFound = IsSiteBNotFoundPage(SimpleFetch(page.coverUrl, stop));
+        book.coverNotFound = IsSiteBNotFoundPage(FetchPlainAnswer(fetcher, page.coverUrl, stop));
         book.synopsis = page.synopsis;
         return book;
     }
@@ -96,7 +98,7 @@ const BookSource& LewenSource() {
 }
 
 Text SiteBSearchUrl(const SiteSettings& sites, std::string_view word) {
-    return sites.lewenSearch + SearchQuery(word, "10812830194541318453");
+    return sites.Of(kLewenSearchKey) + SearchQuery(word, "10812830194541318453");
 }
 
 }  // namespace vazoz

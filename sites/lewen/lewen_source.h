@@ -6,6 +6,9 @@
 
 namespace vazoz {
 
+// Its key of the settings file's [sites] section: the address of its search service.
+inline const SiteKey kLewenSearchKey{"lewen_search", "zhannei.baidu.com"};
+
 const BookSource& LewenSource();
 
 Text SiteBSearchUrl(const SiteSettings& sites, std::string_view word);

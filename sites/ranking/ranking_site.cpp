@@ -6,7 +6,7 @@
 namespace vazoz {
 
 Text RankingPageUrl(const SiteSettings& sites, int page) {
-    return "http://" + sites.ranking + "/topallvisit/" + IntToText(page) + ".html";
+    return "http://" + sites.Of(kRankingHostKey) + "/topallvisit/" + IntToText(page) + ".html";
 }
 
 const BookSource& SourceOfLink(std::string_view link) {

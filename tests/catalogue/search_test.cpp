@@ -298,8 +298,8 @@ TEST(SearchOnSiteB, HitsBeyondTheLastLinkGetNoUrlAndNoPageFetch) {
 
 TEST(SearchUrls, CarryTheirSiteAndTheWordEncodedByteForByte) {
     SiteSettings sites;
-    sites.lewenSearch = "b.example";
-    sites.siteSearch = "a.example:81";
+    sites.Set(kLewenSearchKey.key, "b.example");
+    sites.Set(kBiqugeSearchKey.key, "a.example:81");
     EXPECT_EQ(SiteBSearchUrl(sites, "a1"),
               "b.example/cse/search?q=%61%31&click=1&s=10812830194541318453&nsid=");
     EXPECT_EQ(SiteASearchUrl(sites, "a1"),

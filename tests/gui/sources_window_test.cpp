@@ -14,6 +14,8 @@
 
 #include "gui/sources/sources_window.h"
 #include "net/encoding.h"
+#include "sites/biquge/biquge_source.h"
+#include "sites/lewen/lewen_source.h"
 #include "sites/rules/source_store.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
@@ -103,8 +105,9 @@ struct ShownWindow {
 };
 
 QStringList BuiltInRow(const char* name, const test::StandInHome& home) {
-    return {QString::fromUtf8(name), QString::fromStdString(GbkToUtf8(home.sites().biquge)),
-            QString(), QStringLiteral("启用"), QStringLiteral("内置")};
+    return {QString::fromUtf8(name),
+            QString::fromStdString(GbkToUtf8(BiqugeSource().Host(home.sites()))), QString(),
+            QStringLiteral("启用"), QStringLiteral("内置")};
 }
 
 QStringList RuleRow(const QString& name, const QString& url, const QString& group = {},
@@ -152,7 +155,7 @@ class SourcesWindowTest : public QObject {
                                        QStringLiteral("分组"), QStringLiteral("启用"),
                                        QStringLiteral("状态")}));
         QStringList lewen = BuiltInRow("乐文", home);
-        lewen[1] = QString::fromStdString(GbkToUtf8(home.sites().lewenSearch));
+        lewen[1] = QString::fromStdString(GbkToUtf8(LewenSource().Host(home.sites())));
         QCOMPARE(
             AllRows(table),
             QList<QStringList>({

@@ -1,5 +1,7 @@
 #include "net/simple_fetch.h"
 
+#include "net/page_fetcher.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,6 +25,27 @@ TEST(SimpleFetch, SendsNoHeaderLinesOfOurs) {
     EXPECT_EQ(requests[0].target, "/page?q=1");
     // Host and libcurl's own Accept line, nothing else.
     EXPECT_EQ(test::HeaderLineSet(requests[0]),
+              (std::multiset<std::string>{"Host: " + server.Address(""), "Accept: */*"}));
+}
+
+// A fetcher whose handle carried a page's request with its cookies sends a plain one as a new
+// handle would; the body of a failing status is kept when asked for.
+TEST(SimpleFetch, PlainRequestOnAKeptHandleCarriesNothingOfTheLastOne) {
+    LoopbackServer server;
+    server.Serve("/only-cookies/set",
+                 CannedResponse{200, {{"Set-Cookie", "plain=abc; path=/only-cookies"}}, "set"});
+    server.Serve("/only-cookies/missing", CannedResponse{404, {}, "not here"});
+    PageFetcher fetcher;
+    EXPECT_EQ(fetcher.Fetch(server.Address("/only-cookies/set"), PageForm::kBytes, {}).body, "set");
+    PageRequest plain;
+    plain.plain = true;
+    plain.keepFailingBody = true;
+    const PageResult page = fetcher.Fetch(server.Address("/only-cookies/missing"), plain, {});
+    EXPECT_EQ(page.failure, PageFailure::kStatus);
+    EXPECT_EQ(page.body, "not here");
+    const std::vector<test::RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(test::HeaderLineSet(requests[1]),
               (std::multiset<std::string>{"Host: " + server.Address(""), "Accept: */*"}));
 }
 

@@ -22,10 +22,6 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {"ranking", &SiteSettings::ranking, "www.quanshuwang.com"},
-    {"biquge", &SiteSettings::biquge, "www.biquge.com.tw"},
-    {"lewen_search", &SiteSettings::lewenSearch, "zhannei.baidu.com"},
-    {"site_search", &SiteSettings::siteSearch, "zhannei.baidu.com"},
     {"update_page", &SiteSettings::updatePage, "http://www.vazoz.com/update.html"},
     {"connect_check", &SiteSettings::connectCheck, "http://www.baidu.com/"},
     {"contact", &SiteSettings::contact, "vazoz@qq.com"},
@@ -39,6 +35,9 @@ TEST(SiteSettingsTest, MissingFileGivesTheBuiltInDefaults) {
         EXPECT_EQ(defaults.*field.member, field.fallback) << field.key;
         EXPECT_EQ(loaded.*field.member, field.fallback) << field.key;
     }
+    const SiteKey site{"biquge", "www.biquge.com.tw"};
+    EXPECT_EQ(defaults.Of(site), "www.biquge.com.tw");
+    EXPECT_EQ(loaded.Of(site), "www.biquge.com.tw");
 }
 
 // Every key but one set in its section (contact in [about]); an empty value and a key in the
@@ -53,10 +52,10 @@ TEST(SiteSettingsTest, NonEmptyValuesOverrideTheDefaults) {
                "connect_check=http://127.0.0.1:1005/\r\ncontact=wrong@section\r\n"
                "[about]\r\ncontact=me@example.org\r\n");
     const SiteSettings s = LoadSiteSettings(FromFsPath(file));
-    EXPECT_EQ(s.ranking, "127.0.0.1:1001");
-    EXPECT_EQ(s.biquge, "127.0.0.1:1002");
-    EXPECT_EQ(s.lewenSearch, "127.0.0.1:1003");
-    EXPECT_EQ(s.siteSearch, "zhannei.baidu.com");
+    EXPECT_EQ(s.Of({"ranking", "r"}), "127.0.0.1:1001");
+    EXPECT_EQ(s.Of({"biquge", "b"}), "127.0.0.1:1002");
+    EXPECT_EQ(s.Of({"lewen_search", "l"}), "127.0.0.1:1003");
+    EXPECT_EQ(s.Of({"site_search", "zhannei.baidu.com"}), "zhannei.baidu.com");
     EXPECT_EQ(s.updatePage, "http://127.0.0.1:1004/u.html");
     EXPECT_EQ(s.connectCheck, "http://127.0.0.1:1005/");
     EXPECT_EQ(s.contact, "me@example.org");
@@ -69,8 +68,8 @@ TEST(SiteSettingsTest, WithoutAFileNameTheSettingsFileIsRead) {
     std::filesystem::create_directories(FsPath(CacheFolder()));
     WriteBytes(FsPath(SettingsFile()), "[sites]\r\nranking=127.0.0.1:2001\r\n");
 
-    EXPECT_EQ(LoadSiteSettings().ranking, "127.0.0.1:2001");
-    EXPECT_EQ(LoadSiteSettings().biquge, "www.biquge.com.tw");
+    EXPECT_EQ(LoadSiteSettings().Of({"ranking", "r"}), "127.0.0.1:2001");
+    EXPECT_EQ(LoadSiteSettings().Of({"biquge", "www.biquge.com.tw"}), "www.biquge.com.tw");
 }
 
 }  // namespace

@@ -141,10 +141,9 @@ TEST(SiteSettings, PointEveryHostAtTheServerAndKeepTheOtherLines) {
 
     sites.WriteSiteSettings(ini);
     const SiteSettings loaded = LoadSiteSettings(ini);
-    EXPECT_EQ(loaded.ranking, sites.Host());
-    EXPECT_EQ(loaded.biquge, sites.Host());
-    EXPECT_EQ(loaded.lewenSearch, sites.Host());
-    EXPECT_EQ(loaded.siteSearch, sites.Host());
+    for (const char* key : {"ranking", "biquge", "lewen_search", "site_search"}) {
+        EXPECT_EQ(loaded.Of({key, ""}), sites.Host()) << key;
+    }
     EXPECT_EQ(loaded.updatePage, sites.UpdatePageUrl());
     EXPECT_EQ(loaded.connectCheck, sites.ConnectCheckUrl());
     EXPECT_EQ(ReadSetting(ini, DownloaderSection(), FolderKey()), "/books/");
