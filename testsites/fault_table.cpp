@@ -1,91 +1,75 @@
 #include "testsites/fault_table.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace vazoz::testsites {
+namespace {
+
+// `from` with one of its fields set to `value`: every named fault is the default one, or the
+// fault it is called on, with one thing changed.
+template <typename Field>
+Fault With(Fault from, Field Fault::*field, std::type_identity_t<Field> value) {
+    from.*field = std::move(value);
+    return from;
+}
+
+}  // namespace
 
 Fault Fault::Delay(std::chrono::milliseconds d) {
-    Fault fault;
-    fault.delay = d;
-    return fault;
+    return With({}, &Fault::delay, d);
 }
 
 Fault Fault::Stall(std::chrono::milliseconds s) {
-    Fault fault;
-    fault.stall = s;
-    return fault;
+    return With({}, &Fault::stall, s);
 }
 
 Fault Fault::Reset() {
-    Fault fault;
-    fault.reset = true;
-    return fault;
+    return With({}, &Fault::reset, true);
 }
 
 Fault Fault::Status(int status, std::string body) {
-    Fault fault;
-    fault.status = status;
-    fault.body = std::move(body);
-    return fault;
+    return With(With({}, &Fault::status, status), &Fault::body, std::move(body));
 }
 
 Fault Fault::Oversized(std::size_t bytes) {
-    Fault fault;
-    fault.oversizedBytes = bytes;
-    return fault;
+    return With({}, &Fault::oversizedBytes, bytes);
 }
 
 Fault Fault::Garbage(std::size_t bytes) {
-    Fault fault;
-    fault.garbageBytes = bytes;
-    return fault;
+    return With({}, &Fault::garbageBytes, bytes);
 }
 
 Fault Fault::WithoutMarkers() {
-    Fault fault;
-    fault.withoutMarkers = true;
-    return fault;
+    return With({}, &Fault::withoutMarkers, true);
 }
 
 Fault Fault::ShortBody() {
-    Fault fault;
-    fault.cutShort = true;
-    return fault;
+    return With({}, &Fault::cutShort, true);
 }
 
 Fault Fault::BrokenChunks() {
-    Fault fault;
-    fault.cutShort = true;
-    fault.chunked = true;
-    return fault;
+    return ShortBody().Chunked();
 }
 
 Fault Fault::Drip(std::chrono::milliseconds interval) {
-    Fault fault;
-    fault.drip = interval;
-    return fault;
+    return With({}, &Fault::drip, interval);
 }
 
 Fault Fault::HugeHeader(std::size_t bytes) {
-    Fault fault;
-    fault.headerBytes = bytes;
-    return fault;
+    return With({}, &Fault::headerBytes, bytes);
 }
 
 Fault Fault::Chunked() const {
-    Fault fault = *this;
-    fault.chunked = true;
-    return fault;
+    return With(*this, &Fault::chunked, true);
 }
 
 Fault Fault::FirstRequests(int count) const {
-    Fault fault = *this;
-    fault.firstRequests = count;
-    return fault;
+    return With(*this, &Fault::firstRequests, count);
 }
 
 Fault Fault::WithRetryAfter(int seconds) const {
-    Fault fault = *this;
-    fault.retryAfterSeconds = seconds;
-    return fault;
+    return With(*this, &Fault::retryAfterSeconds, seconds);
 }
 
 std::string TargetOf(std::string_view address) {

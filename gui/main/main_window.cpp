@@ -25,6 +25,7 @@
 #include "gui/settings/settings_window.h"
 #include "gui/shelf/bookshelf_window.h"
 #include "gui/sources/sources_window.h"
+#include "gui/widgets/column_set_up.h"
 #include "gui/widgets/outer_geometry.h"
 #include "gui/widgets/placed_widget.h"
 #include "gui/widgets/qt_result_table.h"
@@ -45,11 +46,7 @@ namespace {
 constexpr int kClockPeriodMs = 100;
 constexpr int kPauseBeforeSearchMs = 100;
 
-struct GridColumnSetUp {
-    int width;
-    const char* header;
-};
-constexpr std::array<GridColumnSetUp, 4> kGridColumns{{
+constexpr std::array<ColumnSetUp, 4> kGridColumns{{
     {70, "索引"},
     {180, "小说名称"},
     {200, "作者"},

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "gui/jobs/progress_window.h"
+#include "gui/widgets/column_set_up.h"
 #include "gui/widgets/outer_geometry.h"
 #include "gui/widgets/placed_widget.h"
 #include "gui/widgets/qt_text.h"
@@ -22,10 +23,6 @@
 namespace vazoz {
 namespace {
 
-struct ColumnSetUp {
-    int width;
-    const char* header;
-};
 // The last column takes what the others leave; it is empty until a check has run.
 constexpr std::array<ColumnSetUp, 6> kColumns{{
     {140, "书名"},
