@@ -82,8 +82,13 @@ PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& resp
 PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken stop) {
     HttpOptions options;
     options.stop = std::move(stop);
-    TransferOutcome outcome =
-        HttpExchange(easy_.get(), ExchangeConnection{deadline_, multi_.get()}, url, options);
+    return Fetch(url, options, form);
+}
+
+PageResult PageFetcher::Fetch(std::string_view url, HttpOptions& options, PageForm form,
+                              std::chrono::milliseconds deadline) {
+    const ExchangeConnection connection{deadline.count() > 0 ? deadline : deadline_, multi_.get()};
+    TransferOutcome outcome = HttpExchange(easy_.get(), connection, url, options);
     return PageResultOf(std::move(outcome), form, options.responseHeaders);
 }
 

@@ -37,6 +37,7 @@ enum class PageForm {
 };
 
 struct TransferOutcome;
+struct HttpOptions;
 
 class PageFetcher {
   public:
@@ -45,6 +46,11 @@ class PageFetcher {
 
     // One GET that sends exactly what HttpRequestBytes(url, stop) sends.
     PageResult Fetch(std::string_view url, PageForm form, StopToken stop);
+    // The request `options` describe (a POST with its body, header lines of the caller's), as
+    // HttpRequestBytes(url, options) sends it, its out fields filled the same way. A non-zero
+    // `deadline` bounds this request instead of the fetcher's own.
+    PageResult Fetch(std::string_view url, HttpOptions& options, PageForm form,
+                     std::chrono::milliseconds deadline = std::chrono::milliseconds(0));
 
   private:
     CurlEasy easy_;
