@@ -16,9 +16,9 @@ namespace vazoz::cli {
 namespace {
 
 // Every command of the program; a new command is one more entry here.
-constexpr std::array<const CliCommand*, 7> kCommands = {
+constexpr std::array<const CliCommand*, 8> kCommands = {
     &kSearchCommand, &kRankCommand,  &kDetailsCommand, &kDownloadCommand,
-    &kGetCommand,    &kShelfCommand, &kUpdateCommand,
+    &kGetCommand,    &kShelfCommand, &kUpdateCommand,  &kSourceTestCommand,
 };
 
 const CliCommand* FindCommand(std::string_view name) {

@@ -31,5 +31,6 @@ extern const CliCommand kDownloadCommand;
 extern const CliCommand kGetCommand;
 extern const CliCommand kShelfCommand;
 extern const CliCommand kUpdateCommand;
+extern const CliCommand kSourceTestCommand;
 
 }  // namespace vazoz::cli
