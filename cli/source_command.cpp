@@ -10,8 +10,9 @@ namespace vazoz::cli {
 namespace {
 
 // Every sub-command of `source`; a new one is one more entry here.
-constexpr std::array<const SourceSubcommand*, 6> kSubcommands = {
-    &kSourceImport, &kSourceList, &kSourceEnable, &kSourceDisable, &kSourceRemove, &kSourceCheck,
+constexpr std::array<const SourceSubcommand*, 7> kSubcommands = {
+    &kSourceImport, &kSourceList,  &kSourceEnable, &kSourceDisable,
+    &kSourceRemove, &kSourceCheck, &kSourceTest,
 };
 
 int RunSourceCommand(const CliCommand& self, std::span<const std::string> args) {
@@ -31,7 +32,7 @@ int RunSourceCommand(const CliCommand& self, std::span<const std::string> args) 
 
 const CliCommand kSourceCommand{
     "source",
-    "source import|list|enable|disable|remove|check ...",
+    "source import|list|enable|disable|remove|check|test ...",
     "管理书源（阅读 3.0 格式的规则书源）/ manage the book sources (rule files in legado's format)",
     "  source import FILE|URL...\n"
     "      导入文件或 http(s) 地址里的书源（一个书源对象或书源数组）；bookSourceUrl 相同的\n"
@@ -55,6 +56,11 @@ const CliCommand kSourceCommand{
     "      检查书源文件而不导入：每个书源一行（同 source list），最后一行 \"可用：<N>/<M>\"。\n"
     "      checks source files without importing them: the line source list would give each\n"
     "      source, then \"可用：<N>/<M>\" (usable of all); nothing is written.\n"
+    "  source test NAME WORD\n"
+    "      搜索 WORD，再读第一个结果的详情、目录和第一章；每一步列出所取的网址、用时，\n"
+    "      以及每条规则取到的数目和前三个值。search for WORD, then read the first hit's\n"
+    "      details, its chapter list and its first chapter; each step shows the addresses\n"
+    "      fetched, the time, and what each rule gave (how many values, the first three).\n"
     "\n"
     "  书源文件夹 / The source folder: $HOME/Novel reading/缓存/书源/, one JSON file per\n"
     "  source, named from its host. 无法读取的文件在标准错误上报告为 / a file there that\n"
@@ -70,7 +76,9 @@ const CliCommand kSourceCommand{
     "          cannot be written, 2 用法错误，或名称不对应任何书源或对应多个 / wrong call,\n"
     "          or a NAME that names no source or several (nothing changes then)\n"
     "  check: 0 每个文件都已读取 / every file was read, 2 用法错误或文件无法读取 / wrong\n"
-    "          call, or a file that cannot be read (the others are still checked)\n",
+    "          call, or a file that cannot be read (the others are still checked)\n"
+    "  test: 0 每一步都有结果 / every step gave something, 1 否则 / otherwise, 2 用法错误 /\n"
+    "          wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
     RunSourceCommand,
 };
 

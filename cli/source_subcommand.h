@@ -22,5 +22,6 @@ extern const SourceSubcommand kSourceEnable;
 extern const SourceSubcommand kSourceDisable;
 extern const SourceSubcommand kSourceRemove;
 extern const SourceSubcommand kSourceCheck;
+extern const SourceSubcommand kSourceTest;
 
 }  // namespace vazoz::cli

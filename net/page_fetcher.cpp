@@ -97,6 +97,13 @@ PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken sto
     return Fetch(url, request, std::move(stop));
 }
 
+PageResult PageFetcher::Fetch(std::string_view url, HttpOptions& options, PageForm form,
+                              std::chrono::milliseconds deadline) {
+    const ExchangeConnection connection{deadline.count() > 0 ? deadline : deadline_, multi_.get()};
+    TransferOutcome outcome = HttpExchange(easy_.get(), connection, url, options);
+    return PageResultOf(std::move(outcome), form, options.responseHeaders);
+}
+
 PageResult PageFetcher::Fetch(std::string_view url, const PageRequest& request, StopToken stop) {
     if (!request.plain) {
         HttpOptions options;

@@ -52,6 +52,7 @@ struct PageRequest {
 };
 
 struct TransferOutcome;
+struct HttpOptions;
 
 class PageFetcher {
   public:
@@ -62,6 +63,11 @@ class PageFetcher {
     PageResult Fetch(std::string_view url, PageForm form, StopToken stop);
     // One GET as `request` says, over the same kept connections.
     PageResult Fetch(std::string_view url, const PageRequest& request, StopToken stop);
+    // The request `options` describe (a POST with its body, header lines of the caller's), as
+    // HttpRequestBytes(url, options) sends it, its out fields filled the same way. A non-zero
+    // `deadline` bounds this request instead of the fetcher's own.
+    PageResult Fetch(std::string_view url, HttpOptions& options, PageForm form,
+                     std::chrono::milliseconds deadline = std::chrono::milliseconds(0));
 
   private:
     CurlEasy easy_;

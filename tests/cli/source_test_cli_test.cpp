@@ -1,0 +1,81 @@
+// vazoz-cli source test: a source from the store folder run step by step against the stand-in's
+// rule-only sites, the report's steps and values, and its exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sites/rules/source_store.h"
+#include "tests/support/child_process.h"
+#include "tests/support/stand_in_home.h"
+
+namespace vazoz {
+namespace {
+
+using test::StandInHome;
+using testsites::RuleSite;
+
+struct SourceTestCase {
+    const char* name;
+    std::vector<std::string> args;  // after "source"
+    int status;
+    // Texts standard output must hold, in this order.
+    std::vector<std::string> inOut;
+    std::string inErr = {};  // a text standard error must hold (empty: nothing there)
+};
+
+class SourceTestCall : public testing::TestWithParam<SourceTestCase> {};
+
+TEST_P(SourceTestCall, ReportsEveryStep) {
+    const SourceTestCase& c = GetParam();
+    StandInHome home;
+    ASSERT_TRUE(home.standIn().WriteRuleSources(rules::SourceFolder()));
+    std::vector<std::string> args{"source"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::optional<test::ChildExit> exit = test::RunChild(
+        VAZOZ_CLI_PROGRAM, args,
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home.path() / ".config").string()});
+    ASSERT_TRUE(exit.has_value()) << "vazoz-cli did not end in time";
+    EXPECT_EQ(exit->status, c.status) << exit->out << exit->err;
+    size_t from = 0;
+    for (const std::string& text : c.inOut) {
+        const size_t at = exit->out.find(text, from);
+        ASSERT_NE(at, std::string::npos) << text << "\n--- in ---\n" << exit->out;
+        from = at + text.size();
+    }
+    if (c.inErr.empty()) {
+        EXPECT_EQ(exit->err, "");
+    } else {
+        EXPECT_NE(exit->err.find(c.inErr), std::string::npos) << exit->err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SourceTestCall,
+    testing::Values(
+        SourceTestCase{
+            "PostSearchInGbk",
+            {"test", "书海阁", "九州风云录"},
+            0,
+            {"搜索：九州风云录", "  POST http://127.0.0.1:", "/shuhai/search.php（",
+             "ruleSearch.name：3：九州风云录 | 九州风云录 | 九州风云录\n", "详情：",
+             "ruleBookInfo.tocUrl：1：", "目录：", "/index_3.html（", "ruleToc.chapterList：12\n",
+             "正文：第一章", "/3001_3.html（", "ruleContent.content："}},
+        SourceTestCase{"JsonApiWithEmoji",
+                       {"test", "📚拾光书库", "星河🌙旅人"},
+                       0,
+                       {"书源：📚拾光书库\t", "ruleSearch.name：", "星河🌙旅人", "正文：",
+                        "ruleContent.content："}},
+        SourceTestCase{"FailingSearch",
+                       {"test", "断桥书屋", "九州风云录"},
+                       1,
+                       {"搜索：", "（服务器错误 500）"}},
+        SourceTestCase{
+            "NoSuchSource", {"test", "无此书源", "九州"}, 1, {}, "没有这个书源：无此书源"},
+        SourceTestCase{"WordMissing", {"test", "书海阁"}, 2, {}, "source test NAME WORD"}),
+    [](const testing::TestParamInfo<SourceTestCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace vazoz
