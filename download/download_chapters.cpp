@@ -1,5 +1,7 @@
 #include "download/download_chapters.h"
 
+#include <optional>
+
 #include "download/ordered_fetch.h"
 #include "download/page_retry.h"
 #include "download/stop_guarded_sink.h"
@@ -47,7 +49,8 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
     const bool showChapters = tuning.showChapters;
     const int count = static_cast<int>(chapters.urls.size());
     sink.ChapterProgress(0, count);
-    ChaptersEnd end;
+    int kept = 0;
+    std::optional<ChaptersEnd> end;  // set by the chapter that ends the run early
     auto fetch = [&](int worker, int position, StopToken workerStop) {
         return FetchWithRetries(
             fetchers[static_cast<std::size_t>(worker)],
@@ -58,7 +61,7 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
     auto take = [&](int position, PageAttempts& page) {
         const Text& title = chapters.titles[static_cast<std::size_t>(position)];
         if (page.page.End() == RunEnd::kStopped || stop.stop_requested()) {
-            end.kind = ChaptersEnd::Kind::kStopped;
+            end = ChaptersEnd::Stopped();
             return false;
         }
         if (showChapters) {
@@ -68,22 +71,25 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
         }
         if (page.page.End() == RunEnd::kFailed) {
             sink.AppendLog(ChapterLine(title, " 下载失败（", ReasonOf(page.page.Why())));
-            end.kind = ChaptersEnd::Kind::kFailed;
+            end = ChaptersEnd::Failed(page.page.Why());
             return false;
         }
         if (!keep(position, title, *source.ReadChapter(page.page.Value()))) {
-            end.kind = ChaptersEnd::Kind::kKeepFailed;
+            end = ChaptersEnd::Failed(ChapterRefused{});
             return false;
         }
-        end.kept = position + 1;
-        sink.ChapterProgress(end.kept, count);
+        kept = position + 1;
+        sink.ChapterProgress(kept, count);
         return true;
     };
     FetchInOrder(count, static_cast<int>(fetchers.size()), fetch, take, stop);
-    if (end.kind == ChaptersEnd::Kind::kDone && (end.kept < count || stop.stop_requested())) {
-        end.kind = ChaptersEnd::Kind::kStopped;
+    if (end) {
+        return *std::move(end);
     }
-    return end;
+    if (kept < count || stop.stop_requested()) {
+        return ChaptersEnd::Stopped();
+    }
+    return ChaptersEnd::Done(kept);
 }
 
 }  // namespace vazoz

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include "download/download_environment.h"
@@ -29,17 +30,18 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
 // whether that worked. `position` counts from 0.
 using ChapterKeeper = std::function<bool(int position, const Text& title, const Text& cleanText)>;
 
-struct ChaptersEnd {
-    enum class Kind {
-        kDone,        // every chapter was kept
-        kFailed,      // a chapter did not arrive after its retries; nothing after it was kept
-        kKeepFailed,  // the keeper refused a chapter; nothing after it was kept
-        kStopped,     // a stop request came; nothing was kept or reported after it
-    };
-
-    Kind kind = Kind::kDone;
-    int kept = 0;  // chapters kept, all before the first one not kept
+// The keeper refused a chapter; it knows why itself.
+struct ChapterRefused {
+    bool operator==(const ChapterRefused&) const = default;
 };
+
+// Why the chapters stopped short of the list's end: a chapter that did not arrive after its
+// retries, or one the keeper refused. Nothing after that chapter was kept.
+using ChapterFault = std::variant<PageFault, ChapterRefused>;
+
+// Done with the number of chapters kept (all of them); failed with its cause; stopped when a
+// stop request came (nothing was kept or reported after it).
+using ChaptersEnd = RunOutcome<int, ChapterFault>;
 
 // Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
 // flight, and twice that many held) and hands each to `keep` in list order as soon as it and

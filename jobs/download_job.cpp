@@ -24,10 +24,9 @@ bool TableHolds(const ResultTable& table, int row) {
 // novel of the shelf owns it (two novels of one title, from the two sites or by two authors),
 // then the names with the source.
 Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Bookshelf* shelved,
-                const DownloadEnvironment& env) {
+                const Text& folder) {
     const std::string_view extension = BookFormatExtension(format);
     const std::size_t reservedBytes = WorkNameExtraBytes(format);
-    const Text folder = DownloadFolder(env);
     const std::optional<ShelfEntry> own =
         shelved != nullptr ? shelf.Value(shelved->Find(novel.source, novel.url), std::nullopt)
                            : std::nullopt;
@@ -50,64 +49,63 @@ Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Book
 // The novel's lock first (a novel that another job writes is left to it), the chapter list next,
 // then the book (so a list that does not arrive leaves an earlier file alone), then its
 // chapters and the closing line of one novel.
-NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shelf,
-                       DownloadSink& sink, const DownloadEnvironment& env, JobNetwork& network,
-                       const StopToken& stop) {
-    const NovelLock lock = shelf.Lock(novel.source, novel.url);
+NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
+    const NovelLock lock = job.shelf.Lock(novel.source, novel.url);
     if (lock.HeldElsewhere()) {
-        return WrittenElsewhere(env, novel.title);
+        return NovelEnd::Failed(HeldElsewhere{});
     }
+    const BookFormat format = job.settings.format.format;
     const BookSource* source = SourceFor(novel.source);
-    const NovelList list = FetchNovelList(source, novel.url, novel.title, {}, env, network, stop);
-    if (!list.chapters) {
-        return list.end;
+    const Expected<ChapterList, NovelEnd> list = FetchNovelList(source, novel.url, {}, job);
+    if (!list) {
+        return list.error();
     }
     const Text extension(BookFormatExtension(format));
-    const BookInfo info = ReadBookInfo(novel, format, stop);
-    if (stop.stop_requested()) {
-        return StoppedEnd(env, novel.title, {0, static_cast<int>(list.chapters->urls.size())});
+    const BookInfo info = ReadBookInfo(novel, format, job.stop);
+    if (job.stop.stop_requested()) {
+        return NovelEnd::Stopped({0, static_cast<int>(list->urls.size())});
     }
-    const Text path = BookPathOf(novel, format, shelf, shelf.Use(sink), env);
+    const Text path =
+        BookPathOf(novel, format, job.shelf, job.shelf.Use(job.sink), job.settings.folder);
     CreateFolderOf(FsPath(path));
 
     // The book is begun before the shelf entry changes: a file that cannot be opened leaves the
     // entry, and the book it names, as they were.
-    ShelvedBook book{MakeBookWriter(format, FsPath(path), info, nullptr), 0, 0, novel.title};
+    ShelvedBook book{MakeBookWriter(format, FsPath(path), info, nullptr), 0, 0};
     if (const BookStep begun = book.writer->BeginNew(); !begun) {
-        return {false, false, FileFailureLine(env, book.writer->Path(), begun.error())};
+        return NovelEnd::Failed(BookFileFault{book.writer->Path(), begun.error()});
     }
     std::optional<ShelfChapterSpool> spool;
-    if (Bookshelf* shelved = shelf.Use(sink)) {
+    if (Bookshelf* shelved = job.shelf.Use(job.sink)) {
         const ShelfResult<ShelfId> id =
             shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format});
-        shelf.Note(id);
+        job.shelf.Note(id);
         if (id) {
             book.novel = *id;
             if (format == BookFormat::kEpub) {
                 // An EPUB's chapters wait on its shelf entry until the book is written.
-                spool.emplace(shelf.SpoolOf(*shelved, *id));
+                spool.emplace(job.shelf.SpoolOf(*shelved, *id));
                 book.writer = MakeBookWriter(format, FsPath(path), info, &*spool);
                 book.spool = &*spool;
                 book.writer->BeginNew();
             }
         }
-        shelf.Use(sink);
+        job.shelf.Use(job.sink);
     }
-    std::vector<int> positions(list.chapters->urls.size());
+    std::vector<int> positions(list->urls.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
     }
-    const BookEnd end =
-        WriteBook(source, *list.chapters, positions, book, shelf, sink, env, network, stop);
-    if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
-        return *std::move(unfinished);
+    const BookEnd end = WriteBook(source, *list, positions, book, job);
+    if (end.End() != RunEnd::kDone) {
+        return Unfinished(end);
     }
-    // The usual line; it names the file only when the title could not be the file's name.
-    Text line = Stamp(env) + Gbk("《") + novel.title + Gbk("》下载完成");
+    // The usual line names the file only when the title could not be the file's name.
+    NovelDone done;
     if (FromFsPath(FsPath(path).filename()) != novel.title + extension) {
-        line += Gbk("，保存为：") + path;
+        done.savedAs = path;
     }
-    return {true, false, line + "\r\n"};
+    return NovelEnd::Done(std::move(done));
 }
 
 }  // namespace
@@ -115,22 +113,23 @@ NovelEnd DownloadNovel(const ResultRow& novel, BookFormat format, JobShelf& shel
 int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& windowSink,
                 const DownloadEnvironment& env, StopToken stop) {
     StopGuardedSink sink(windowSink, stop);
-    JobNetwork network = MakeJobNetwork(env);
+    const JobSettings settings = ResolveJobSettings(env);
+    JobNetwork network = MakeJobNetwork(settings.tuning);
     JobShelf shelf(env);
-    const ChosenFormat format = ChooseBookFormat(env);
+    const JobContext job{sink, env, settings, network, shelf, stop};
     const int total = range.lastRow - range.firstRow + 1;
-    if (!format.invalidSetting.empty()) {
-        sink.AppendLog(Stamp(env) + Gbk("输出格式无效：") + format.invalidSetting +
+    if (!settings.format.invalidSetting.empty()) {
+        sink.AppendLog(Stamp(env) + Gbk("输出格式无效：") + settings.format.invalidSetting +
                        Gbk("，按 TXT 保存\r\n"));
     }
-    return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+    return RunNovels(total, job, [&](int i) -> std::optional<NovelRun> {
         const int row = range.firstRow + i;
         if (!TableHolds(table, row)) {
             return std::nullopt;
         }
         const ResultRow novel = ReadRow(table, row);
         sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel.title + Gbk("》\r\n"));
-        return DownloadNovel(novel, format.format, shelf, sink, env, network, stop);
+        return NovelRun{novel.title, DownloadNovel(novel, job)};
     });
 }
 

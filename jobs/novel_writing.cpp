@@ -3,9 +3,7 @@
 #include <chrono>
 
 #include "book/cover_picture.h"
-#include "book/file_error_reason.h"
 #include "catalogue/novel_details.h"
-#include "download/stop_guarded_sink.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 
@@ -58,15 +56,6 @@ BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken
     return info;
 }
 
-JobNetwork MakeJobNetwork(const DownloadEnvironment& env) {
-    JobNetwork network{ReadDownloadTuning(env), {}};
-    network.fetchers.reserve(static_cast<std::size_t>(network.tuning.parallel));
-    for (int i = 0; i < network.tuning.parallel; ++i) {
-        network.fetchers.emplace_back(network.tuning.requestDeadline);
-    }
-    return network;
-}
-
 JobShelf::JobShelf(const DownloadEnvironment& env)
     : file_(JobShelfFile(env)), lockFile_(NovelLockFile(file_)) {
     ShelfResult<Bookshelf> opening = OpenJobShelf(env);
@@ -115,109 +104,85 @@ Text CountLabel(int finished, int total) {
 
 }  // namespace
 
-int RunNovels(int count, DownloadSink& sink, const DownloadEnvironment& env, const StopToken& stop,
-              const std::function<std::optional<NovelEnd>(int)>& novel) {
+int RunNovels(int count, const JobContext& job,
+              const std::function<std::optional<NovelRun>(int)>& novel) {
+    DownloadSink& sink = job.sink;
     sink.SetProgressMaximum(count);
     sink.SetLabel(CountLabel(0, count));
     int whole = 0;
     for (int i = 0; i < count; ++i) {
-        if (stop.stop_requested()) {
+        if (job.stop.stop_requested()) {
             return whole;
         }
-        if (const std::optional<NovelEnd> end = novel(i)) {
-            whole += end->whole ? 1 : 0;
+        if (const std::optional<NovelRun> run = novel(i)) {
+            whole += run->end.End() == RunEnd::kDone ? 1 : 0;
             // A novel that came out whole while the stop came keeps its own closing line.
-            if (end->stopped || stop.stop_requested()) {
-                sink.AppendLogAtStop(end->logLine);
+            if (run->end.End() == RunEnd::kStopped || job.stop.stop_requested()) {
+                sink.AppendLogAtStop(ClosingLine(job.env, *run));
                 return whole;
             }
-            sink.AppendLog(end->logLine);
+            sink.AppendLog(ClosingLine(job.env, *run));
         }
         sink.SetLabel(CountLabel(i + 1, count));
         sink.SetProgress(i + 1);
     }
-    if (stop.stop_requested()) {
+    if (job.stop.stop_requested()) {
         return whole;
     }
     const int seconds = sink.StopTimerAndElapsedSeconds();
-    sink.AppendLog(Stamp(env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
+    sink.AppendLog(Stamp(job.env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
     return whole;
 }
 
-NovelEnd WrittenElsewhere(const DownloadEnvironment& env, const Text& title) {
-    return {false, false, NovelLine(env, title, Gbk("正在由另一个下载写入"))};
-}
-
-NovelList FetchNovelList(const BookSource* source, const Text& url, const Text& title,
-                         SavedChapters before, const DownloadEnvironment& env, JobNetwork& network,
-                         const StopToken& stop) {
-    ListFetch list =
-        FetchChapterList(source, url, network.fetchers.front(), env, network.tuning, stop);
+Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& url,
+                                               SavedChapters before, const JobContext& job) {
+    ListFetch list = FetchChapterList(source, url, job.network.fetchers.front(), job.env,
+                                      job.settings.tuning, job.stop);
     switch (list.End()) {
         case RunEnd::kDone:
-            return {std::move(list).Value(), {}};
+            return std::move(list).Value();
         case RunEnd::kStopped:
-            return {std::nullopt, StoppedEnd(env, title, before)};
+            return Unexpected(NovelEnd::Stopped(before));
         case RunEnd::kFailed:
             break;
     }
-    return {std::nullopt,
-            {false, false,
-             NovelLine(env, title, Gbk("下载失败：目录页（") + ReasonOf(list.Why()) + Gbk("）"))}};
-}
-
-Text Stamp(const DownloadEnvironment& env) {
-    return "[" + TimeText(env.now(), TimeStyle::kDashes, TimePart::kAll) + "]";
-}
-
-Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what) {
-    return Stamp(env) + Gbk("《") + title + Gbk("》") + Text(what) + "\r\n";
-}
-
-Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path,
-                     FileFault fault) {
-    return Stamp(env) + Gbk("无法写入文件：") + FromFsPath(path) + Gbk("（") +
-           FileErrorReason(fault) + Gbk("）\r\n");
+    return Unexpected(NovelEnd::Failed(ListPageFault{list.Why()}));
 }
 
 namespace {
 
 // Why the book could not be written. Chapters that wait on the shelf are gone with the novel's
 // entry when someone took it off the shelf meanwhile: that is said, not a file's failure.
-Text BookFailureLine(const ShelvedBook& book, FileFault fault, const DownloadEnvironment& env) {
+BookFault BookFailure(const ShelvedBook& book, FileFault fault) {
     if (book.spool != nullptr && book.spool->NovelRemoved()) {
-        return NovelLine(env, book.title, Gbk("已移出书架，书籍未写入"));
+        return RemovedFromShelf{};
     }
-    return FileFailureLine(env, book.writer->Path(), fault);
+    return BookFileFault{book.writer->Path(), fault};
 }
+
+// A book's fault as the fault of its novel.
+struct AsNovelFault {
+    template <class Fault>
+    NovelFault operator()(const Fault& fault) const {
+        return fault;
+    }
+};
 
 }  // namespace
 
-NovelEnd StoppedEnd(const DownloadEnvironment& env, const Text& title, SavedChapters saved) {
-    return {false, true,
-            NovelLine(env, title,
-                      Gbk("已停止：已保存 ") + IntToText(saved.saved) + "/" +
-                          IntToText(saved.listed) + Gbk(" 章"))};
-}
-
-std::optional<NovelEnd> UnlessWhole(const BookEnd& end) {
-    switch (end.kind) {
-        case BookEnd::Kind::kStopped:
-            return NovelEnd{false, true, end.logLine};
-        case BookEnd::Kind::kIncomplete:
-        case BookEnd::Kind::kFileFailed:
-            return NovelEnd{false, false, end.logLine};
-        case BookEnd::Kind::kWhole:
-            break;
+NovelEnd Unfinished(const BookEnd& end) {
+    if (end.End() == RunEnd::kStopped) {
+        return NovelEnd::Stopped(end.HowFar());
     }
-    return std::nullopt;
+    return NovelEnd::Failed(std::visit(AsNovelFault{}, end.Why()));
 }
 
 BookEnd WriteBook(const BookSource* source, const ChapterList& list,
-                  const std::vector<int>& positions, ShelvedBook& book, JobShelf& shelf,
-                  DownloadSink& windowSink, const DownloadEnvironment& env, JobNetwork& network,
-                  const StopToken& stop) {
-    StopGuardedSink sink(windowSink, stop);
+                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job) {
+    DownloadSink& sink = job.sink;
+    JobShelf& shelf = job.shelf;
+    const DownloadEnvironment& env = job.env;
+    const int listed = static_cast<int>(list.urls.size());
     BookWriter& writer = *book.writer;
     // A novel that was whole and gets nothing new keeps the time it last changed.
     bool alreadyWhole = false;
@@ -227,7 +192,7 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
                 shelf.Value(shelved->Entry(book.novel), std::nullopt);
             alreadyWhole = entry && entry->complete;
         }
-        shelf.Note(shelved->SetListedCount(book.novel, static_cast<int>(list.urls.size())));
+        shelf.Note(shelved->SetListedCount(book.novel, listed));
         if (!positions.empty()) {
             shelf.Note(shelved->SetComplete(book.novel, false));
         }
@@ -237,10 +202,10 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
         wanted.urls.push_back(list.urls[static_cast<std::size_t>(position)]);
         wanted.titles.push_back(list.titles[static_cast<std::size_t>(position)]);
     }
-    ChaptersEnd chapters{ChaptersEnd::Kind::kDone, 0};
+    ChaptersEnd chapters = ChaptersEnd::Done(0);
     FileFault writeFault;  // of the chapter the book refused
     if (source != nullptr && !wanted.urls.empty()) {
-        const bool showChapters = network.tuning.showChapters;
+        const bool showChapters = job.settings.tuning.showChapters;
         // Every complete chapter passes here, in book order: written, committed, reported.
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
             const ChapterAdded added = writer.AddChapter(title, cleanText);
@@ -270,37 +235,25 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
             }
             return true;
         };
-        chapters =
-            DownloadChapters(*source, wanted, network.fetchers, sink, network.tuning, keep, stop);
+        chapters = DownloadChapters(*source, wanted, job.network.fetchers, sink,
+                                    job.settings.tuning, keep, job.stop);
     }
-    BookEnd end;
-    end.added = chapters.kept;
-    switch (chapters.kind) {
-        case ChaptersEnd::Kind::kStopped:
-            writer.Abort();  // a text file keeps its complete records, an EPUB its spool
-            end.kind = BookEnd::Kind::kStopped;
-            end.logLine =
-                StoppedEnd(env, book.title, {book.nextRecord, static_cast<int>(list.urls.size())})
-                    .logLine;
-            return end;
-        case ChaptersEnd::Kind::kKeepFailed:
-            writer.Abort();
-            // An EPUB's chapters wait on the shelf: when that is what failed, its own line
-            // comes first.
-            shelf.Use(sink);
-            end.kind = BookEnd::Kind::kFileFailed;
-            end.logLine = BookFailureLine(book, writeFault, env);
-            return end;
-        case ChaptersEnd::Kind::kFailed:
-        case ChaptersEnd::Kind::kDone:
-            break;
+    if (chapters.End() == RunEnd::kStopped) {
+        writer.Abort();  // a text file keeps its complete records, an EPUB its spool
+        return BookEnd::Stopped({book.nextRecord, listed});
+    }
+    if (chapters.End() == RunEnd::kFailed &&
+        std::holds_alternative<ChapterRefused>(chapters.Why())) {
+        writer.Abort();
+        // An EPUB's chapters wait on the shelf: when that is what failed, its own line comes
+        // first.
+        shelf.Use(sink);
+        return BookEnd::Failed(BookFailure(book, writeFault));
     }
     if (const BookStep finished = writer.Finish(); !finished) {
-        end.kind = BookEnd::Kind::kFileFailed;
-        end.logLine = BookFailureLine(book, finished.error(), env);
-        return end;
+        return BookEnd::Failed(BookFailure(book, finished.error()));
     }
-    const bool whole = chapters.kind == ChaptersEnd::Kind::kDone;
+    const bool whole = chapters.End() == RunEnd::kDone;
     if (Bookshelf* shelved = shelf.Use(sink)) {
         if (shelf.Value(shelved->SetComplete(book.novel, whole), false) && !alreadyWhole) {
             shelf.Note(shelved->SetUpdated(book.novel, Now()));
@@ -308,13 +261,9 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
         shelf.Use(sink);
     }
     if (!whole) {
-        end.kind = BookEnd::Kind::kIncomplete;
-        const int written = book.nextRecord;
-        end.logLine = NovelLine(env, book.title,
-                                Gbk("下载未完成：已保存 ") + IntToText(written) + "/" +
-                                    IntToText(static_cast<int>(list.urls.size())) + Gbk(" 章"));
+        return BookEnd::Failed(Incomplete{{book.nextRecord, listed}});
     }
-    return end;
+    return BookEnd::Done(chapters.Value());
 }
 
 }  // namespace vazoz

@@ -136,20 +136,23 @@ ResultRow RowOf(const ShelfNovel& novel) {
     return {{}, novel.title, novel.author, {}, novel.url, novel.source};
 }
 
-NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
-                     const DownloadEnvironment& env, JobNetwork& network, const StopToken& stop) {
+NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
+    DownloadSink& sink = job.sink;
+    JobShelf& shelf = job.shelf;
+    const DownloadEnvironment& env = job.env;
     const ShelfNovel& novel = entry.novel;
     const BookSource* source = SourceFor(novel.source);
-    const NovelList list =
-        FetchNovelList(source, novel.url, novel.title, {entry.chaptersWritten, entry.listedCount},
-                       env, network, stop);
-    if (!list.chapters) {
-        return list.end;
+    const Expected<ChapterList, NovelEnd> list =
+        FetchNovelList(source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
+    if (!list) {
+        return list.error();
     }
+    const ChapterList& chapters = *list;
+    const int listed = static_cast<int>(chapters.urls.size());
     // Without its shelf a novel cannot be continued; the shelf's problem is in the log already.
     Bookshelf* shelved = shelf.Use(sink);
     if (shelved == nullptr) {
-        return NovelEnd{};
+        return NovelEnd::Failed(ShelfLost{});
     }
     const bool epub = novel.format == BookFormat::kEpub;
     std::optional<ShelfChapterSpool> spool;
@@ -160,9 +163,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     }
     const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
     std::vector<ShelfChapter> written = shelf.Value(shelved->Chapters(entry.id), {});
-    Missing missing = MissingChapters(*list.chapters, written);
-    const bool fresh =
-        BookChanged(entry, shelf, *shelved, spooled, NextTitle(*list.chapters, missing));
+    Missing missing = MissingChapters(chapters, written);
+    const bool fresh = BookChanged(entry, shelf, *shelved, spooled, NextTitle(chapters, missing));
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
     }
@@ -172,61 +174,55 @@ NovelEnd UpdateNovel(ShelfEntry entry, JobShelf& shelf, DownloadSink& sink,
     // ended before it was written), gets the novel's details as a download does.
     std::error_code noBook;
     if (anew || (epub && !std::filesystem::exists(novel.file, noBook))) {
-        info = ReadBookInfo(RowOf(novel), novel.format, stop);
-        if (stop.stop_requested()) {
-            return StoppedEnd(
-                env, novel.title,
-                {entry.chaptersWritten, static_cast<int>(list.chapters->urls.size())});
+        info = ReadBookInfo(RowOf(novel), novel.format, job.stop);
+        if (job.stop.stop_requested()) {
+            return NovelEnd::Stopped({entry.chaptersWritten, listed});
         }
     }
     if (fresh) {
         written.clear();
         entry.committedSize = 0;
-        missing = MissingChapters(*list.chapters, written);
+        missing = MissingChapters(chapters, written);
     }
     if (missing.listChanged) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
     }
     if (shelf.Use(sink) == nullptr) {
-        return NovelEnd{};
+        return NovelEnd::Failed(ShelfLost{});
     }
     if (missing.positions.empty() && entry.complete && epub && spooled.empty()) {
         // Nothing to add and nothing waiting: the book stays exactly as it is.
-        shelf.Note(shelved->SetListedCount(entry.id, static_cast<int>(list.chapters->urls.size())));
-        return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
+        shelf.Note(shelved->SetListedCount(entry.id, listed));
+        return NovelEnd::Done({NovelDone::How::kUpToDate, 0, {}});
     }
 
     CreateFolderOf(novel.file);
     if (const BookStep keptAside = fresh ? KeepAside(novel.file) : BookStep(); !keptAside) {
-        return {false, false, FileFailureLine(env, BackupPathOf(novel.file), keptAside.error())};
+        return NovelEnd::Failed(BookFileFault{BackupPathOf(novel.file), keptAside.error()});
     }
     ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
-                     entry.id, static_cast<int>(written.size()), novel.title,
-                     spool ? &*spool : nullptr};
+                     entry.id, static_cast<int>(written.size()), spool ? &*spool : nullptr};
     const BookStep begun = anew ? book.writer->BeginNew()
                                 : book.writer->Continue(CommittedCheckpoint(entry, *shelved));
     if (!begun) {
-        return {false, false, FileFailureLine(env, book.writer->Path(), begun.error())};
+        return NovelEnd::Failed(BookFileFault{book.writer->Path(), begun.error()});
     }
     if (fresh) {
         // Only now that the new book is begun does its entry lose the old one's chapters.
         shelf.Note(shelved->Put(
             {novel.title, novel.source, novel.url, info.author, novel.file, novel.format}));
         if (shelf.Use(sink) == nullptr) {
-            return NovelEnd{};
+            return NovelEnd::Failed(ShelfLost{});
         }
     }
-    const BookEnd end =
-        WriteBook(source, *list.chapters, missing.positions, book, shelf, sink, env, network, stop);
-    if (std::optional<NovelEnd> unfinished = UnlessWhole(end)) {
-        return *std::move(unfinished);
+    const BookEnd end = WriteBook(source, chapters, missing.positions, book, job);
+    if (end.End() != RunEnd::kDone) {
+        return Unfinished(end);
     }
-    if (end.added == 0) {
-        return {true, false, NovelLine(env, novel.title, Gbk("已是最新"))};
+    if (end.Value() == 0) {
+        return NovelEnd::Done({NovelDone::How::kUpToDate, 0, {}});
     }
-    return {
-        true, false,
-        NovelLine(env, novel.title, Gbk("更新完成：新增 ") + IntToText(end.added) + Gbk(" 章"))};
+    return NovelEnd::Done({NovelDone::How::kUpdated, end.Value(), {}});
 }
 
 DownloadEnvironment OnShelf(const DownloadEnvironment& env, const std::filesystem::path& file) {
@@ -246,7 +242,8 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         return checks;
     }
     Bookshelf& shelf = *opening;
-    JobNetwork network = MakeJobNetwork(env);
+    const DownloadTuning tuning = ReadDownloadTuning(env);
+    JobNetwork network = MakeJobNetwork(tuning);
     for (const ShelfId id : novels) {
         if (stop.stop_requested()) {
             break;
@@ -255,9 +252,8 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         if (!entry) {
             continue;
         }
-        const ListFetch list =
-            FetchChapterList(SourceFor(entry->novel.source), entry->novel.url,
-                             network.fetchers.front(), env, network.tuning, stop);
+        const ListFetch list = FetchChapterList(SourceFor(entry->novel.source), entry->novel.url,
+                                                network.fetchers.front(), env, tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;
         }
@@ -281,10 +277,12 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
               DownloadSink& windowSink, const DownloadEnvironment& givenEnv, StopToken stop) {
     StopGuardedSink sink(windowSink, stop);
     const DownloadEnvironment env = OnShelf(givenEnv, shelfFile);
-    JobNetwork network = MakeJobNetwork(env);
+    const JobSettings settings = ResolveJobSettings(env);
+    JobNetwork network = MakeJobNetwork(settings.tuning);
     JobShelf shelf(env);
+    const JobContext job{sink, env, settings, network, shelf, stop};
     const int total = static_cast<int>(novels.size());
-    return RunNovels(total, sink, env, stop, [&](int i) -> std::optional<NovelEnd> {
+    return RunNovels(total, job, [&](int i) -> std::optional<NovelRun> {
         const ShelfId id = novels[static_cast<std::size_t>(i)];
         Bookshelf* shelved = shelf.Use(sink);
         std::optional<ShelfEntry> entry =
@@ -303,9 +301,10 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
         }
         sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
         if (lock.HeldElsewhere()) {
-            return WrittenElsewhere(env, entry->novel.title);
+            return NovelRun{entry->novel.title, NovelEnd::Failed(HeldElsewhere{})};
         }
-        return UpdateNovel(std::move(*entry), shelf, sink, env, network, stop);
+        Text title = entry->novel.title;
+        return NovelRun{std::move(title), UpdateNovel(std::move(*entry), job)};
     });
 }
 
