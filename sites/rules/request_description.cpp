@@ -66,16 +66,16 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
     }
     std::optional<Json> json = ParseLooseJson(text);
     if (!json || !json->is_object()) {
-        return Failed{RequestFault{RequestFault::kOptions, std::string(text)}};
+        return Unexpected(RequestFault{RequestFault::kOptions, std::string(text)});
     }
     if (const auto webView = json->find("webView"); webView != json->end() && Truthy(*webView)) {
-        return Failed{RequestFault{RequestFault::kWebView, "webView"}};
+        return Unexpected(RequestFault{RequestFault::kWebView, "webView"});
     }
     static constexpr std::array<std::string_view, 3> kScriptOptions = {"js", "bodyJs", "webJs"};
     for (std::string_view name : kScriptOptions) {
         const auto found = json->find(name);
         if (found != json->end() && !IsBlank(OptionText(*found))) {
-            return Failed{RequestFault{RequestFault::kScript, std::string(name)}};
+            return Unexpected(RequestFault{RequestFault::kScript, std::string(name)});
         }
     }
     if (const auto method = json->find("method"); method != json->end()) {
@@ -83,7 +83,7 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
         if (name == "post") {
             options.method = HttpMethod::kPost;
         } else if (!name.empty() && name != "get") {
-            return Failed{RequestFault{RequestFault::kMethod, OptionText(*method)}};
+            return Unexpected(RequestFault{RequestFault::kMethod, OptionText(*method)});
         }
     }
     if (const auto body = json->find("body"); body != json->end()) {
@@ -94,7 +94,7 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
         if (!IsBlank(name)) {
             options.charset = CharsetNamed(name);
             if (!options.charset) {
-                return Failed{RequestFault{RequestFault::kCharset, name}};
+                return Unexpected(RequestFault{RequestFault::kCharset, name});
             }
         }
     }
@@ -114,7 +114,7 @@ Outcome<std::string, RequestFault> Filled(std::string_view text, std::string key
     Outcome<std::string, std::string> filled =
         FillTemplates(text, TemplateValues{key, input.page, input.hook});
     if (!filled) {
-        return Failed{RequestFault{RequestFault::kTemplate, filled.error()}};
+        return Unexpected(RequestFault{RequestFault::kTemplate, filled.error()});
     }
     return std::move(filled).value();
 }
@@ -171,7 +171,7 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
     const UrlRule parts = SplitUrlRule(chosen);
     Outcome<Options, RequestFault> options = ReadOptions(parts.options);
     if (!options) {
-        return Failed{options.error()};
+        return Unexpected(options.error());
     }
     const PageCharset charset = options->charset.value_or(PageCharset::kUtf8);
     const std::string encodedKey = EncodeComponent(input.key, charset);
@@ -182,12 +182,12 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
 
     Outcome<std::string, RequestFault> address = Filled(parts.address, encodedKey, input);
     if (!address) {
-        return Failed{address.error()};
+        return Unexpected(address.error());
     }
     Outcome<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, *address);
     if (!resolved) {
-        return Failed{
-            RequestFault{RequestFault::kUrl, std::string(parts.address), resolved.error()}};
+        return Unexpected(
+            RequestFault{RequestFault::kUrl, std::string(parts.address), resolved.error()});
     }
     request.url = EncodeUnsafe(*resolved, charset);
 
@@ -196,7 +196,7 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
         Outcome<std::string, RequestFault> body =
             Filled(options->body, jsonBody ? JsonStringText(input.key) : encodedKey, input);
         if (!body) {
-            return Failed{body.error()};
+            return Unexpected(body.error());
         }
         request.body = jsonBody ? std::move(body).value()
                                 : EncodeUnsafe(WithoutLineBreaks(std::move(body).value()), charset);
@@ -205,7 +205,7 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
     for (HttpHeader& header : MergeHeaders(headers, options->headers)) {
         Outcome<std::string, RequestFault> value = Filled(header.value, encodedKey, input);
         if (!value) {
-            return Failed{value.error()};
+            return Unexpected(value.error());
         }
         // A filled template that brings a line break would write a header line of its own.
         if (value->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) {

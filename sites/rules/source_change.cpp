@@ -9,7 +9,7 @@ Outcome<Done, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
     }
     const RuleSource* source = store.Find(url);
     if (source == nullptr) {
-        return Failed{StoreFault{StoreFault::kNoSource, {}, {}}};
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
     const bool enabled = change == SourceChange::kEnable;
     if (source->enabled == enabled) {

@@ -67,19 +67,19 @@ Outcome<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text)
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     const std::string_view body = text.starts_with(kBom) ? text.substr(kBom.size()) : text;
     if (IsBlank(body)) {
-        return Failed{DocumentFault{DocumentFault::kEmpty}};
+        return Unexpected(DocumentFault{DocumentFault::kEmpty});
     }
     Outcome<Json, JsonFault> parsed = ParseJson(text);
     if (!parsed) {
         switch (parsed.error().kind) {
             case JsonFault::kTooDeep:
-                return Failed{DocumentFault{DocumentFault::kTooDeep}};
+                return Unexpected(DocumentFault{DocumentFault::kTooDeep});
             case JsonFault::kNumber:
-                return Failed{DocumentFault{DocumentFault::kNumber}};
+                return Unexpected(DocumentFault{DocumentFault::kNumber});
             case JsonFault::kSyntax:
                 break;
         }
-        return Failed{SyntaxAt(text, parsed.error().byte)};
+        return Unexpected(SyntaxAt(text, parsed.error().byte));
     }
     const Json& json = *parsed;
     SourceDocument document;
@@ -91,7 +91,7 @@ Outcome<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text)
             document.entries.push_back(EntryOf(element));
         }
     } else {
-        return Failed{DocumentFault{DocumentFault::kNotSources}};
+        return Unexpected(DocumentFault{DocumentFault::kNotSources});
     }
     return document;
 }

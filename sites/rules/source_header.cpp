@@ -30,7 +30,7 @@ Outcome<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text
     }
     std::optional<Json> json = ParseLooseJson(text);
     if (!json || !json->is_object()) {
-        return Failed{HeaderFault::kNotObject};
+        return Unexpected(HeaderFault::kNotObject);
     }
     std::vector<HttpHeader> headers;
     for (const auto& [name, value] : json->items()) {

@@ -20,12 +20,12 @@ std::string Reasoned(std::string_view what, std::string_view input, std::string_
     return line;
 }
 
-Failed<InputFault> FileFault(std::string_view path, std::string_view reason) {
-    return Failed{InputFault{false, Reasoned("书源文件无法读取：", path, reason)}};
+Unexpected<InputFault> FileFault(std::string_view path, std::string_view reason) {
+    return Unexpected(InputFault{false, Reasoned("书源文件无法读取：", path, reason)});
 }
 
-Failed<InputFault> AddressFault(std::string_view address, std::string_view reason) {
-    return Failed{InputFault{false, Reasoned("书源地址无法读取：", address, reason)}};
+Unexpected<InputFault> AddressFault(std::string_view address, std::string_view reason) {
+    return Unexpected(InputFault{false, Reasoned("书源地址无法读取：", address, reason)});
 }
 
 std::string TooLargeReason() {
@@ -83,7 +83,7 @@ Outcome<SourceDocument, InputFault> FetchSourceInput(std::string_view address, S
         case PageFailure::kNone:
             break;
         case PageFailure::kStopped:
-            return Failed{InputFault{true, {}}};
+            return Unexpected(InputFault{true, {}});
         case PageFailure::kTooLarge:
             return AddressFault(address, TooLargeReason());
         default:

@@ -29,14 +29,14 @@ int Depth(std::string_view text) {
 
 Outcome<Json, JsonFault> ParseJson(std::string_view text) {
     if (Depth(text) > kMaxJsonDepth) {
-        return Failed{JsonFault{JsonFault::kTooDeep, 0}};
+        return Unexpected(JsonFault{JsonFault::kTooDeep, 0});
     }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& error) {
-        return Failed{JsonFault{JsonFault::kSyntax, error.byte}};
+        return Unexpected(JsonFault{JsonFault::kSyntax, error.byte});
     } catch (const Json::exception&) {
-        return Failed{JsonFault{JsonFault::kNumber, 0}};  // a number out of range
+        return Unexpected(JsonFault{JsonFault::kNumber, 0});  // a number out of range
     }
 }
 

@@ -132,11 +132,11 @@ std::string EntryFaultText(EntryFault fault) {
 
 Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object) {
     if (!object.is_object()) {
-        return Failed{EntryFault::kNotObject};
+        return Unexpected(EntryFault::kNotObject);
     }
     RuleSource source = Read(object);
     if (IsBlank(source.url)) {
-        return Failed{EntryFault::kNoUrl};
+        return Unexpected(EntryFault::kNoUrl);
     }
     source.original = CompactJson(object);
     return source;

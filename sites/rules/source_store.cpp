@@ -37,19 +37,19 @@ Outcome<std::string, std::string> ReadSourceFile(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     if (error) {
-        return Failed{"读取出错：" + ErrorText(error)};
+        return Unexpected("读取出错：" + ErrorText(error));
     }
     if (size > kMaxSourceFileBytes) {
-        return Failed{"文件超过 " + std::to_string(kMaxSourceFileBytes >> 20) + " MB"};
+        return Unexpected("文件超过 " + std::to_string(kMaxSourceFileBytes >> 20) + " MB");
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return Failed{"读取出错：" + std::string(std::strerror(errno))};
+        return Unexpected("读取出错：" + std::string(std::strerror(errno)));
     }
     std::string text(static_cast<size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
-        return Failed{"读取出错：" + std::string(std::strerror(errno))};
+        return Unexpected("读取出错：" + std::string(std::strerror(errno)));
     }
     text.resize(static_cast<size_t>(in.gcount()));  // the file may have shrunk meanwhile
     return text;
@@ -161,14 +161,14 @@ const RuleSource* SourceStore::Find(std::string_view url) const {
 
 Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     if (IsBlank(source.url)) {
-        return Failed{StoreFault{StoreFault::kNoUrl, {}, {}}};
+        return Unexpected(StoreFault{StoreFault::kNoUrl, {}, {}});
     }
     if (const auto place = places_.find(source.url); place != places_.end()) {
         SourceDocument document = files_.at(place->second.file);
         document.entries[place->second.entry].source = std::move(source);
         Outcome<Done, StoreFault> written = Write(place->second.file, document);
         if (!written) {
-            return Failed{written.error()};
+            return Unexpected(written.error());
         }
         files_[place->second.file] = std::move(document);
         return StoreAction::kReplaced;
@@ -180,7 +180,7 @@ Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     document.entries.push_back(SourceEntry{std::move(source), {}, {}});
     Outcome<Done, StoreFault> written = Write(name, document);
     if (!written) {
-        return Failed{written.error()};
+        return Unexpected(written.error());
     }
     files_.emplace(name, std::move(document));
     places_[url] = Place{name, 0};
@@ -190,7 +190,7 @@ Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
 Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
     const auto place = places_.find(std::string(url));
     if (place == places_.end()) {
-        return Failed{StoreFault{StoreFault::kNoSource, {}, {}}};
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
     SourceDocument document = files_.at(place->second.file);
     document.entries[place->second.entry].source->enabled = enabled;
@@ -204,7 +204,7 @@ Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool ena
 Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
     const auto place = places_.find(std::string(url));
     if (place == places_.end()) {
-        return Failed{StoreFault{StoreFault::kNoSource, {}, {}}};
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
     const std::string file = place->second.file;
     SourceDocument document = files_.at(file);
@@ -214,7 +214,7 @@ Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
         std::error_code error;
         fs::remove(folder_ / file, error);
         if (error) {
-            return Failed{StoreFault{StoreFault::kWrite, folder_ / file, error}};
+            return Unexpected(StoreFault{StoreFault::kWrite, folder_ / file, error});
         }
         files_.erase(file);
     } else {
@@ -236,7 +236,7 @@ Outcome<Done, StoreFault> SourceStore::Write(const std::string& file,
     auto fault = [&](std::error_code error) {
         std::error_code ignored;
         fs::remove(fresh, ignored);
-        return Failed{StoreFault{StoreFault::kWrite, target, error}};
+        return Unexpected(StoreFault{StoreFault::kWrite, target, error});
     };
     if (folder_.empty()) {
         return fault(std::make_error_code(std::errc::no_such_file_or_directory));

@@ -73,15 +73,15 @@ std::optional<std::string> PlainAuthority(std::string_view authority) {
 Outcome<std::string, UrlFault> HttpForm(std::string_view url) {
     UrlParts parts = SplitReference(url);
     if (!parts.scheme) {
-        return Failed{UrlFault::kNoBase};
+        return Unexpected(UrlFault::kNoBase);
     }
     const std::string scheme = Lower(*parts.scheme);
     if ((scheme != "http" && scheme != "https") || !parts.authority) {
-        return Failed{UrlFault::kNotHttp};
+        return Unexpected(UrlFault::kNotHttp);
     }
     std::optional<std::string> authority = PlainAuthority(*parts.authority);
     if (!authority) {
-        return Failed{UrlFault::kBadHost};
+        return Unexpected(UrlFault::kBadHost);
     }
     parts.scheme = scheme;
     parts.authority = std::move(authority);
@@ -113,11 +113,11 @@ Outcome<std::string, UrlFault> ResolveHttpUrl(std::string_view base, std::string
     }
     const Outcome<std::string, UrlFault> page = HttpForm(Trimmed(base));
     if (!page) {
-        return Failed{UrlFault::kNoBase};
+        return Unexpected(UrlFault::kNoBase);
     }
     const std::optional<std::string> target = ResolveReference(*page, reference);
     if (!target) {
-        return Failed{UrlFault::kNoBase};
+        return Unexpected(UrlFault::kNoBase);
     }
     return HttpForm(*target);
 }

@@ -218,7 +218,7 @@ Outcome<std::string, std::string> FillTemplates(std::string_view text,
             value = values.hook(Trimmed(expression));
         }
         if (!value) {
-            return Failed{std::string(text.substr(open, end - open))};
+            return Unexpected(std::string(text.substr(open, end - open)));
         }
         out.append(text.substr(copied, open - copied));
         out.append(*value);
