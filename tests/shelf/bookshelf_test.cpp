@@ -102,12 +102,14 @@ TEST_F(BookshelfTest, AThirdVersionShelfIsMigratedToGiveFreedPagesBack) {
             "10, 1, 0, NULL, x'', 5);"
             "INSERT INTO chapter VALUES (7, 0, 'http://a/1/1.html', 'one', 10);"
             "PRAGMA user_version = 3"));
+        ASSERT_TRUE(db.Execute("BEGIN"));
         for (int position = 0; position < 40; ++position) {
             SqliteStatement put(db, "INSERT INTO spooled_chapter VALUES (7, ?1, 't', ?2)");
             put.BindInteger(1, position);
             put.BindText(2, body);
             ASSERT_TRUE(put.Run());
         }
+        ASSERT_TRUE(db.Execute("COMMIT"));
     }
     ASSERT_EQ(test::AutoVacuumOf(file_), 0);
     {
