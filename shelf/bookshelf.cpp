@@ -158,6 +158,15 @@ ShelfResult<void> CheckReadable(SqliteConnection& db) {
     return {};
 }
 
+// A new file takes the setting only before its first table and before the log's header is
+// written; in an older file it changes nothing until its migration rewrites the file.
+ShelfResult<void> ReclaimFreedPagesOfNewFile(SqliteConnection& db) {
+    if (const SqliteResult<void> set = db.Execute("PRAGMA auto_vacuum = INCREMENTAL"); !set) {
+        return Failed(set.error());
+    }
+    return {};
+}
+
 ShelfResult<void> UseWriteAheadLog(SqliteConnection& db, bool flushEveryCommit) {
     SqliteStatement mode(db, "PRAGMA journal_mode = WAL");
     if (mode.Step() != StepResult::kRow) {
@@ -190,6 +199,9 @@ ShelfResult<Bookshelf> Bookshelf::Open(const std::filesystem::path& file,
     db.SetBusyTimeout(options.busyTimeout);
     // Reading comes first: nothing may be written to a file that turns out to be no shelf.
     ShelfResult<void> ready = CheckReadable(db);
+    if (ready) {
+        ready = ReclaimFreedPagesOfNewFile(db);
+    }
     if (ready) {
         ready = UseWriteAheadLog(db, options.flushEveryCommit);
     }
@@ -414,6 +426,13 @@ ShelfResult<void> Bookshelf::DropSpooled(ShelfId novel, int position) {
     drop->BindInteger(1, novel);
     drop->BindInteger(2, position);
     if (SqliteResult<void> ran = drop->Run(); !ran) {
+        return Failed(ran.error());
+    }
+    return {};
+}
+
+ShelfResult<void> Bookshelf::ReclaimFreePages() {
+    if (SqliteResult<void> ran = db_.Execute("PRAGMA incremental_vacuum"); !ran) {
         return Failed(ran.error());
     }
     return {};

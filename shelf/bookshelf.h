@@ -129,6 +129,9 @@ class Bookshelf {
     ShelfResult<std::optional<SpooledChapter>> SpooledChapterAt(ShelfId novel, int position);
     // Drops the novel's spooled chapters from `position` on (every one from 0).
     ShelfResult<void> DropSpooled(ShelfId novel, int position = 0);
+    // Gives the pages that dropped rows freed back to the file system, outside any transaction
+    // of a chapter: a finished EPUB's spool would otherwise keep the file as large as the book.
+    ShelfResult<void> ReclaimFreePages();
 
   private:
     Bookshelf(SqliteConnection db, std::filesystem::path file);

@@ -25,7 +25,13 @@ bool ShelfChapterSpool::Get(int position, SpooledChapter& chapter) const {
 }
 
 void ShelfChapterSpool::Clear() {
-    Note(shelf_.DropSpooled(novel_));
+    const ShelfResult<void> dropped = shelf_.DropSpooled(novel_);
+    Note(dropped);
+    if (dropped) {
+        // Only room is lost when this fails (another process keeps the lock): the next clear
+        // reclaims these pages too.
+        static_cast<void>(shelf_.ReclaimFreePages());
+    }
 }
 
 bool ShelfChapterSpool::NovelRemoved() const {

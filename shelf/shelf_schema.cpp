@@ -161,9 +161,41 @@ SqliteResult<void> AddCommittedHashAndOwnFiles(SqliteConnection& db) {
     return done;
 }
 
-using Migration = SqliteResult<void> (*)(SqliteConnection&);
-constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {
-    CreateVersion1, AddCommittedTail, AddCommittedHashAndOwnFiles};
+// The file gives back the pages that deleted rows freed whenever an incremental vacuum runs
+// (see Bookshelf::ReclaimFreePages): an EPUB's spool would otherwise leave the file as large as
+// its biggest book. A new file has the setting from its first table on (see Bookshelf::Open);
+// an older one takes it only by being rewritten once.
+SqliteResult<void> ReclaimFreedPages(SqliteConnection& db) {
+    {
+        SqliteStatement mode(db, "PRAGMA auto_vacuum");
+        if (mode.Step() != StepResult::kRow) {
+            return Unexpected(mode.Error());
+        }
+        if (mode.Integer(0) == kIncrementalVacuum) {
+            return {};
+        }
+    }  // VACUUM fails while a statement is in progress
+    return db.Execute("PRAGMA auto_vacuum = INCREMENTAL; VACUUM");
+}
+
+struct Migration {
+    SqliteResult<void> (*run)(SqliteConnection&);
+    // VACUUM cannot run inside a transaction: such a step runs after the lock is let go, and
+    // its version is stamped only once it is done, so that a stop half-way runs it again (it
+    // finds its own work done when another process did it meanwhile).
+    bool outsideTransaction = false;
+};
+constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {{
+    {CreateVersion1},
+    {AddCommittedTail},
+    {AddCommittedHashAndOwnFiles},
+    {ReclaimFreedPages, true},
+}};
+
+// The version is a number of ours; PRAGMA takes no parameters.
+SqliteResult<void> StampVersion(SqliteConnection& db, int version) {
+    return db.Execute("PRAGMA user_version = " + std::to_string(version));
+}
 
 }  // namespace
 
@@ -177,29 +209,43 @@ SqliteResult<int> ShelfSchemaVersion(SqliteConnection& db) {
 
 ShelfResult<void> MigrateShelf(SqliteConnection& db) {
     for (;;) {
-        SqliteTransaction transaction(db);
-        if (!transaction.IsActive()) {
-            return Unexpected(FaultOf(transaction.Error()));
+        int outside = 0;  // the version of a step that runs outside a transaction
+        {
+            SqliteTransaction transaction(db);
+            if (!transaction.IsActive()) {
+                return Unexpected(FaultOf(transaction.Error()));
+            }
+            // Read again under the lock: another process may have migrated the file meanwhile.
+            const SqliteResult<int> version = ShelfSchemaVersion(db);
+            if (!version) {
+                return Unexpected(FaultOf(version.error()));
+            }
+            if (*version > kShelfSchemaVersion) {
+                return Unexpected(ShelfFault{ShelfFault::Kind::kTooNew, {}});
+            }
+            if (*version == kShelfSchemaVersion) {
+                return {};
+            }
+            const Migration& step = kMigrations[static_cast<std::size_t>(*version)];
+            if (step.outsideTransaction) {
+                outside = *version;  // the transaction, which wrote nothing, ends here
+            } else {
+                SqliteResult<void> migrated = step.run(db);
+                if (migrated) {
+                    migrated = StampVersion(db, *version + 1);
+                }
+                if (migrated) {
+                    migrated = transaction.Commit();
+                }
+                if (!migrated) {
+                    return Unexpected(FaultOf(migrated.error()));
+                }
+                continue;
+            }
         }
-        // Read again under the lock: another process may have migrated the file meanwhile.
-        const SqliteResult<int> version = ShelfSchemaVersion(db);
-        if (!version) {
-            return Unexpected(FaultOf(version.error()));
-        }
-        if (*version > kShelfSchemaVersion) {
-            return Unexpected(ShelfFault{ShelfFault::Kind::kTooNew, {}});
-        }
-        if (*version == kShelfSchemaVersion) {
-            return {};
-        }
-        // The version is a number of ours; PRAGMA takes no parameters.
-        const std::string stamp = "PRAGMA user_version = " + std::to_string(*version + 1);
-        SqliteResult<void> migrated = kMigrations[static_cast<std::size_t>(*version)](db);
+        SqliteResult<void> migrated = kMigrations[static_cast<std::size_t>(outside)].run(db);
         if (migrated) {
-            migrated = db.Execute(stamp);
-        }
-        if (migrated) {
-            migrated = transaction.Commit();
+            migrated = StampVersion(db, outside + 1);
         }
         if (!migrated) {
             return Unexpected(FaultOf(migrated.error()));

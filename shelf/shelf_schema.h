@@ -8,7 +8,10 @@
 
 namespace vazoz {
 
-inline constexpr int kShelfSchemaVersion = 3;
+inline constexpr int kShelfSchemaVersion = 4;
+
+// PRAGMA auto_vacuum of a shelf: INCREMENTAL.
+inline constexpr int kIncrementalVacuum = 2;
 
 // The file's schema version.
 SqliteResult<int> ShelfSchemaVersion(SqliteConnection& db);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,51 @@ TEST_F(BookshelfTest, AFirstVersionShelfIsMigratedAndKeepsItsNovels) {
     EXPECT_EQ(shelf->Committed(7), (CommittedText{110, 0xfedcba98u, ""}));
     ASSERT_TRUE(shelf->Put(entry->novel));
     EXPECT_EQ(shelf->Committed(7), (CommittedText{0, std::nullopt, ""}));
+}
+
+// A shelf of the third version kept the pages an EPUB's spool freed: its migration makes the
+// file give them back, and keeps every row.
+TEST_F(BookshelfTest, AThirdVersionShelfIsMigratedToGiveFreedPagesBack) {
+    const Text body(100 * 1024, 'x');
+    {
+        SqliteConnection db(file_);
+        ASSERT_TRUE(db.Execute(kFirstVersionTables));
+        ASSERT_TRUE(db.Execute(
+            "ALTER TABLE novel ADD COLUMN committed_tail BLOB NOT NULL DEFAULT x'';"
+            "ALTER TABLE novel ADD COLUMN committed_hash INTEGER;"
+            "CREATE UNIQUE INDEX novel_by_file ON novel (file);"
+            "INSERT INTO novel VALUES (7, 1, 'src', 'http://a/1/', 'old', '', x'2f74', 'EPUB', "
+            "10, 1, 0, NULL, x'', 5);"
+            "INSERT INTO chapter VALUES (7, 0, 'http://a/1/1.html', 'one', 10);"
+            "PRAGMA user_version = 3"));
+        ASSERT_TRUE(db.Execute("BEGIN"));
+        for (int position = 0; position < 40; ++position) {
+            SqliteStatement put(db, "INSERT INTO spooled_chapter VALUES (7, ?1, 't', ?2)");
+            put.BindInteger(1, position);
+            put.BindText(2, body);
+            ASSERT_TRUE(put.Run());
+        }
+        ASSERT_TRUE(db.Execute("COMMIT"));
+    }
+    ASSERT_EQ(test::AutoVacuumOf(file_), 0);
+    {
+        std::optional<Bookshelf> shelf = OpenShelf(file_);
+        ASSERT_TRUE(shelf);
+        EXPECT_EQ(test::AutoVacuumOf(file_), kIncrementalVacuum);
+        const std::optional<ShelfEntry> entry = shelf->Entry(7).value();
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->novel.title, "old");
+        EXPECT_EQ(entry->chaptersWritten, 1);
+        EXPECT_EQ(shelf->Committed(7), (CommittedText{10, 5, ""}));
+        EXPECT_EQ(shelf->SpooledPositions(7).value().size(), 40u);
+        ASSERT_TRUE(shelf->DropSpooled(7));
+        ASSERT_TRUE(shelf->ReclaimFreePages());
+    }
+    EXPECT_LT(std::filesystem::file_size(file_), 100'000u);
+    SqliteConnection db(file_);
+    SqliteStatement version(db, "PRAGMA user_version");
+    ASSERT_EQ(version.Step(), StepResult::kRow);
+    EXPECT_EQ(version.Integer(0), kShelfSchemaVersion);
 }
 
 // Earlier versions named every book by its title alone, so novels of one title shared one

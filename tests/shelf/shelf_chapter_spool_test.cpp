@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "net/encoding.h"
+#include "shelf/shelf_schema.h"
 #include "tests/shelf/shelf_test_files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -83,6 +86,33 @@ TEST_F(ShelfChapterSpoolTest, EachNovelHasItsOwnAndLosesThemWithItsEntry) {
     EXPECT_FALSE(spoolC.Put(Chapter(3, "z")));  // nothing is kept for a novel gone
     EXPECT_TRUE(spoolC.Positions().empty());
     EXPECT_EQ(spoolC.Error(), 0);
+}
+
+// The file is measured with the shelf closed, when the log is written back into it.
+TEST_F(ShelfChapterSpoolTest, AClearedSpoolGivesTheFileItsSizeBack) {
+    const Text body(100 * 1024, 'x');
+    ShelfId id = 0;
+    {
+        std::optional<Bookshelf> shelf = OpenShelf(file_);
+        ASSERT_TRUE(shelf);
+        id = shelf->Put(SampleNovel("1")).value_or(0);
+        ShelfChapterSpool spool(*shelf, id);
+        for (int position = 0; position < 60; ++position) {
+            ASSERT_TRUE(spool.Put(Chapter(position, body)));
+        }
+    }
+    const std::uintmax_t spooled = std::filesystem::file_size(file_);
+    EXPECT_GT(spooled, 6'000'000u);
+    {
+        std::optional<Bookshelf> shelf = OpenShelf(file_);
+        ASSERT_TRUE(shelf);
+        ShelfChapterSpool spool(*shelf, id);
+        spool.Clear();
+        EXPECT_EQ(spool.Error(), 0);
+        EXPECT_TRUE(spool.Positions().empty());
+    }
+    EXPECT_LT(std::filesystem::file_size(file_), 100'000u);
+    EXPECT_EQ(test::AutoVacuumOf(file_), kIncrementalVacuum);
 }
 
 }  // namespace

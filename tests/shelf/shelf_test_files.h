@@ -9,6 +9,8 @@
 
 #include "net/encoding.h"
 #include "shelf/bookshelf.h"
+#include "shelf/sqlite_connection.h"
+#include "shelf/sqlite_statement.h"
 
 namespace vazoz::test {
 
@@ -30,6 +32,13 @@ inline std::optional<Bookshelf> OpenShelf(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return std::move(opening).value();
+}
+
+// The file's PRAGMA auto_vacuum; -1 when it cannot be read.
+inline std::int64_t AutoVacuumOf(const std::filesystem::path& file) {
+    SqliteConnection db(file);
+    SqliteStatement mode(db, "PRAGMA auto_vacuum");
+    return mode.Step() == StepResult::kRow ? mode.Integer(0) : -1;
 }
 
 }  // namespace vazoz::test
