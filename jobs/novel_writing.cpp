@@ -4,6 +4,7 @@
 
 #include "book/cover_picture.h"
 #include "catalogue/novel_details.h"
+#include "jobs/chapter_group.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 
@@ -206,11 +207,14 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
     FileFault writeFault;  // of the chapter the book refused
     if (source != nullptr && !wanted.urls.empty()) {
         const bool showChapters = job.settings.tuning.showChapters;
-        // Every complete chapter passes here, in book order: written, committed, reported.
+        // Every complete chapter passes here, in book order: written, then reported; its row
+        // is committed with the group it joins, always after its record is in the file.
+        ChapterGroup group(shelf, book.novel);
         auto keep = [&](int index, const Text& title, const Text& cleanText) {
             const ChapterAdded added = writer.AddChapter(title, cleanText);
             if (!added) {
                 writeFault = added.error();
+                group.Commit();
                 return false;
             }
             if (env.afterChapterWritten) {
@@ -222,12 +226,13 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
                     checkpoint ? static_cast<std::int64_t>(checkpoint->size) : 0;
                 const std::optional<TextHash> hash =
                     checkpoint ? std::optional<TextHash>(checkpoint->hash) : std::nullopt;
-                // A novel taken off the shelf meanwhile records nothing more; a failure is
-                // reported by the next Use, and the shelf is used no more.
-                shelf.Note(shelved->RecordChapter(
-                    book.novel,
+                // A failure is reported by the next Use, and the shelf is used no more.
+                group.Add(
+                    *shelved,
                     {book.nextRecord, wanted.urls[static_cast<std::size_t>(index)], title, size},
-                    hash));
+                    hash);
+            } else {
+                group.Commit();
             }
             ++book.nextRecord;
             if (showChapters) {
@@ -237,6 +242,7 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
         };
         chapters = DownloadChapters(*source, wanted, job.network.fetchers, sink,
                                     job.settings.tuning, keep, job.stop);
+        group.Commit();  // at the end, a stop or a failure alike
     }
     if (chapters.End() == RunEnd::kStopped) {
         writer.Abort();  // a text file keeps its complete records, an EPUB its spool

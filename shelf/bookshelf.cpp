@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -263,6 +264,14 @@ ShelfResult<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
 
 ShelfResult<bool> Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& chapter,
                                            std::optional<TextHash> fileHash) {
+    return RecordChapters(novel, std::span(&chapter, 1), fileHash);
+}
+
+ShelfResult<bool> Bookshelf::RecordChapters(ShelfId novel, std::span<const ShelfChapter> chapters,
+                                            std::optional<TextHash> fileHash) {
+    if (chapters.empty()) {
+        return true;
+    }
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         return Failed(transaction.Error());
@@ -270,7 +279,7 @@ ShelfResult<bool> Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& ch
     {
         KeptStatement size = db_.Kept(kCommitSize);
         size->BindInteger(1, novel);
-        size->BindInteger(2, chapter.fileSize);
+        size->BindInteger(2, chapters.back().fileSize);
         if (fileHash) {
             size->BindInteger(3, *fileHash);
         } else {
@@ -284,13 +293,16 @@ ShelfResult<bool> Bookshelf::RecordChapter(ShelfId novel, const ShelfChapter& ch
         return false;
     }
     KeptStatement row = db_.Kept(kPutChapter);
-    row->BindInteger(1, novel);
-    row->BindInteger(2, chapter.position);
-    BindShelfText(*row, 3, chapter.url);
-    BindShelfText(*row, 4, chapter.title);
-    row->BindInteger(5, chapter.fileSize);
-    if (SqliteResult<void> ran = row->Run(); !ran) {
-        return Failed(ran.error());
+    for (const ShelfChapter& chapter : chapters) {
+        row->Rebind();
+        row->BindInteger(1, novel);
+        row->BindInteger(2, chapter.position);
+        BindShelfText(*row, 3, chapter.url);
+        BindShelfText(*row, 4, chapter.title);
+        row->BindInteger(5, chapter.fileSize);
+        if (SqliteResult<void> ran = row->Run(); !ran) {
+            return Failed(ran.error());
+        }
     }
     if (SqliteResult<void> committed = transaction.Commit(); !committed) {
         return Failed(committed.error());

@@ -3,8 +3,8 @@
 // belongs to one thread at a time (open one per thread). Several processes may share the file.
 //
 // A novel's file and its rows are kept in step by one rule: the record reaches the file first,
-// then RecordChapter commits its row with the file's new size, so the last committed size is
-// always the end of a whole record.
+// then RecordChapter (or RecordChapters, for several at once) commits its row with the file's
+// new size, so the last committed size is always the end of a whole record.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct ShelfOptions {
     // How long a call waits while another process writes to the shelf before it gives up.
     std::chrono::milliseconds busyTimeout{5000};
     // Every commit reaches the disk before it returns (also across a power cut), at the price
-    // of one flush a chapter. Without it a commit survives any crash of the program, and a
+    // of one flush a commit. Without it a commit survives any crash of the program, and a
     // power cut can only lose the last commits, never leave a half one.
     bool flushEveryCommit = false;
 };
@@ -93,6 +94,10 @@ class Bookshelf {
     // EPUB). false when the novel is no longer on the shelf.
     ShelfResult<bool> RecordChapter(ShelfId novel, const ShelfChapter& chapter,
                                     std::optional<TextHash> fileHash = std::nullopt);
+    // The same for several chapters, in order, in one transaction: the file's size and hash are
+    // those after the last of them. true also when there are none.
+    ShelfResult<bool> RecordChapters(ShelfId novel, std::span<const ShelfChapter> chapters,
+                                     std::optional<TextHash> fileHash = std::nullopt);
     // What the last recorded chapter committed of the novel's text file: its size and hash, or
     // on an entry that an older version recorded, the file's last bytes before that size
     // (nothing of them when that version kept none). nullopt when the novel is not on the shelf.

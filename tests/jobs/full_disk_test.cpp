@@ -88,7 +88,8 @@ class FailingDisk : public testing::TestWithParam<DiskCase> {};
 TEST_P(FailingDisk, TheLogSaysWhatHappened) {
     const DiskCase& c = GetParam();
     testsites::StandInOptions options;
-    options.chapters = 60;  // so that the small disk surely runs full before the end
+    // Enough groups of committed chapters that the small disk surely runs full before the end.
+    options.chapters = 1000;
     test::UpdateFixture fixture(options);
     fixture.SetSetting(FormatKey(), Text(BookFormatSettingName(c.format)));
     const NovelInfo& novel = fixture.Sites().Novels().front();

@@ -1,11 +1,14 @@
 // A job's shelf reports the first failure of a call on it once, at the next Use, and is not
-// used again after it.
+// used again after it. Written chapters reach it in groups, each one transaction.
 #include "jobs/novel_writing.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <utility>
 
+#include "jobs/chapter_group.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "shelf/sqlite_connection.h"
@@ -80,6 +83,44 @@ TEST_F(JobShelfTest, AFailureOfAnEpubsSpoolIsTheShelfsOwn) {
     EXPECT_EQ(spool.Error(), EIO);
     EXPECT_EQ(shelf.Use(sink_), nullptr);
     EXPECT_EQ(GbkToUtf8(sink_.log), GbkToUtf8(ProblemLine()));
+}
+
+// What another process sees of the novel: its committed size and chapters.
+using Seen = std::pair<std::uint64_t, std::size_t>;
+Seen SeenFromOutside(const std::filesystem::path& file, ShelfId id) {
+    std::optional<Bookshelf> other = test::OpenShelf(file);
+    if (!other) {
+        return {0, 0};
+    }
+    return {other->Committed(id).value()->size, other->Chapters(id).value().size()};
+}
+
+TEST_F(JobShelfTest, ChaptersAreCommittedInFullGroupsAndTheRestAtTheEnd) {
+    JobShelf shelf(env_);
+    Bookshelf* shelved = shelf.Use(sink_);
+    ASSERT_NE(shelved, nullptr);
+    const ShelfId id = shelved->Put(SampleNovel("1")).value();
+    constexpr int kFull = static_cast<int>(ChapterGroup::kMostChapters);
+    {
+        ChapterGroup group(shelf, id);
+        for (int position = 0; position < kFull + 3; ++position) {
+            group.Add(*shelved, SampleChapter(position, 10 * (position + 1)),
+                      static_cast<TextHash>(position));
+            const int committed = position + 1 < kFull ? 0 : kFull;
+            // The time rule may commit earlier on a slow machine, never later.
+            if (SeenFromOutside(env_.shelfFile, id).second < static_cast<std::size_t>(committed)) {
+                ADD_FAILURE() << "chapter " << position << " not committed with its group";
+            }
+        }
+        group.Commit();
+        EXPECT_EQ(SeenFromOutside(env_.shelfFile, id), Seen(10 * (kFull + 3), kFull + 3));
+        EXPECT_EQ(shelved->Committed(id).value()->hash, static_cast<TextHash>(kFull + 2));
+    }
+    ASSERT_TRUE(shelved->Remove(id).value());
+    const ShelfChapter again[] = {SampleChapter(0, 10), SampleChapter(1, 20)};
+    EXPECT_EQ(shelved->RecordChapters(id, again), false);  // a novel no longer on the shelf
+    EXPECT_EQ(shelf.Use(sink_), shelved);
+    EXPECT_EQ(sink_.log, "");
 }
 
 }  // namespace
