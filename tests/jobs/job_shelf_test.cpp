@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <utility>
@@ -106,8 +107,10 @@ TEST_F(JobShelfTest, ChaptersAreCommittedInFullGroupsAndTheRestAtTheEnd) {
         for (int position = 0; position < kFull + 3; ++position) {
             group.Add(*shelved, SampleChapter(position, 10 * (position + 1)),
                       static_cast<TextHash>(position));
-            const int committed = position + 1 < kFull ? 0 : kFull;
-            // The time rule may commit earlier on a slow machine, never later.
+            // Never a full group waits: at most kFull - 1 chapters are written and not committed.
+            // (The time rule may commit a group early on a slow machine, which starts the next
+            // group early too.)
+            const int committed = std::max(0, position + 1 - (kFull - 1));
             if (SeenFromOutside(env_.shelfFile, id).second < static_cast<std::size_t>(committed)) {
                 ADD_FAILURE() << "chapter " << position << " not committed with its group";
             }
