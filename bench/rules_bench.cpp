@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pair_ratio_reporter.h"
 #include "sites/rules/content_lines.h"
 #include "sites/rules/rule_eval.h"
 
@@ -151,57 +152,6 @@ std::vector<Pair> Pairs() {
     };
 }
 
-// Prints the usual table, then each pair's time over its baseline's and its own time: from the
-// medians when the benchmarks ran with repetitions, else from the single runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    explicit RatioReporter(std::vector<std::string> names) : names_(std::move(names)) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles_[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::ostream& out = GetOutputStream();
-        out << "\nTime over baseline (and our time):\n";
-        for (const std::string& name : names_) {
-            const double ours = Time(name + "/vazoz");
-            const double baseline = Time(name + "/baseline");
-            if (ours > 0 && baseline > 0) {
-                out << "  " << std::left << std::setw(14) << name << std::fixed
-                    << std::setprecision(2) << ours / baseline << "x  (" << ours / 1000.0
-                    << " ms)\n";
-            }
-        }
-    }
-
-  private:
-    double Time(const std::string& name) const {
-        const auto median = medians_.find(name);
-        if (median != medians_.end()) {
-            return median->second;
-        }
-        const auto single = singles_.find(name);
-        return single != singles_.end() ? single->second : 0;
-    }
-
-    std::vector<std::string> names_;
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
-};
-
 }  // namespace
 }  // namespace vazoz::bench
 
@@ -228,7 +178,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter(names);
+    PairRatioReporter reporter(names, true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/gbk_page.h"
+#include "bench/pair_ratio_reporter.h"
 #include "text/extract_all.h"
 #include "text/text.h"
 #include "text/text_between.h"
@@ -150,56 +151,6 @@ std::vector<Pair> Pairs() {
     };
 }
 
-// Prints the usual table, then each operation's time over its baseline's: from the medians
-// when the benchmarks ran with repetitions, else from the single runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    explicit RatioReporter(std::vector<std::string> names) : names_(std::move(names)) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles_[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::ostream& out = GetOutputStream();
-        out << "\nTime over baseline:\n";
-        for (const std::string& name : names_) {
-            const double ours = Time(name + "/vazoz");
-            const double baseline = Time(name + "/baseline");
-            if (ours > 0 && baseline > 0) {
-                out << "  " << std::left << std::setw(14) << name << std::fixed
-                    << std::setprecision(2) << ours / baseline << "x\n";
-            }
-        }
-    }
-
-  private:
-    double Time(const std::string& name) const {
-        const auto median = medians_.find(name);
-        if (median != medians_.end()) {
-            return median->second;
-        }
-        const auto single = singles_.find(name);
-        return single != singles_.end() ? single->second : 0;
-    }
-
-    std::vector<std::string> names_;
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
-};
-
 }  // namespace
 }  // namespace vazoz::bench
 
@@ -226,7 +177,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter(names);
+    PairRatioReporter reporter(names, false);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
