@@ -51,12 +51,26 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
     sink.ChapterProgress(0, count);
     int kept = 0;
     std::optional<ChaptersEnd> end;  // set by the chapter that ends the run early
+    // A page counts as arrived once its chapter can be cut out of it; the cut text is kept in
+    // place of the page, so the chapter is cut once, on the worker that fetched it.
     auto fetch = [&](int worker, int position, StopToken workerStop) {
-        return FetchWithRetries(
+        Text chapter;
+        PageAttempts page = FetchWithRetries(
             fetchers[static_cast<std::size_t>(worker)],
             chapters.urls[static_cast<std::size_t>(position)], source.PagesForm(),
-            [&source](const Text& page) { return source.ReadChapter(page).has_value(); }, tuning,
-            workerStop);
+            [&](const Text& arrived) {
+                Expected<Text, MissingMarkers> cut = source.ReadChapter(arrived);
+                if (!cut) {
+                    return false;
+                }
+                chapter = std::move(cut).value();
+                return true;
+            },
+            tuning, workerStop);
+        if (page.page.End() == RunEnd::kDone) {
+            page.page = decltype(page.page)::Done(std::move(chapter));
+        }
+        return page;
     };
     auto take = [&](int position, PageAttempts& page) {
         const Text& title = chapters.titles[static_cast<std::size_t>(position)];
@@ -74,7 +88,7 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
             end = ChaptersEnd::Failed(page.page.Why());
             return false;
         }
-        if (!keep(position, title, *source.ReadChapter(page.page.Value()))) {
+        if (!keep(position, title, page.page.Value())) {
             end = ChaptersEnd::Failed(ChapterRefused{});
             return false;
         }
