@@ -5,13 +5,14 @@
 
 #include "book/chapter_record.h"
 #include "book/file_error_reason.h"
+#include "net/encoding.h"
 #include "net/iconv_converter.h"
 
 namespace vazoz {
 
 Text TextBookBytes(std::string_view gbk, bool utf8) {
     if (!utf8) {
-        return Text(gbk);
+        return GbkOnly(gbk);
     }
     // Not GbkToUtf8: that cuts at a zero byte, and the record must stay whole.
     return detail::Recode(gbk, "GBK", "UTF-8").value_or(std::string());

@@ -28,8 +28,8 @@ std::optional<DetailsCall> ReadDetailsCall(const CallArguments& args) {
     if (args.positional.size() != 2) {
         return std::nullopt;
     }
-    const std::optional<Text> source = ArgumentToGbk(args.positional[0]);
-    const std::optional<Text> url = ArgumentToGbk(args.positional[1]);
+    const std::optional<Text> source = ArgumentText(args.positional[0]);
+    const std::optional<Text> url = ArgumentText(args.positional[1]);
     if (!source || !url || SourceFor(*source) == nullptr) {
         return std::nullopt;
     }

@@ -40,7 +40,7 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
     }
     std::array<Text, 3> novel;  // source, URL, title
     for (std::size_t i = 0; i < novel.size(); ++i) {
-        std::optional<Text> gbk = ArgumentToGbk(call.positional[i]);
+        std::optional<Text> gbk = ArgumentText(call.positional[i]);
         if (!gbk) {
             return wrong();
         }

@@ -32,7 +32,7 @@ std::optional<Text> AbsoluteFolder(std::string_view utf8) {
     if (error) {
         return std::nullopt;
     }
-    return ArgumentToGbk(absolute.lexically_normal().string());
+    return ArgumentText(absolute.lexically_normal().string());
 }
 
 // The hook every terminal environment carries; see SetChapterWrittenHook.

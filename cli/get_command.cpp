@@ -49,7 +49,7 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
     }
     const BookSource* source = nullptr;  // any
     if (const std::optional<std::string_view> given = call.Value(kSourceFlag)) {
-        source = SourceFor(ArgumentToGbk(*given).value_or(Text()));
+        source = SourceFor(ArgumentText(*given).value_or(Text()));
         if (source == nullptr) {
             return WrongCall(self, "来源须为 笔趣阁 或 乐文 / --source is 笔趣阁 or 乐文");
         }

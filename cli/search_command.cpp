@@ -100,7 +100,7 @@ int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) 
     AskedSources asked;
     const std::optional<std::string_view> named = call.Value(kSourceFlag);
     if (named && IsBuiltInName(*named)) {
-        asked.builtIn = SourceFor(ArgumentToGbk(*named).value_or(Text()));
+        asked.builtIn = SourceFor(ArgumentText(*named).value_or(Text()));
     } else {
         const rules::SourceStore store = OpenSourceStore();
         if (!named) {

@@ -7,8 +7,8 @@
 namespace vazoz::cli {
 
 SearchTitle ReadSearchTitle(std::string_view utf8) {
-    std::optional<Text> word = ArgumentToGbk(utf8);
-    if (!word) {
+    std::optional<Text> word = ArgumentText(utf8);
+    if (!word || GbkOnly(*word) != *word) {
         return {std::nullopt,
                 "书名含有 GBK 无法表示的字符 / TITLE holds characters that GBK cannot represent"};
     }

@@ -76,7 +76,7 @@ int RunShelfCommand(const CliCommand& self, std::span<const std::string> args) {
     if (!remove) {
         return ListShelf();
     }
-    const std::optional<Text> title = ArgumentToGbk(*remove);
+    const std::optional<Text> title = ArgumentText(*remove);
     if (!title || title->empty()) {
         return WrongCall(self, "书名为空或无法以 GBK 表示 / TITLE is empty or not writable in GBK");
     }

@@ -6,13 +6,14 @@
 
 namespace vazoz::cli {
 
-std::optional<Text> ArgumentToGbk(std::string_view utf8) {
-    // The conversion puts "?" for what GBK lacks and never fails, so only the way back tells.
-    Text gbk = Utf8ToGbk(utf8);
-    if (GbkToUtf8(gbk) != utf8) {
+std::optional<Text> ArgumentText(std::string_view utf8) {
+    // The conversion puts "?" for a byte that is no UTF-8 and never fails, so only the way back
+    // tells.
+    Text text = Utf8ToWholeText(utf8);
+    if (GbkToUtf8(text) != utf8) {
         return std::nullopt;
     }
-    return gbk;
+    return text;
 }
 
 std::string ToTerminal(std::string_view gbk) {

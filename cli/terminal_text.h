@@ -12,8 +12,8 @@
 
 namespace vazoz::cli {
 
-// The argument as GBK text; nullopt when it is not UTF-8 or holds a character GBK lacks.
-std::optional<Text> ArgumentToGbk(std::string_view utf8);
+// The argument as the program's text (Utf8ToWholeText); nullopt when it is not UTF-8.
+std::optional<Text> ArgumentText(std::string_view utf8);
 
 // The GBK text as UTF-8, with "\r\n" line breaks as "\n".
 std::string ToTerminal(std::string_view gbk);

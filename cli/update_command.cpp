@@ -90,7 +90,7 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
     }
     std::vector<Text> titles;
     for (std::string_view utf8 : call.positional) {
-        std::optional<Text> title = ArgumentToGbk(utf8);
+        std::optional<Text> title = ArgumentText(utf8);
         if (!title || title->empty()) {
             return WrongCall(self,
                              "书名为空或无法以 GBK 表示 / TITLE is empty or not writable in GBK");

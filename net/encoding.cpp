@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "net/gbk_table.h"
 #include "net/iconv_converter.h"
 
 namespace vazoz {
@@ -29,6 +30,33 @@ Text Utf8ToGbk(std::string_view utf8) {
 
 Text GbkToUtf8(std::string_view gbk) {
     return ToText(Recode(gbk, kGbkCharset, kUtf8).value_or(std::string()));
+}
+
+Text Utf8ToWholeText(std::string_view utf8) {
+    return ToText(detail::Utf8ToGbkByTable(utf8, true));
+}
+
+Text GbkOnly(std::string_view text) {
+    Text out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            continue;
+        }
+        if (detail::StartsFourByteCode(text.substr(i))) {
+            out.append(text, copied, i - copied);
+            out.push_back('?');
+            copied = i + 4;
+            i += 3;
+        } else {
+            ++i;  // the trail byte of a two-byte character
+        }
+    }
+    if (copied == 0) {
+        return Text(text);
+    }
+    out.append(text, copied, Text::npos);
+    return out;
 }
 
 Bytes ConvertCharset(const Bytes& data, std::string_view sourceCharset,

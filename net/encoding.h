@@ -9,7 +9,15 @@
 namespace vazoz {
 
 Text Utf8ToGbk(std::string_view utf8);
+// GbkToUtf8 reads GBK and the GB18030 four-byte codes that Utf8ToWholeText writes.
 Text GbkToUtf8(std::string_view gbk);
+
+// UTF-8 as the program's text with nothing lost: what GBK has in GBK, every other character in
+// its GB18030 four-byte code. Texts of rule sources are read this way, so that a name with an
+// emoji reaches the window, the shelf and a UTF-8 or EPUB book whole.
+Text Utf8ToWholeText(std::string_view utf8);
+// The text as GBK alone: each four-byte code becomes "?", as for any character GBK lacks.
+Text GbkOnly(std::string_view text);
 
 // Byte-to-byte conversion between two named charsets; an empty name takes the default.
 // `readPosition` skips that many bytes of the result.

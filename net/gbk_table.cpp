@@ -84,10 +84,42 @@ bool IsCutOffSequence(std::string_view bytes) {
     return true;
 }
 
-void AppendGbk(std::string& out, const Table& table, char32_t c) {
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsFourByteOuter(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+
+// GB18030's four-byte code of `c`, appended; false when it has none (a character GB18030
+// writes in two bytes that GBK lacks).
+bool AppendFourByteCode(std::string& out, char32_t c) {
+    thread_local IconvHandle cd("GB18030", "UTF-32LE");
+    if (!cd.valid()) {
+        return false;
+    }
+    char32_t in = c;
+    char code[8] = {};
+    auto* inPtr = reinterpret_cast<char*>(&in);
+    char* outPtr = code;
+    std::size_t inLeft = sizeof in;
+    std::size_t outLeft = sizeof code;
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+        sizeof code - outLeft != 4 || !StartsFourByteCode(std::string_view(code, 4))) {
+        return false;
+    }
+    out.append(code, 4);
+    return true;
+}
+
+void AppendGbk(std::string& out, const Table& table, char32_t c, bool whole = false) {
     const std::uint16_t gbk = c < 0x80 ? static_cast<std::uint16_t>(c) : c < 0x10000 ? table[c] : 0;
     if (c != 0 && gbk == 0) {
-        out.push_back('?');
+        if (!whole || !AppendFourByteCode(out, c)) {
+            out.push_back('?');
+        }
     } else if (gbk < 0x100) {
         out.push_back(static_cast<char>(gbk));
     } else {
@@ -132,7 +164,35 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
     return (value < min || value > 0x10FFFF || surrogate) ? 0 : n;
 }
 
-std::string Utf8ToGbkByTable(std::string_view utf8) {
+bool StartsFourByteCode(std::string_view bytes) {
+    if (bytes.size() < 4) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return IsFourByteOuter(p[0]) && IsDigit(p[1]) && IsFourByteOuter(p[2]) && IsDigit(p[3]);
+}
+
+std::string FourByteCodeToUtf8(std::string_view bytes) {
+    if (!StartsFourByteCode(bytes)) {
+        return {};
+    }
+    thread_local IconvHandle cd("UTF-8", "GB18030");
+    if (!cd.valid()) {
+        return {};
+    }
+    char* in = const_cast<char*>(bytes.data());
+    char out[8] = {};
+    char* outPtr = out;
+    std::size_t inLeft = 4;
+    std::size_t outLeft = sizeof out;
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+        return {};
+    }
+    return std::string(out, sizeof out - outLeft);
+}
+
+std::string Utf8ToGbkByTable(std::string_view utf8, bool whole) {
     const Table& table = GbkTable();
     std::string out;
     out.reserve(utf8.size());
@@ -163,7 +223,7 @@ std::string Utf8ToGbkByTable(std::string_view utf8) {
         for (std::size_t k = 1; k < n; ++k) {
             value = (value << 6) | (p[k] & 0x3F);
         }
-        AppendGbk(out, table, value);
+        AppendGbk(out, table, value, whole);
         i += n;
     }
     return out;

@@ -11,11 +11,19 @@ namespace vazoz::detail {
 
 // A well-formed character GBK lacks becomes one "?", every byte that is not part of a
 // well-formed character one "?" of its own, a sequence cut off at the very end one "?" in all.
-std::string Utf8ToGbkByTable(std::string_view utf8);
+// With `whole`, a character GBK lacks becomes its GB18030 four-byte code instead (see
+// Utf8ToWholeText).
+std::string Utf8ToGbkByTable(std::string_view utf8, bool whole = false);
 
 // Characters to GBK, the same bytes iconv writes; a character GBK lacks becomes "?" (iconv would
 // drop the tag characters U+E0000 to U+E007F without a trace).
 std::string Utf32ToGbkByTable(std::u32string_view chars);
+
+// The GB18030 four-byte code at the start of `bytes` as UTF-8; empty when `bytes` does not start
+// with one. No GBK character has a trail byte from "0" to "9", so such a code cannot be read as
+// GBK.
+std::string FourByteCodeToUtf8(std::string_view bytes);
+bool StartsFourByteCode(std::string_view bytes);
 
 // Whether `bytes`, the end of a UTF-8 input, is a character cut off there: the start of a
 // well-formed sequence that more bytes would complete. Anything else is bad byte by byte.

@@ -167,12 +167,18 @@ std::u32string DecodeUtf16Le(std::string_view bytes) {
     return out;
 }
 
-// GBK to UTF-8 in one converter: UTF-8 has every character, so only bad GBK input stops iconv.
+// GBK to UTF-8 in one converter: UTF-8 has every character, so only bad GBK input stops iconv,
+// and a GB18030 four-byte code (a character GBK lacks, kept whole) is read where it stops.
 std::string GbkToUtf8Direct(iconv_t cd, std::string_view input) {
-    return Pump<char>(cd, input,
-                      [](const char*, std::size_t left, bool incomplete) -> BadInput<char> {
-                          return {kReplacementUtf8, incomplete ? left : 1};
-                      });
+    std::string character;
+    return Pump<char>(
+        cd, input, [&character](const char* at, std::size_t left, bool incomplete) -> BadInput<char> {
+            character = FourByteCodeToUtf8(std::string_view(at, left));
+            if (!character.empty()) {
+                return {character, 4};
+            }
+            return {kReplacementUtf8, incomplete ? left : 1};
+        });
 }
 
 }  // namespace

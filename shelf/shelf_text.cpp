@@ -6,7 +6,7 @@ namespace vazoz {
 
 void BindShelfText(SqliteStatement& statement, int index, const Text& gbk) {
     const Text utf8 = GbkToUtf8(gbk);
-    if (Utf8ToGbk(utf8) == gbk) {
+    if (Utf8ToWholeText(utf8) == gbk) {
         statement.BindText(index, utf8);
     } else {
         statement.BindBlob(index, gbk);
@@ -16,7 +16,7 @@ void BindShelfText(SqliteStatement& statement, int index, const Text& gbk) {
 Text ShelfTextColumn(const SqliteStatement& statement, int column) {
     const std::string_view stored = statement.Bytes(column);
     if (statement.Kind(column) == ColumnKind::kText) {
-        return Utf8ToGbk(stored);
+        return Utf8ToWholeText(stored);
     }
     return Text(stored);
 }

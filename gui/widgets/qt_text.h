@@ -14,7 +14,7 @@ inline QString ToQString(const Text& gbk) {
 }
 
 inline Text FromQString(const QString& text) {
-    return Utf8ToGbk(text.toStdString());
+    return Utf8ToWholeText(text.toStdString());
 }
 
 inline QByteArray ToQByteArray(const Bytes& bytes) {

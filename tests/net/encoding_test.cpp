@@ -130,6 +130,32 @@ TEST(GbkToUtf8, InvalidGbkBecomesReplacementCharacters) {
     EXPECT_EQ(GbkToUtf8("\xD0\xA1\xFF"), "小" + kReplacementUtf8);  // good, then bad
 }
 
+// Texts of rule sources keep what GBK lacks: an emoji, a character beyond the first plane and one
+// of the first plane that GBK has not, each beside GBK text.
+TEST(WholeText, KeepsWhatGbkLacksAndTheGbkWriterMakesItAQuestionMark) {
+    struct Case {
+        std::string utf8;
+        Text gbkOnly;
+    };
+    const Case cases[] = {
+        {"小说", kXiaoShuo},
+        {"📚小说", "?" + kXiaoShuo},
+        {"小\xF0\xA0\x80\x80说", "\xD0\xA1?\xCB\xB5"},  // U+20000
+        {"\xC4\x80" "a", "?a"},                             // U+0100
+        {"a😀😀b", "a??b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const Text whole = Utf8ToWholeText(c.utf8);
+        EXPECT_EQ(GbkToUtf8(whole), c.utf8);
+        EXPECT_EQ(GbkOnly(whole), c.gbkOnly);
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbkOnly);
+    }
+    // A four-byte code cut short is bad input like any other.
+    const Text cut = Utf8ToWholeText("😀").substr(0, 3);
+    EXPECT_EQ(GbkToUtf8(cut).find("😀"), std::string::npos);
+}
+
 TEST(ConvertCharset, DefaultsReadUtf8AndWriteGbk) {
     EXPECT_EQ(ConvertCharset(Bytes{"小说"}).raw, kXiaoShuo);
     EXPECT_EQ(ConvertCharset(Bytes{"小说"}, "", "").raw, kXiaoShuo);
