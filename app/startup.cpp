@@ -10,6 +10,7 @@
 #include "app/qt_translations.h"
 #include "gui/main/main_window.h"
 #include "net/connection_check.h"
+#include "sites/rules/rule_sources_in_use.h"
 
 namespace vazoz {
 namespace {
@@ -74,6 +75,9 @@ int RunDesktopProgram(QApplication& app) {
     if (!PassConnectionCheck(LoadSiteSettings())) {
         return 1;
     }
+    // The rule sources are sites like the program's own from the start (the sources window
+    // says what it could not read when it is opened).
+    rules::UseStoredRuleSources();
     MainWindow window;
     window.StartUp();
     window.show();

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/network_errors.h"
+#include "cli/source_folder.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 #include "sites/registry.h"
@@ -51,6 +52,7 @@ bool WriteFile(const std::string& file, const Bytes& bytes) {
 }
 
 int RunDetailsCommand(const CliCommand& self, std::span<const std::string> args) {
+    UseStoredSources();  // a rule source is a site like the program\'s own
     const ArgumentSplit split = SplitArguments(args, kDetailsFlags);
     if (!split.call) {
         return WrongCall(self, split.problem);
@@ -89,9 +91,9 @@ const CliCommand kDetailsCommand{
     "details",
     "details SOURCE URL [--cover FILE]",
     "显示一部小说的简介 / show one novel's details",
-    "  SOURCE 为 search 或 rank 输出的来源列（笔趣阁 或 乐文），URL 为其 URL 列。\n"
+    "  SOURCE 为 search 或 rank 输出的来源列（笔趣阁、乐文 或书源名），URL 为其 URL 列。\n"
     "  SOURCE and URL are the source and URL columns of a search or rank line\n"
-    "  (SOURCE is 笔趣阁 or 乐文).\n"
+    "  (SOURCE is 笔趣阁, 乐文 or a rule source's name).\n"
     "  第一行为 \"来源：\" 加网址的主机名，其后为简介。\n"
     "  Prints \"来源：\" and the host of URL on the first line, then the synopsis.\n"
     "  --cover FILE  把简介窗口显示的封面写入 FILE（无可用封面时为\"此书暂无封面\"图片）\n"

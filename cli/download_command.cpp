@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
+#include "cli/source_folder.h"
 #include "cli/terminal_download.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
@@ -21,15 +22,14 @@ constexpr std::string_view kDownloadOptions[] = {kFolderUsage, kFormatUsage, kRe
                                                  kJobsUsage};
 
 int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args) {
+    UseStoredSources();  // a rule source is a site like the program\'s own
     const ArgumentSplit split = SplitArguments(args, kDownloadFlags);
     if (!split.call) {
         return WrongCall(self, split.problem);
     }
     const CallArguments& call = *split.call;
     const auto wrong = [&self] {
-        return WrongCall(self,
-                         "需要来源、URL 和书名，均须能以 GBK 表示 / expected SOURCE, URL and "
-                         "TITLE, each writable in GBK");
+        return WrongCall(self, "需要来源、URL 和书名 / expected SOURCE, URL and TITLE");
     };
     if (call.positional.size() != 3) {
         return wrong();
@@ -48,8 +48,10 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
     }
     // A source the program has no chapter list for would leave an empty "whole" book.
     if (SourceFor(novel[0]) == nullptr) {
-        return WrongCall(self, "来源须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文, not " +
-                                   std::string(call.positional[0]));
+        return WrongCall(self,
+                         "来源须为 笔趣阁、乐文 或书源名 / SOURCE is 笔趣阁, 乐文 or a source's "
+                         "name, not " +
+                             std::string(call.positional[0]));
     }
     MemoryResultTable table;
     table.AppendGridRow();
@@ -77,7 +79,8 @@ const CliCommand kDownloadCommand{
     "  每章一条记录，默认为 GBK 编码（见 --format）；书名中的 \"/\" 在文件名里写作 \"_\"。\n"
     "  One record per chapter, in GBK unless --format says otherwise; a \"/\" of the title\n"
     "  becomes \"_\" in the file name. The novel goes on the shelf (see shelf, update).\n"
-    "  SOURCE 须为 笔趣阁 或 乐文 / SOURCE is 笔趣阁 or 乐文.\n"
+    "  SOURCE 须为 笔趣阁、乐文 或一个书源的名称 / SOURCE is 笔趣阁, 乐文 or the name of a rule\n"
+    "  source.\n"
     "  下载日志写到标准输出，与下载窗口所示相同；标准错误为终端时显示章节进度。\n"
     "  The download log goes to standard output as the download window shows it; the\n"
     "  chapter count is shown on standard error when that is a terminal.\n"

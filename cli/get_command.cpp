@@ -1,20 +1,29 @@
-// vazoz-cli get TITLE [--source 笔趣阁|乐文] [download options]: the search of the main window,
-// then the download of its first row (of that source), which puts the novel on the shelf.
+// vazoz-cli get TITLE [--source S] [download options]: the search of the main window, then the
+// download of its first row (of that source), which puts the novel on the shelf. When the two
+// sites have no such novel, the first hit of that title of the rule sources, in their order.
 #include <array>
 #include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "base/memory_result_table.h"
 #include "catalogue/search.h"
+#include "catalogue/source_search.h"
 #include "cli/command.h"
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/network_errors.h"
 #include "cli/search_title.h"
+#include "cli/source_folder.h"
 #include "cli/terminal_download.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
 #include "net/encoding.h"
+#include "settings/source_search_settings.h"
 #include "sites/registry.h"
+#include "sites/rules/page_charset.h"
+#include "sites/rules/rule_book_source.h"
 
 namespace vazoz::cli {
 namespace {
@@ -34,7 +43,56 @@ int FirstRowOf(const ResultTable& table, const BookSource* source) {
     return 0;
 }
 
+// The first hit titled `title` (UTF-8) of the rule sources, in their order, as a row of its own;
+// each source that fails is said on standard error.
+std::optional<ResultRow> FirstRuleHit(const std::vector<rules::RuleSource>& sources,
+                                      const std::string& title, StopToken stop) {
+    const SourceSearchSettings settings = LoadSourceSearchSettings();
+    std::mutex mutex;
+    std::map<std::size_t, rules::SearchHit> titled;  // by the source's place in `sources`
+    SearchRuleSources(
+        sources, title, {settings.inFlight, settings.timeout},
+        [&](const SourceSearchReport& report) {
+            if (!report.hits) {
+                PrintSourceFailure(report.source.name, rules::RunFailureText(report.hits.error()));
+                return;
+            }
+            for (const rules::SearchHit& hit : *report.hits) {
+                if (hit.name == title) {
+                    const auto place = static_cast<std::size_t>(&report.source - sources.data());
+                    std::lock_guard lock(mutex);
+                    titled.emplace(place, hit);
+                    break;
+                }
+            }
+        },
+        stop);
+    if (titled.empty()) {
+        return std::nullopt;
+    }
+    const auto& [place, hit] = *titled.begin();
+    return ResultRow{"1",
+                     Utf8ToWholeText(hit.name),
+                     Utf8ToWholeText(hit.author),
+                     Utf8ToWholeText(hit.lastChapter),
+                     Utf8ToWholeText(hit.bookUrl),
+                     Utf8ToWholeText(sources[place].name)};
+}
+
+// A table of the one row, as the download reads it.
+void FillOneRow(MemoryResultTable& table, const ResultRow& row) {
+    table.AppendGridRow();
+    table.SetCellText(1, kIndexColumn, row.index);
+    table.SetCellText(1, kTitleColumn, row.title);
+    table.SetCellText(1, kAuthorColumn, row.author);
+    table.SetCellText(1, kLatestChapterColumn, row.latestChapter);
+    table.AppendHiddenItem();
+    table.SetHiddenText(0, kUrlColumn, row.url);
+    table.SetHiddenText(0, kSourceColumn, row.source);
+}
+
 int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
+    UseStoredSources();  // a rule source is a site like the program's own
     const ArgumentSplit split = SplitArguments(args, kGetFlags);
     if (!split.call) {
         return WrongCall(self, split.problem);
@@ -43,16 +101,22 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
     if (call.positional.size() != 1) {
         return WrongCall(self, "需要一个书名 / expected one TITLE");
     }
-    const SearchTitle title = ReadSearchTitle(call.positional[0]);
-    if (!title.word) {
-        return WrongCall(self, title.problem);
-    }
+    const std::string utf8Title(call.positional[0]);
     const BookSource* source = nullptr;  // any
     if (const std::optional<std::string_view> given = call.Value(kSourceFlag)) {
         source = SourceFor(ArgumentText(*given).value_or(Text()));
         if (source == nullptr) {
-            return WrongCall(self, "来源须为 笔趣阁 或 乐文 / --source is 笔趣阁 or 乐文");
+            return WrongCall(self,
+                             "来源须为 笔趣阁、乐文 或书源名 / --source is 笔趣阁, 乐文 or a "
+                             "source's name");
         }
+    }
+    const auto* ruleSource = dynamic_cast<const rules::RuleBookSource*>(source);
+    // The built-in sites are asked a title GBK can write; a rule source takes any.
+    const SearchTitle title = ReadSearchTitle(utf8Title);
+    const bool onlyBuiltIn = source != nullptr && ruleSource == nullptr;
+    if (!title.word && (onlyBuiltIn || utf8Title.empty() || !rules::IsUtf8(utf8Title))) {
+        return WrongCall(self, title.problem);
     }
     const DownloadFlagsReading flags = ReadDownloadFlags(call);
     if (!flags.flags) {
@@ -62,22 +126,43 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
     const DownloadEnvironment env = TerminalEnvironment(*flags.flags);
     StopSource stop;
     InterruptWatcher watcher([&stop] { stop.request_stop(); });
-    MemoryResultTable table;
-    const SearchResult result = RunSearch(*title.word, table, env.sites, {}, stop.get_token());
+    bool builtInsFailed = false;
+    if (ruleSource == nullptr && title.word) {
+        MemoryResultTable table;
+        const SearchResult result = RunSearch(*title.word, table, env.sites, {}, stop.get_token());
+        if (watcher.Interrupted()) {
+            return kExitInterrupted;
+        }
+        // Which row comes first is known only when every page arrived.
+        PrintNetworkErrors(result.failures);
+        builtInsFailed = !result.failures.empty();
+        const int row = result.outcome == SearchOutcome::kFound && !builtInsFailed
+                            ? FirstRowOf(table, source)
+                            : 0;
+        if (row != 0) {
+            return DownloadRowInTerminal(table, row, env, stop, watcher);
+        }
+    }
+    // Then the rule sources, in their order: the one named, else every one searched.
+    std::optional<ResultRow> found;
+    if (source == nullptr || ruleSource != nullptr) {
+        const std::vector<rules::RuleSource> sources =
+            ruleSource != nullptr ? std::vector<rules::RuleSource>{ruleSource->rules()}
+                                  : SearchableSources(OpenSourceStore());
+        found = FirstRuleHit(sources, utf8Title, stop.get_token());
+    }
     if (watcher.Interrupted()) {
         return kExitInterrupted;
     }
-    // Which row comes first is known only when every page arrived.
-    if (!result.failures.empty()) {
-        PrintNetworkErrors(result.failures);
+    if (!found) {
+        if (!builtInsFailed) {
+            std::cerr << "未找到此小说\n";
+        }
         return kExitFailed;
     }
-    const int row = result.outcome == SearchOutcome::kFound ? FirstRowOf(table, source) : 0;
-    if (row == 0) {
-        std::cerr << "未找到此小说\n";
-        return kExitFailed;
-    }
-    return DownloadRowInTerminal(table, row, env, stop, watcher);
+    MemoryResultTable table;
+    FillOneRow(table, *found);
+    return DownloadRowInTerminal(table, 1, env, stop, watcher);
 }
 
 }  // namespace

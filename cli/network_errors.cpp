@@ -12,4 +12,8 @@ void PrintNetworkErrors(std::span<const SiteFailure> failures) {
     }
 }
 
+void PrintSourceFailure(std::string_view name, std::string_view reason) {
+    std::cerr << "书源失败：" << OneLineField(name) << "（" << OneLineField(reason) << "）\n";
+}
+
 }  // namespace vazoz::cli

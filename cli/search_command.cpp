@@ -34,10 +34,6 @@ struct AskedSources {
     std::vector<rules::RuleSource> rules;
 };
 
-void PrintSourceFailure(std::string_view name, std::string_view reason) {
-    std::cerr << "书源失败：" << OneLineField(name) << "（" << OneLineField(reason) << "）\n";
-}
-
 // The built-in sites' rows as today's search gives them (of the named site alone, when one is);
 // how many rows were printed, or nullopt when a page of theirs did not arrive.
 struct BuiltInPart {

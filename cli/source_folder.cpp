@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "sites/rules/rule_sources_in_use.h"
+
 namespace vazoz::cli {
 
 rules::SourceStore OpenSourceStore() {
@@ -10,6 +12,10 @@ rules::SourceStore OpenSourceStore() {
         std::cerr << line << '\n';
     }
     return store;
+}
+
+void UseStoredSources() {
+    rules::UseRuleSources(OpenSourceStore());
 }
 
 }  // namespace vazoz::cli

@@ -9,6 +9,7 @@
 #include "cli/download_flags.h"
 #include "cli/interrupt_watcher.h"
 #include "cli/shelf_access.h"
+#include "cli/source_folder.h"
 #include "cli/terminal_sink.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
@@ -76,6 +77,7 @@ void PrintCheck(const UpdateCheck& check, const std::vector<ShelfEntry>& entries
 }
 
 int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) {
+    UseStoredSources();  // a rule source is a site like the program\'s own
     const ArgumentSplit split = SplitArguments(args, kUpdateFlags, kUpdateSwitches);
     if (!split.call) {
         return WrongCall(self, split.problem);
@@ -92,8 +94,7 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
     for (std::string_view utf8 : call.positional) {
         std::optional<Text> title = ArgumentText(utf8);
         if (!title || title->empty()) {
-            return WrongCall(self,
-                             "书名为空或无法以 GBK 表示 / TITLE is empty or not writable in GBK");
+            return WrongCall(self, "书名为空或不是 UTF-8 文字 / TITLE is empty or not UTF-8");
         }
         titles.push_back(std::move(*title));
     }

@@ -27,7 +27,9 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
         return ListFetch::Done({});
     }
     const PageAttempts page = FetchWithRetries(
-        fetcher, url, source->PagesForm(),
+        [&](const StopToken& tryStop) {
+            return source->FetchChapterListPage(fetcher, url, tryStop);
+        },
         [&](const Text& text) { return source->ReadChapterList(text, url, env.sites).has_value(); },
         tuning, stop);
     switch (page.page.End()) {
@@ -55,9 +57,14 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
     // place of the page, so the chapter is cut once, on the worker that fetched it.
     auto fetch = [&](int worker, int position, StopToken workerStop) {
         Text chapter;
+        const auto at = static_cast<std::size_t>(position);
+        const Text noNextChapter;
+        const Text& next = at + 1 < chapters.urls.size() ? chapters.urls[at + 1] : noNextChapter;
         PageAttempts page = FetchWithRetries(
-            fetchers[static_cast<std::size_t>(worker)],
-            chapters.urls[static_cast<std::size_t>(position)], source.PagesForm(),
+            [&](const StopToken& tryStop) {
+                return source.FetchChapterPage(fetchers[static_cast<std::size_t>(worker)],
+                                               chapters.urls[at], next, tryStop);
+            },
             [&](const Text& arrived) {
                 Expected<Text, MissingMarkers> cut = source.ReadChapter(arrived);
                 if (!cut) {

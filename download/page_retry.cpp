@@ -36,13 +36,12 @@ std::chrono::milliseconds WaitBeforeRetry(int retry, const PageResult& last,
 
 }  // namespace
 
-PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm form,
-                              const PageCheck& check, const DownloadTuning& tuning,
-                              const StopToken& stop) {
+PageAttempts FetchWithRetries(const PageTry& fetch, const PageCheck& check,
+                              const DownloadTuning& tuning, const StopToken& stop) {
     using Page = RunOutcome<Text, PageFault>;
     PageAttempts attempts;
     for (int retry = 0;; ++retry) {
-        PageResult result = fetcher.Fetch(url, form, stop);
+        PageResult result = fetch(stop);
         if (result.failure == PageFailure::kStopped || stop.stop_requested()) {
             attempts.page = Page::Stopped();
             return attempts;

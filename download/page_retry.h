@@ -32,13 +32,14 @@ struct PageAttempts {
 
 // True when the page holds what its reader cuts out (its start and end markers).
 using PageCheck = std::function<bool(const Text& page)>;
+// One try at the page.
+using PageTry = std::function<PageResult(const StopToken& stop)>;
 
 // Tries the page up to 1 + tuning.retries times. Before retry k it waits tuning.retryWait × k,
 // or the seconds of a 429's or 503's "Retry-After" (at most DownloadTuning::kMaxRetryAfter);
 // a stop request ends the wait and the request in flight at once.
-PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm form,
-                              const PageCheck& check, const DownloadTuning& tuning,
-                              const StopToken& stop);
+PageAttempts FetchWithRetries(const PageTry& fetch, const PageCheck& check,
+                              const DownloadTuning& tuning, const StopToken& stop);
 
 // Sleeps `duration` unless a stop request comes first; false when it came.
 bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop);

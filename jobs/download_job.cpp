@@ -78,7 +78,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     std::optional<ShelfChapterSpool> spool;
     if (Bookshelf* shelved = job.shelf.Use(job.sink)) {
         const ShelfResult<ShelfId> id =
-            shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format});
+            shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format,
+                          source != nullptr ? source->SourceUrl() : Text()});
         job.shelf.Note(id);
         if (id) {
             book.novel = *id;

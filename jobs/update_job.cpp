@@ -141,7 +141,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     JobShelf& shelf = job.shelf;
     const DownloadEnvironment& env = job.env;
     const ShelfNovel& novel = entry.novel;
-    const BookSource* source = SourceFor(novel.source);
+    const BookSource* source = SourceFor(novel.source, novel.sourceUrl);
     const Expected<ChapterList, NovelEnd> list =
         FetchNovelList(source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
     if (!list) {
@@ -209,8 +209,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     }
     if (fresh) {
         // Only now that the new book is begun does its entry lose the old one's chapters.
-        shelf.Note(shelved->Put(
-            {novel.title, novel.source, novel.url, info.author, novel.file, novel.format}));
+        shelf.Note(shelved->Put({novel.title, novel.source, novel.url, info.author, novel.file,
+                                 novel.format, novel.sourceUrl}));
         if (shelf.Use(sink) == nullptr) {
             return NovelEnd::Failed(ShelfLost{});
         }
@@ -252,8 +252,9 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         if (!entry) {
             continue;
         }
-        const ListFetch list = FetchChapterList(SourceFor(entry->novel.source), entry->novel.url,
-                                                network.fetchers.front(), env, tuning, stop);
+        const ListFetch list =
+            FetchChapterList(SourceFor(entry->novel.source, entry->novel.sourceUrl),
+                             entry->novel.url, network.fetchers.front(), env, tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;
         }

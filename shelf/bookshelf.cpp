@@ -21,7 +21,7 @@ std::string EntryQuery(std::string_view where) {
     std::string sql =
         "SELECT n.id, n.title, n.source, n.url, n.author, n.file, n.format, "
         "(SELECT COUNT(*) FROM chapter AS c WHERE c.novel = n.id), n.listed_count, n.complete, "
-        "n.committed_size, n.updated FROM novel AS n ";
+        "n.committed_size, n.updated, n.source_url FROM novel AS n ";
     sql += where;
     sql += " ORDER BY n.shelved";
     return sql;
@@ -29,10 +29,11 @@ std::string EntryQuery(std::string_view where) {
 
 // An UPSERT keeps the row, and with it the id and the place in the order.
 constexpr std::string_view kPutNovel =
-    "INSERT INTO novel (shelved, source, url, title, author, file, format) "
+    "INSERT INTO novel (shelved, source, url, title, author, file, format, source_url) "
     "VALUES ((SELECT COALESCE(MAX(shelved), 0) + 1 FROM novel), "
-    "?1, ?2, ?3, ?4, ?5, ?6) "
+    "?1, ?2, ?3, ?4, ?5, ?6, ?7) "
     "ON CONFLICT (source, url) DO UPDATE SET title = excluded.title, "
+    "source_url = excluded.source_url, "
     "author = excluded.author, file = excluded.file, format = excluded.format, "
     "committed_size = 0, committed_tail = x'', committed_hash = NULL, "
     "listed_count = 0, complete = 0, "
@@ -124,6 +125,7 @@ ShelfEntry EntryOf(const SqliteStatement& query) {
     if (query.Kind(11) != ColumnKind::kNull) {
         entry.updated = std::chrono::sys_seconds(std::chrono::seconds(query.Integer(11)));
     }
+    entry.novel.sourceUrl = ShelfTextColumn(query, 12);
     return entry;
 }
 
@@ -244,6 +246,7 @@ ShelfResult<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
         BindShelfText(*put, 4, novel.author);
         put->BindBlob(5, FileBytes(novel.file));
         put->BindText(6, BookFormatSettingName(novel.format));
+        BindShelfText(*put, 7, novel.sourceUrl);
         if (put->Step() != StepResult::kRow) {
             return Failed(put->Error());
         }

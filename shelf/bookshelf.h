@@ -32,11 +32,12 @@ using ShelfId = std::int64_t;
 
 struct ShelfNovel {
     Text title;   // GBK, as everything below except the file
-    Text source;  // "笔趣阁" or "乐文"
+    Text source;  // "笔趣阁", "乐文" or a rule source's name
     Text url;     // the novel's page; with the source it names the novel on the shelf
     Text author;  // empty when unknown
     std::filesystem::path file;  // no two novels of the shelf have the same
     BookFormat format = BookFormat::kGbkText;
+    Text sourceUrl = {};  // a rule source's bookSourceUrl, by which it is found first; else empty
 
     bool operator==(const ShelfNovel&) const = default;
 };

@@ -178,6 +178,12 @@ SqliteResult<void> ReclaimFreedPages(SqliteConnection& db) {
     return db.Execute("PRAGMA auto_vacuum = INCREMENTAL; VACUUM");
 }
 
+// A rule source is known by its bookSourceUrl, which stays when a person renames the source;
+// the program's own sites have none.
+SqliteResult<void> AddSourceUrl(SqliteConnection& db) {
+    return db.Execute("ALTER TABLE novel ADD COLUMN source_url NOT NULL DEFAULT ''");
+}
+
 struct Migration {
     SqliteResult<void> (*run)(SqliteConnection&);
     // VACUUM cannot run inside a transaction: such a step runs after the lock is let go, and
@@ -190,6 +196,7 @@ constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {{
     {AddCommittedTail},
     {AddCommittedHashAndOwnFiles},
     {ReclaimFreedPages, true},
+    {AddSourceUrl},
 }};
 
 // The version is a number of ours; PRAGMA takes no parameters.

@@ -6,4 +6,19 @@ Expected<Text, SiteFailure> BookSource::LatestChapter(const SearchHit& hit, Stop
     return hit.latestChapter;
 }
 
+const Text& BookSource::SourceUrl() const {
+    static const Text none;
+    return none;
+}
+
+PageResult BookSource::FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
+                                            StopToken stop) const {
+    return fetcher.Fetch(novelUrl, PagesForm(), std::move(stop));
+}
+
+PageResult BookSource::FetchChapterPage(PageFetcher& fetcher, const Text& url, const Text&,
+                                        StopToken stop) const {
+    return fetcher.Fetch(url, PagesForm(), std::move(stop));
+}
+
 }  // namespace vazoz

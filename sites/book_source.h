@@ -58,8 +58,12 @@ class BookSource {
 
     // GBK: the name the result table's source column holds.
     virtual const Text& Name() const = 0;
-    // The key of the settings file's [sites] section that names this site's host.
+    // The key of the settings file's [sites] section that names this site's host; empty for a
+    // site its rules name.
     virtual std::string_view SettingsKey() const = 0;
+    // The address a rule source is known by (its bookSourceUrl), which the bookshelf keeps
+    // beside the name; empty for the program's own sites, known by name alone.
+    virtual const Text& SourceUrl() const;
     // The host that key names in `sites`, as the list of sources shows it.
     virtual const Text& Host(const SiteSettings& sites) const = 0;
 
@@ -75,6 +79,14 @@ class BookSource {
 
     // How this site's chapter list and chapter pages are read.
     virtual PageForm PagesForm() const = 0;
+    // What ReadChapterList reads for the novel at `novelUrl`, and ReadChapter for the chapter
+    // at `url` (`nextChapterUrl`: the next chapter's, empty after the last). By default the one
+    // page at that address; a site whose list or chapters run over several pages fetches them
+    // all over `fetcher` and gives what its reader takes.
+    virtual PageResult FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
+                                            StopToken stop) const;
+    virtual PageResult FetchChapterPage(PageFetcher& fetcher, const Text& url,
+                                        const Text& nextChapterUrl, StopToken stop) const;
     // The chapter list on the page of the novel at `novelUrl`; an empty list when the page has
     // the list's markers and no chapter.
     virtual Expected<ChapterList, MissingMarkers> ReadChapterList(

@@ -38,6 +38,7 @@
 #include "settings/site_settings.h"
 #include "settings/version.h"
 #include "shelf/bookshelf.h"
+#include "sites/rules/rule_sources_in_use.h"
 #include "sites/rules/source_store.h"
 
 namespace vazoz {
@@ -316,6 +317,7 @@ void MainWindow::ShowShelf() {
 void MainWindow::ShowSources() {
     SourcesWindow window(rules::SourceFolder(), LoadSiteSettings(), this);
     window.exec();
+    rules::UseStoredRuleSources();  // what the person imported, switched or removed
 }
 
 void MainWindow::ShowSettings() {

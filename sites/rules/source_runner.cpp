@@ -1,10 +1,12 @@
 #include "sites/rules/source_runner.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <set>
 #include <utility>
 
+#include "net/request_limits.h"
 #include "sites/rules/content_lines.h"
 #include "sites/rules/page.h"
 #include "sites/rules/rule.h"
@@ -122,7 +124,10 @@ struct SourceRunner::Call {
         if (left.count() <= 0) {
             return Unexpected(Simple(RunFailure::kTimeout, request.url));
         }
-        RunResult<std::string> text = FetchRequest(runner.fetcher_, request, left, stop);
+        // A long call (a chapter list of many pages) still bounds each of its requests.
+        const std::chrono::milliseconds requestTime =
+            std::min<std::chrono::milliseconds>(left, kRequestDeadline);
+        RunResult<std::string> text = FetchRequest(*runner.fetcher_, request, requestTime, stop);
         if (runner.log_) {
             runner.log_(FetchNote{
                 request.method, request.url,
@@ -195,7 +200,17 @@ SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds c
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
-      callTimeout_(callTimeout) {}
+      callTimeout_(callTimeout),
+      ownFetcher_(std::in_place),
+      fetcher_(&*ownFetcher_) {}
+
+SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
+                           std::chrono::milliseconds callTimeout)
+    : source_(RunnableSource(source, CheckSource(source))),
+      headers_(SourceHeaders(source_)),
+      baseUrl_(SourceBaseUrl(source_)),
+      callTimeout_(callTimeout),
+      fetcher_(&fetcher) {}
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);

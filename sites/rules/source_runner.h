@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ class SourceRunner {
     // The rules that cannot run here (script in a field a book can do without) are left out.
     explicit SourceRunner(const RuleSource& source,
                           std::chrono::milliseconds callTimeout = kSourceCallTimeout);
+    // The same over the caller's fetcher (a download worker's, whose connections it keeps),
+    // which must outlive the runner.
+    SourceRunner(const RuleSource& source, PageFetcher& fetcher,
+                 std::chrono::milliseconds callTimeout);
+    SourceRunner(const SourceRunner&) = delete;
+    SourceRunner& operator=(const SourceRunner&) = delete;
 
     // Every hit of the search's first page; book and cover links made absolute.
     RunResult<std::vector<SearchHit>> Search(std::string_view word, StopToken stop = {});
@@ -79,7 +86,8 @@ class SourceRunner {
     std::vector<HttpHeader> headers_;
     std::string baseUrl_;
     std::chrono::milliseconds callTimeout_;
-    PageFetcher fetcher_;
+    std::optional<PageFetcher> ownFetcher_;  // when no fetcher was lent
+    PageFetcher* fetcher_;
     std::function<void(const FetchNote&)> log_;
     // The book's variables (@put, @get), kept from call to call as a book is read.
     Variables variables_;

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"download", "biquge", "http://h/1/", "书"},
                  2,
                  "",
-                 "SOURCE is 笔趣阁 or 乐文, not biquge"},
+                 "SOURCE is 笔趣阁, 乐文 or a source's name, not biquge"},
         CallCase{"GetUnknownFormat", {"get", "书", "--format", "txt"}, 2, "", "unknown format"},
         CallCase{"GetWithoutTitle", {"get", "--jobs", "2"}, 2, "", "vazoz-cli get TITLE"},
         CallCase{"GetUnknownSource", {"get", "书", "--source", "起点"}, 2, "", "--source"},
