@@ -172,7 +172,8 @@ std::u32string DecodeUtf16Le(std::string_view bytes) {
 std::string GbkToUtf8Direct(iconv_t cd, std::string_view input) {
     std::string character;
     return Pump<char>(
-        cd, input, [&character](const char* at, std::size_t left, bool incomplete) -> BadInput<char> {
+        cd, input,
+        [&character](const char* at, std::size_t left, bool incomplete) -> BadInput<char> {
             character = FourByteCodeToUtf8(std::string_view(at, left));
             if (!character.empty()) {
                 return {character, 4};

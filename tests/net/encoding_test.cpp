@@ -141,9 +141,7 @@ TEST(WholeText, KeepsWhatGbkLacksAndTheGbkWriterMakesItAQuestionMark) {
         {"小说", kXiaoShuo},
         {"📚小说", "?" + kXiaoShuo},
         {"小\xF0\xA0\x80\x80说", "\xD0\xA1?\xCB\xB5"},  // U+20000
-        {"\xC4\x80"
-         "a",
-         "?a"},  // U+0100
+        {"\xC4\x80!", "?!"},                            // U+0100
         {"a😀😀b", "a??b"},
     };
     for (const Case& c : cases) {
