@@ -7,6 +7,7 @@
 #include "book/memory_chapter_spool.h"
 #include "tests/book/book_samples.h"
 #include "tests/support/child_process.h"
+#include "tests/support/epubcheck.h"
 #include "tests/support/scratch_folder.h"
 #include "testsites/covers.h"
 
@@ -71,20 +72,9 @@ TEST_P(EpubCheckTest, NoErrorAndNoWarning) {
     const std::filesystem::path book = folder / "book.epub";
     ASSERT_TRUE(GetParam().write(book));
 
-    // Debian installs epubcheck as an executable jar, which needs binfmt support to start
-    // by itself; through java it always starts.
-    std::string program = epubcheck;
-    std::vector<std::string> args = {book.string()};
-    if (ReadBytes(epubcheck).starts_with("PK")) {
-        program = VAZOZ_JAVA;
-        args.insert(args.begin(), {"-jar", epubcheck});
-    }
-    const std::optional<ChildExit> result =
-        RunChild(program, args, {"HOME=" + folder.path().string()}, std::chrono::seconds(100));
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->status, 0) << result->out << result->err;
-    EXPECT_NE(result->out.find("No errors or warnings detected"), std::string::npos)
-        << result->out << result->err;
+    const EpubcheckVerdict verdict = CheckEpub(book, folder.path(), epubcheck, VAZOZ_JAVA);
+    ASSERT_TRUE(verdict.ran);
+    EXPECT_TRUE(verdict.clean) << verdict.report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, EpubCheckTest, testing::ValuesIn(Cases()),

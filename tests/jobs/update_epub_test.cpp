@@ -13,6 +13,7 @@
 #include "tests/book/book_samples.h"
 #include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/epubcheck.h"
 
 namespace vazoz {
 namespace {
@@ -58,18 +59,9 @@ void ExpectEpubcheckClean(const std::filesystem::path& book, const std::filesyst
     if (epubcheck.empty()) {
         return;
     }
-    std::string program = epubcheck;
-    std::vector<std::string> args = {book.string()};
-    // Debian installs epubcheck as an executable jar; through java it always starts.
-    if (test::ReadBytes(epubcheck).starts_with("PK")) {
-        program = VAZOZ_JAVA;
-        args.insert(args.begin(), {"-jar", epubcheck});
-    }
-    const std::optional<test::ChildExit> result =
-        test::RunChild(program, args, {"HOME=" + home.string()}, std::chrono::seconds(100));
-    ASSERT_TRUE(result.has_value());
-    EXPECT_NE(result->out.find("No errors or warnings detected"), std::string::npos)
-        << result->out << result->err;
+    const test::EpubcheckVerdict verdict = test::CheckEpub(book, home, epubcheck, VAZOZ_JAVA);
+    ASSERT_TRUE(verdict.ran);
+    EXPECT_TRUE(verdict.clean) << verdict.report;
 }
 
 const NovelInfo& OrdinaryWithPngCover(testsites::StandIn& sites) {

@@ -1,0 +1,227 @@
+// Novels of the stand-in's rule-only sites, got, updated and stopped through vazoz-cli as the
+// built-in sites' novels are: every page of every chapter list and chapter joined, texts that
+// GBK lacks kept whole in UTF-8 and EPUB books, a failing source beside working ones, and a stop
+// in the middle of a chapter of several pages that the next update finishes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/encoding.h"
+#include "settings/ini_file.h"
+#include "settings/paths.h"
+#include "sites/rules/source_store.h"
+#include "tests/book/book_samples.h"
+#include "tests/support/child_process.h"
+#include "tests/support/epubcheck.h"
+#include "tests/support/stand_in_home.h"
+
+namespace vazoz {
+namespace {
+
+using namespace std::chrono_literals;
+using testsites::RuleNovelInfo;
+using testsites::RuleSite;
+
+constexpr std::string_view kIndent = "\u3000\u3000";
+
+class RuleSourceHome {
+  public:
+    RuleSourceHome() {
+        EXPECT_TRUE(home_.standIn().WriteRuleSources(rules::SourceFolder()));
+        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "1");
+    }
+
+    testsites::StandIn& Sites() { return home_.standIn(); }
+    std::filesystem::path Books() const { return home_.path() / "books"; }
+    std::vector<std::string> Environment() const {
+        return {"HOME=" + home_.path().string(),
+                "XDG_CONFIG_HOME=" + (home_.path() / ".config").string()};
+    }
+    // `get` with the books' folder.
+    test::ChildExit Get(std::vector<std::string> args) const {
+        args.insert(args.begin(), "get");
+        args.insert(args.end(), {"--folder", Books().string()});
+        return Run(args);
+    }
+    test::ChildExit Run(const std::vector<std::string>& args) const {
+        const std::optional<test::ChildExit> exit =
+            test::RunChild(VAZOZ_CLI_PROGRAM, args, Environment());
+        EXPECT_TRUE(exit.has_value()) << "vazoz-cli did not end in time";
+        return exit.value_or(test::ChildExit{});
+    }
+    const std::string& Name(RuleSite site) { return Sites().RuleSource(site).name; }
+    // A novel the rule sites alone have, its texts full of what GBK lacks.
+    const RuleNovelInfo& Novel(std::string_view title) {
+        for (const RuleNovelInfo& novel : Sites().RuleNovels()) {
+            if (novel.title == title) {
+                return novel;
+            }
+        }
+        ADD_FAILURE() << "the stand-in has no " << title;
+        return Sites().RuleNovels().front();
+    }
+    // Its title too: a site whose search key is GBK cannot be asked it.
+    const RuleNovelInfo& StarNovel() { return Novel("星河🌙旅人"); }
+    // The UTF-8 text file of the novel as the site shows it: each chapter's title, a blank line
+    // and its paragraphs, every page of it joined.
+    std::string ExpectedUtf8(RuleSite site, const RuleNovelInfo& novel, int chapters = -1) {
+        std::string file;
+        int n = 0;
+        for (const testsites::RuleChapterInfo& chapter : Sites().RuleChapters(site, novel)) {
+            if (n++ == chapters) {
+                break;
+            }
+            file += chapter.title + "\r\n\r\n";
+            for (const std::string& line : chapter.lines) {
+                file.append(kIndent).append(line).append("\r\n");
+            }
+        }
+        return file;
+    }
+
+  private:
+    test::StandInHome home_;
+};
+
+struct SiteCase {
+    const char* name;
+    RuleSite site;
+    const char* title;
+};
+
+class RuleSourceGet : public testing::TestWithParam<SiteCase> {};
+
+// Each syntax's site: the chapter list over its pages and each chapter over its pages, in UTF-8.
+TEST_P(RuleSourceGet, WritesEveryPageOfEveryChapterAndPutsTheNovelOnTheShelf) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.Novel(GetParam().title);
+    const std::string& source = home.Name(GetParam().site);
+    const test::ChildExit exit = home.Get({novel.title, "--source", source, "--format", "utf8"});
+    ASSERT_EQ(exit.status, 0) << exit.out << exit.err;
+    const std::filesystem::path book = home.Books() / (novel.title + ".txt");
+    EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(GetParam().site, novel));
+
+    const test::ChildExit shelf = home.Run({"shelf"});
+    const std::string count = std::to_string(novel.chapterCount);
+    EXPECT_EQ(shelf.out, novel.title + "\t" + source + "\t" + count + "\t" + count + "\t完成\t" +
+                             book.string() + "\t" +
+                             home.Sites().RuleBookUrl(GetParam().site, novel) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, RuleSourceGet,
+                         testing::Values(SiteCase{"DefaultSyntax", RuleSite::Shuhai, "听风小记"},
+                                         SiteCase{"Css", RuleSite::Yunqi, "星河🌙旅人"},
+                                         SiteCase{"XPath", RuleSite::Songfeng, "听风小记"},
+                                         SiteCase{"JsonApi", RuleSite::Shiguang, "星河🌙旅人"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only a GBK text file loses what GBK lacks, each character a "?"; the EPUB keeps it whole.
+TEST(RuleSourceBooks, GbkFileHasQuestionMarksAndTheEpubKeepsEveryCharacter) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.StarNovel();
+    const std::string& source = home.Name(RuleSite::Yunqi);
+    ASSERT_EQ(home.Get({novel.title, "--source", source}).status, 0);
+    EXPECT_EQ(test::ReadBytes(home.Books() / (novel.title + ".txt")),
+              Utf8ToGbk(home.ExpectedUtf8(RuleSite::Yunqi, novel)));
+
+    const test::ChildExit exit = home.Get({novel.title, "--source", source, "--format", "epub"});
+    ASSERT_EQ(exit.status, 0) << exit.out << exit.err;
+    const std::filesystem::path book = home.Books() / (novel.title + ".epub");
+    const test::EpubReader epub(book);
+    ASSERT_TRUE(epub.IsOpen());
+    const std::string opf = epub.Entry("OEBPS/content.opf").value_or("");
+    EXPECT_NE(opf.find("<dc:title>" + novel.title + "</dc:title>"), std::string::npos) << opf;
+    const std::vector<testsites::RuleChapterInfo> chapters =
+        home.Sites().RuleChapters(RuleSite::Yunqi, novel);
+    const std::string first = epub.Entry("OEBPS/chapter-00001.xhtml").value_or("");
+    EXPECT_EQ(test::ElementTexts(first, "<h1>", "</h1>"),
+              std::vector<std::string>{chapters.front().title});
+    EXPECT_EQ(test::ElementTexts(first, "<p>", "</p>"), chapters.front().lines);
+    if (std::string(VAZOZ_EPUBCHECK).empty()) {
+        GTEST_SKIP() << "epubcheck is not installed";
+    }
+    const test::EpubcheckVerdict verdict =
+        test::CheckEpub(book, home.Books(), VAZOZ_EPUBCHECK, VAZOZ_JAVA);
+    ASSERT_TRUE(verdict.ran);
+    EXPECT_TRUE(verdict.clean) << verdict.report;
+}
+
+TEST(RuleSourceBooks, AnUpdateAppendsTheChaptersTheNovelGrew) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.Novel("听风小记");
+    ASSERT_EQ(
+        home.Get({novel.title, "--source", home.Name(RuleSite::Shuhai), "--format", "utf8"}).status,
+        0);
+    home.Sites().AddChapters(novel, 3);
+    const test::ChildExit exit = home.Run({"update", novel.title});
+    EXPECT_EQ(exit.status, 0) << exit.out << exit.err;
+    EXPECT_NE(exit.out.find("更新完成：新增 3 章"), std::string::npos) << exit.out;
+    EXPECT_EQ(test::ReadBytes(home.Books() / (novel.title + ".txt")),
+              home.ExpectedUtf8(RuleSite::Shuhai, novel));
+}
+
+// Without --source: the built-in sites have no such novel, the 500 and the stalling source fail
+// and are said, and the first working source in the store's order gives the novel.
+TEST(RuleSourceBooks, GetTakesTheFirstSourceInOrderWhileFailingOnesAreReported) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.StarNovel();
+    const test::ChildExit exit = home.Get({novel.title, "--format", "utf8"});
+    ASSERT_EQ(exit.status, 0) << exit.out << exit.err;
+    EXPECT_NE(exit.err.find("书源失败：" + home.Name(RuleSite::SearchFails)), std::string::npos)
+        << exit.err;
+    EXPECT_NE(exit.err.find("书源失败：" + home.Name(RuleSite::PagesStall)), std::string::npos)
+        << exit.err;
+    EXPECT_EQ(test::ReadBytes(home.Books() / (novel.title + ".txt")),
+              home.ExpectedUtf8(RuleSite::Shiguang, novel));
+    const std::string shelf = home.Run({"shelf"}).out;
+    EXPECT_NE(shelf.find("\t" + home.Name(RuleSite::Shiguang) + "\t"), std::string::npos) << shelf;
+}
+
+// Ctrl-C while the second page of chapter 3 hangs: chapters 1 and 2 stay, whole; the update
+// then writes the rest, and the file is the one a clean run writes.
+TEST(RuleSourceBooks, AStopInAChapterOfSeveralPagesKeepsTheWholeChaptersAndUpdateFinishes) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.StarNovel();
+    const RuleSite site = RuleSite::Yunqi;
+    const testsites::RuleChapterInfo third = home.Sites().RuleChapter(site, novel, 3);
+    ASSERT_GE(third.pageUrls.size(), 2u);
+    home.Sites().SetFault(third.pageUrls[1], testsites::Fault::Stall(30s));
+    const std::string stalledPath =
+        third.pageUrls[1].substr(third.pageUrls[1].find('/', std::string("http://").size()));
+
+    test::ChildProcess child(VAZOZ_CLI_PROGRAM,
+                             {"get", novel.title, "--source", home.Name(site), "--format", "utf8",
+                              "--jobs", "1", "--folder", home.Books().string()},
+                             home.Environment());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto stalledAsked = [&] {
+        for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
+            if (GbkToUtf8(request.target) == stalledPath) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!stalledAsked() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(stalledAsked());
+    std::this_thread::sleep_for(200ms);
+    child.Signal(SIGINT);
+    const std::optional<test::ChildExit> stopped = child.Finish(20s);
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_EQ(stopped->status, 130) << stopped->out << stopped->err;
+    const std::filesystem::path book = home.Books() / (novel.title + ".txt");
+    EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(site, novel, 2));
+
+    home.Sites().ClearFaults();
+    const test::ChildExit exit = home.Run({"update", novel.title});
+    EXPECT_EQ(exit.status, 0) << exit.out << exit.err;
+    EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(site, novel));
+}
+
+}  // namespace
+}  // namespace vazoz
