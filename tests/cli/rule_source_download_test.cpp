@@ -223,5 +223,33 @@ TEST(RuleSourceBooks, AStopInAChapterOfSeveralPagesKeepsTheWholeChaptersAndUpdat
     EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(site, novel));
 }
 
+// The shelf knows the novel's source by its bookSourceUrl: renamed, it still updates the novel.
+TEST(RuleSourceBooks, ARenamedSourceStillUpdatesItsNovels) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.Novel("听风小记");
+    const testsites::RuleSourceInfo& source = home.Sites().RuleSource(RuleSite::Songfeng);
+    ASSERT_EQ(home.Get({novel.title, "--source", source.name, "--format", "utf8"}).status, 0);
+    std::string json = source.json;
+    const std::size_t name = json.find("\"" + source.name + "\"");
+    ASSERT_NE(name, std::string::npos);
+    json.replace(name, source.name.size() + 2, "\"松风新址\"");
+    test::WriteBytes(rules::SourceFolder() / source.fileName, json);
+    home.Sites().AddChapters(novel, 2);
+    const test::ChildExit exit = home.Run({"update", novel.title});
+    EXPECT_EQ(exit.status, 0) << exit.out << exit.err;
+    EXPECT_EQ(test::ReadBytes(home.Books() / (novel.title + ".txt")),
+              home.ExpectedUtf8(RuleSite::Songfeng, novel));
+}
+
+// The details of a rule source's row: its host, then the book page's intro, a line a sentence.
+TEST(RuleSourceBooks, DetailsShowTheIntroOfTheBookPage) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.StarNovel();
+    const std::string url = home.Sites().RuleBookUrl(RuleSite::Yunqi, novel);
+    const test::ChildExit exit = home.Run({"details", home.Name(RuleSite::Yunqi), url});
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_NE(exit.out.find(novel.intro), std::string::npos) << exit.out;
+}
+
 }  // namespace
 }  // namespace vazoz
