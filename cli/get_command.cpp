@@ -169,7 +169,7 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
 
 const CliCommand kGetCommand{
     "get",
-    "get TITLE [--source 笔趣阁|乐文] [--folder DIR] [--format F] [--jobs N] [--retries N] "
+    "get TITLE [--source S] [--folder DIR] [--format F] [--jobs N] [--retries N] "
     "[--retry-wait MS]",
     "搜索书名并下载第一个结果，放上书架 / search for a title, download the first result and "
     "put it on the shelf",
@@ -178,8 +178,11 @@ const CliCommand kGetCommand{
     "  Searches both sites as search does, takes the first row (with --source, the first\n"
     "  row of that source) and downloads it as download does; the novel goes on the shelf,\n"
     "  and update appends its new chapters later.\n"
-    "  --source S    只取来源 S（笔趣阁 或 乐文）的结果 / takes only a row of source S\n"
-    "                (笔趣阁 or 乐文)\n"
+    "  两个站点没有此书时，按书源的顺序取第一个书名相同的结果。\n"
+    "  When the two sites have no such novel, takes the first hit titled TITLE of the rule\n"
+    "  sources, in their order (source list).\n"
+    "  --source S    只取来源 S（笔趣阁、乐文 或书源名）的结果 / takes only a row of source S\n"
+    "                (笔趣阁, 乐文 or a rule source's name)\n"
     "\n"
     "  搜索时有页面无法获取则不下载，标准错误为 \"网络错误：<网站>（<原因>）\"。\n"
     "  When a page of the search cannot be fetched nothing is downloaded, and standard error\n"

@@ -123,11 +123,13 @@ int RunSearchCommand(const CliCommand& self, std::span<const std::string> args) 
             asked.rules.push_back(rules::RunnableSource(*source, usability));
         }
     }
-    // The built-in sites search in GBK; a rule source takes any UTF-8 word.
+    // The built-in sites search in GBK, and are left out for a word GBK cannot write unless
+    // one of them is the source asked; a rule source takes any UTF-8 word.
     std::optional<Text> gbkWord;
     if (asked.builtIns) {
         SearchTitle title = ReadSearchTitle(utf8Word);
-        if (!title.word) {
+        const bool anyRuleSource = asked.builtIn == nullptr && !asked.rules.empty();
+        if (!title.word && (!anyRuleSource || utf8Word.empty() || !rules::IsUtf8(utf8Word))) {
             return WrongCall(self, title.problem);
         }
         gbkWord = std::move(title.word);

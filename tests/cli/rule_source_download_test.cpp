@@ -223,6 +223,17 @@ TEST(RuleSourceBooks, AStopInAChapterOfSeveralPagesKeepsTheWholeChaptersAndUpdat
     EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(site, novel));
 }
 
+// A word GBK cannot write leaves the built-in sites out; the rule sources whose key is UTF-8
+// find it.
+TEST(RuleSourceBooks, ASearchForAWordGbkCannotWriteAsksTheRuleSources) {
+    RuleSourceHome home;
+    const test::ChildExit exit = home.Run({"search", "星河🌙旅人"});
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    for (RuleSite site : {RuleSite::Yunqi, RuleSite::Shiguang}) {
+        EXPECT_NE(exit.out.find("\t" + home.Name(site) + "\n"), std::string::npos) << exit.out;
+    }
+}
+
 // The shelf knows the novel's source by its bookSourceUrl: renamed, it still updates the novel.
 TEST(RuleSourceBooks, ARenamedSourceStillUpdatesItsNovels) {
     RuleSourceHome home;
