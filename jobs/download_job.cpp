@@ -56,7 +56,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     }
     const BookFormat format = job.settings.format.format;
     const BookSource* source = SourceFor(novel.source);
-    const Expected<ChapterList, NovelEnd> list = FetchNovelList(source, novel.url, {}, job);
+    const Expected<ChapterList, NovelEnd> list =
+        FetchNovelList(source, novel.source, novel.url, {}, job);
     if (!list) {
         return list.error();
     }

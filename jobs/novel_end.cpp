@@ -42,6 +42,9 @@ struct FaultLine {
     Text operator()(HeldElsewhere) const {
         return NovelLine(env, title, Gbk("正在由另一个下载写入"));
     }
+    Text operator()(const UnknownSource& unknown) const {
+        return NovelLine(env, title, Gbk("下载失败：没有这个书源（") + unknown.source + Gbk("）"));
+    }
     Text operator()(ShelfLost) const { return {}; }
 };
 

@@ -49,12 +49,17 @@ struct Incomplete {
 };
 // Another job is writing the novel; nothing of it was touched.
 struct HeldElsewhere {};
+// The novel's source is none the program knows (a book source removed, or no longer usable):
+// there is no list to read, and nothing of the novel was touched.
+struct UnknownSource {
+    Text source;
+};
 // The shelf failed, and a novel cannot be continued without it; the shelf's own line is in
 // the log already, and the novel's closing line is empty.
 struct ShelfLost {};
 
 using NovelFault = std::variant<ListPageFault, BookFileFault, RemovedFromShelf, Incomplete,
-                                HeldElsewhere, ShelfLost>;
+                                HeldElsewhere, UnknownSource, ShelfLost>;
 using NovelEnd = RunOutcome<NovelDone, NovelFault, SavedChapters>;
 
 // A novel's end and the title its closing line names.
@@ -73,8 +78,8 @@ Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path
 
 // The novel's closing line: "《title》下载完成[，保存为：<path>]", "已是最新", "更新完成：新增 N
 // 章", "已停止：已保存 K/N 章", "下载失败：目录页（<reason>）", "下载未完成：已保存 K/N 章",
-// "已移出书架，书籍未写入", "正在由另一个下载写入", FileFailureLine's line, or nothing after a
-// lost shelf.
+// "已移出书架，书籍未写入", "正在由另一个下载写入", "下载失败：没有这个书源（<source>）",
+// FileFailureLine's line, or nothing after a lost shelf.
 Text ClosingLine(const DownloadEnvironment& env, const NovelRun& novel);
 
 }  // namespace vazoz

@@ -135,8 +135,12 @@ int RunNovels(int count, const JobContext& job,
     return whole;
 }
 
-Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& url,
-                                               SavedChapters before, const JobContext& job) {
+Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& sourceName,
+                                               const Text& url, SavedChapters before,
+                                               const JobContext& job) {
+    if (source == nullptr) {
+        return Unexpected(NovelEnd::Failed(UnknownSource{sourceName}));
+    }
     ListFetch list = FetchChapterList(source, url, job.network.fetchers.front(), job.env,
                                       job.settings.tuning, job.stop);
     switch (list.End()) {

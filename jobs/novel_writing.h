@@ -91,9 +91,11 @@ int RunNovels(int count, const JobContext& job,
               const std::function<std::optional<NovelRun>(int)>& novel);
 
 // The chapter list of the novel at `url`, fetched on the job's first connection, or how the
-// novel ends without it: stopped with `before` saved, or failed with the list page's fault.
-Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& url,
-                                               SavedChapters before, const JobContext& job);
+// novel ends without it: stopped with `before` saved, or failed with the list page's fault, or
+// with UnknownSource when `source` (named `sourceName`) is null.
+Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& sourceName,
+                                               const Text& url, SavedChapters before,
+                                               const JobContext& job);
 
 // What the book says of the novel. For an EPUB the novel's details are read first, as the
 // details window reads them: the author, and the cover when it is a real picture (never the

@@ -142,8 +142,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     const DownloadEnvironment& env = job.env;
     const ShelfNovel& novel = entry.novel;
     const BookSource* source = SourceFor(novel.source, novel.sourceUrl);
-    const Expected<ChapterList, NovelEnd> list =
-        FetchNovelList(source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
+    const Expected<ChapterList, NovelEnd> list = FetchNovelList(
+        source, novel.source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
     if (!list) {
         return list.error();
     }

@@ -252,6 +252,21 @@ TEST(RuleSourceBooks, ARenamedSourceStillUpdatesItsNovels) {
               home.ExpectedUtf8(RuleSite::Songfeng, novel));
 }
 
+// A source removed leaves its novels on the shelf as they were: an update says so and fails.
+TEST(RuleSourceBooks, AnUpdateFromARemovedSourceFailsAndLeavesTheShelfAlone) {
+    RuleSourceHome home;
+    const RuleNovelInfo& novel = home.StarNovel();
+    const std::string& source = home.Name(RuleSite::Yunqi);
+    ASSERT_EQ(home.Get({novel.title, "--source", source}).status, 0);
+    const std::string shelf = home.Run({"shelf"}).out;
+    ASSERT_EQ(home.Run({"source", "remove", source}).status, 0);
+    const test::ChildExit exit = home.Run({"update", novel.title});
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_NE(exit.out.find("》下载失败：没有这个书源（" + source + "）"), std::string::npos)
+        << exit.out;
+    EXPECT_EQ(home.Run({"shelf"}).out, shelf);
+}
+
 // The details of a rule source's row: its host, then the book page's intro, a line a sentence.
 TEST(RuleSourceBooks, DetailsShowTheIntroOfTheBookPage) {
     RuleSourceHome home;

@@ -302,17 +302,20 @@ TEST(DownloadJob, AChapterThatAlwaysFailsEndsTheNovelAfterTheRecordsBeforeIt) {
     }
 }
 
-TEST(DownloadJob, ASourceOtherThanTheTwoSitesRequestsNothing) {
+// A row of a source the program does not know (or a book source since removed) has no list to
+// read: the novel fails, and no file is made for it.
+TEST(DownloadJob, ASourceTheProgramDoesNotKnowFailsAndRequestsNothing) {
     for (const char* source : {"笔趣阁 ", " 乐文", "其他", ""}) {
         DownloadFixture fixture;
         const NovelInfo& novel = FirstOrdinary(fixture.Sites(), Site::A);
         fixture.AddRow(novel.title, novel.url, Gbk(source));
         RecordingSink sink;
-        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 1);
+        EXPECT_EQ(DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment()), 0);
         EXPECT_TRUE(fixture.RequestPaths().empty()) << source;
-        EXPECT_TRUE(std::filesystem::exists(fixture.FileOf(novel.title))) << source;
-        EXPECT_EQ(fixture.FileBytes(novel.title), "") << source;
-        EXPECT_EQ(sink.Log(), StartLine(novel.title) + DoneLine(novel.title) + TotalLine());
+        EXPECT_FALSE(std::filesystem::exists(fixture.FileOf(novel.title))) << source;
+        EXPECT_EQ(sink.Log(), StartLine(novel.title) + FixedStamp() + Gbk("《") + novel.title +
+                                  Gbk("》下载失败：没有这个书源（") + Gbk(source) + Gbk("）\r\n") +
+                                  TotalLine());
     }
 }
 
