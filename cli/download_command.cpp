@@ -46,7 +46,7 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
         }
         novel[i] = std::move(*gbk);
     }
-    // A source the program has no chapter list for would leave an empty "whole" book.
+    // A source the program does not know has no chapter list to read.
     if (SourceFor(novel[0]) == nullptr) {
         return WrongCall(self,
                          "来源须为 笔趣阁、乐文 或书源名 / SOURCE is 笔趣阁, 乐文 or a source's "

@@ -252,9 +252,13 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         if (!entry) {
             continue;
         }
+        const BookSource* source = SourceFor(entry->novel.source, entry->novel.sourceUrl);
+        if (source == nullptr) {  // a book source since removed: no list, and nothing changes
+            checks.push_back({id, false, Gbk("没有这个书源"), entry->chaptersWritten, 0, 0});
+            continue;
+        }
         const ListFetch list =
-            FetchChapterList(SourceFor(entry->novel.source, entry->novel.sourceUrl),
-                             entry->novel.url, network.fetchers.front(), env, tuning, stop);
+            FetchChapterList(source, entry->novel.url, network.fetchers.front(), env, tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;
         }

@@ -264,6 +264,9 @@ TEST(RuleSourceBooks, AnUpdateFromARemovedSourceFailsAndLeavesTheShelfAlone) {
     EXPECT_EQ(exit.status, 1);
     EXPECT_NE(exit.out.find("》下载失败：没有这个书源（" + source + "）"), std::string::npos)
         << exit.out;
+    const test::ChildExit check = home.Run({"update", novel.title, "--check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("没有这个书源"), std::string::npos) << check.out;
     EXPECT_EQ(home.Run({"shelf"}).out, shelf);
 }
 
