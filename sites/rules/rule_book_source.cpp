@@ -147,11 +147,7 @@ Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& ur
 PageResult RuleBookSource::FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
                                                 StopToken stop) const {
     SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
-    RunResult<rules::BookDetails> book = runner.Details(GbkToUtf8(novelUrl), stop);
-    if (!book) {
-        return PageOfFailure(book.error());
-    }
-    RunResult<std::vector<ChapterLink>> chapters = runner.Chapters(book->tocUrl, stop);
+    RunResult<std::vector<ChapterLink>> chapters = runner.BookChapters(GbkToUtf8(novelUrl), stop);
     if (!chapters) {
         return PageOfFailure(chapters.error());
     }

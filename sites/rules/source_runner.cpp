@@ -20,11 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct FetchedPage {
-    std::string url;  // as fetched: what its links are resolved against
-    Page page;
-};
-
 RunFailure RuleFailed(std::string field, RuleError error, std::string url) {
     RunFailure failure;
     failure.kind = RunFailure::kRule;
@@ -76,6 +71,11 @@ struct TextSlot {
 };
 
 }  // namespace
+
+struct SourceRunner::FetchedPage {
+    std::string url;  // as fetched: what its links are resolved against
+    Page page;
+};
 
 // One call's state: its deadline, its stop token, and the way it fetches, parses and evaluates.
 struct SourceRunner::Call {
@@ -274,6 +274,22 @@ RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, St
 
 RunResult<BookDetails> SourceRunner::Details(std::string_view bookUrl, StopToken stop) {
     Call call(*this, std::move(stop), {});
+    RunResult<FetchedPage> page = FetchBook(call, bookUrl);
+    if (!page) {
+        return Unexpected(std::move(page).error());
+    }
+    return ReadDetails(call, *page);
+}
+
+RunResult<SourceRunner::FetchedPage> SourceRunner::FetchBook(Call& call, std::string_view bookUrl) {
+    RunResult<RequestDescription> request = call.Describe(bookUrl, baseUrl_);
+    if (!request) {
+        return Unexpected(std::move(request).error());
+    }
+    return call.Fetch(*request);
+}
+
+RunResult<BookDetails> SourceRunner::ReadDetails(Call& call, const FetchedPage& fetched) {
     const BookInfoRules& rules = source_.bookInfo;
     Rule init, name, author, kind, lastChapter, intro, coverUrl, tocUrl;
     if (std::optional<RunFailure> failed = call.Parse({
@@ -288,17 +304,9 @@ RunResult<BookDetails> SourceRunner::Details(std::string_view bookUrl, StopToken
         })) {
         return Unexpected(std::move(*failed));
     }
-    RunResult<RequestDescription> request = call.Describe(bookUrl, baseUrl_);
-    if (!request) {
-        return Unexpected(std::move(request).error());
-    }
-    RunResult<FetchedPage> fetched = call.Fetch(*request);
-    if (!fetched) {
-        return Unexpected(std::move(fetched).error());
-    }
-    const std::string& url = fetched->url;
+    const std::string& url = fetched.url;
     // `init` moves the book-info rules (and only them) onto the part of the page it selects.
-    Item item = fetched->page.Root();
+    Item item = fetched.page.Root();
     if (!init.empty()) {
         RunResult<std::vector<Item>> start = call.Elements("ruleBookInfo.init", init, item, url);
         if (!start) {
@@ -330,6 +338,30 @@ RunResult<BookDetails> SourceRunner::Details(std::string_view bookUrl, StopToken
 RunResult<std::vector<ChapterLink>> SourceRunner::Chapters(std::string_view tocUrl,
                                                            StopToken stop) {
     Call call(*this, std::move(stop), {});
+    return ReadChapters(call, tocUrl, std::nullopt);
+}
+
+RunResult<std::vector<ChapterLink>> SourceRunner::BookChapters(std::string_view bookUrl,
+                                                               StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    RunResult<FetchedPage> page = FetchBook(call, bookUrl);
+    if (!page) {
+        return Unexpected(std::move(page).error());
+    }
+    RunResult<BookDetails> book = ReadDetails(call, *page);
+    if (!book) {
+        return Unexpected(std::move(book).error());
+    }
+    // A list on the book page itself is read from the page already in hand.
+    std::optional<FetchedPage> first;
+    if (book->tocUrl == page->url) {
+        first = std::move(*page);
+    }
+    return ReadChapters(call, book->tocUrl, std::move(first));
+}
+
+RunResult<std::vector<ChapterLink>> SourceRunner::ReadChapters(
+    Call& call, std::string_view tocUrl, std::optional<FetchedPage> bookPage) {
     const TocRules& rules = source_.toc;
     Rule list, name, url, next;
     if (std::optional<RunFailure> failed = call.Parse({
@@ -352,7 +384,9 @@ RunResult<std::vector<ChapterLink>> SourceRunner::Chapters(std::string_view tocU
         if (at == static_cast<size_t>(kMaxTocPages)) {
             return Unexpected(Simple(RunFailure::kPageLimit, pages[at].url));
         }
-        RunResult<FetchedPage> fetched = call.Fetch(pages[at]);
+        RunResult<FetchedPage> fetched = at == 0 && bookPage
+                                             ? RunResult<FetchedPage>(std::move(*bookPage))
+                                             : call.Fetch(pages[at]);
         if (!fetched) {
             return Unexpected(std::move(fetched).error());
         }

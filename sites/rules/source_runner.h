@@ -69,6 +69,9 @@ class SourceRunner {
     RunResult<BookDetails> Details(std::string_view bookUrl, StopToken stop = {});
     // The chapters of every page of the list, following nextTocUrl until it gives nothing new.
     RunResult<std::vector<ChapterLink>> Chapters(std::string_view tocUrl, StopToken stop = {});
+    // Details, then Chapters of its tocUrl, in one call; a list that begins on the book page is
+    // read from that page without fetching it again.
+    RunResult<std::vector<ChapterLink>> BookChapters(std::string_view bookUrl, StopToken stop = {});
     // The chapter's paragraphs (two U+3000 before each, CRLF after), its pages joined until
     // nextContentUrl gives nothing new or `nextChapterUrl` (empty: none).
     RunResult<std::string> ChapterText(std::string_view url, std::string_view nextChapterUrl = {},
@@ -81,6 +84,12 @@ class SourceRunner {
 
   private:
     struct Call;
+    struct FetchedPage;
+
+    RunResult<FetchedPage> FetchBook(Call& call, std::string_view bookUrl);
+    RunResult<BookDetails> ReadDetails(Call& call, const FetchedPage& page);
+    RunResult<std::vector<ChapterLink>> ReadChapters(Call& call, std::string_view tocUrl,
+                                                     std::optional<FetchedPage> bookPage);
 
     RuleSource source_;
     std::vector<HttpHeader> headers_;

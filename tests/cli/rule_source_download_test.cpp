@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,11 @@ TEST_P(RuleSourceGet, WritesEveryPageOfEveryChapterAndPutsTheNovelOnTheShelf) {
     ASSERT_EQ(exit.status, 0) << exit.out << exit.err;
     const std::filesystem::path book = home.Books() / (novel.title + ".txt");
     EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(GetParam().site, novel));
+    // No page is asked twice: a list that begins on the book page is read from it.
+    std::set<std::string> asked;
+    for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
+        EXPECT_TRUE(asked.insert(request.method + " " + request.target).second) << request.target;
+    }
 
     const test::ChildExit shelf = home.Run({"shelf"});
     const std::string count = std::to_string(novel.chapterCount);
