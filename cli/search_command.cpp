@@ -7,6 +7,7 @@
 #include "base/memory_result_table.h"
 #include "catalogue/built_in_sources.h"
 #include "catalogue/search.h"
+#include "catalogue/source_hit_rows.h"
 #include "catalogue/source_search.h"
 #include "cli/call_arguments.h"
 #include "cli/command.h"
@@ -35,7 +36,7 @@ struct AskedSources {
 };
 
 void PrintSourceFailure(std::string_view name, std::string_view reason) {
-    std::cerr << "书源失败：" << OneLineField(name) << "（" << OneLineField(reason) << "）\n";
+    std::cerr << SourceFailureMessage(OneLineField(name), OneLineField(reason)) << '\n';
 }
 
 // The built-in sites' rows as today's search gives them (of the named site alone, when one is);
