@@ -761,6 +761,16 @@ class MainWindowTest : public QObject {
         const Text emojiName = Utf8ToWholeText("📚拾光书库");
         QVERIFY(bySource.contains(emojiName));
         QCOMPARE(ToQString(emojiName), QStringLiteral("📚拾光书库"));
+        // The grid names each row's source when the pointer rests on it.
+        const QAbstractItemModel* grid = shown.Grid()->model();
+        QCOMPARE(grid->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("来源：笔趣阁"));
+        const auto emojiRow = std::find_if(
+            rows.begin(), rows.end(), [&](const ResultRow& r) { return r.source == emojiName; });
+        QCOMPARE(grid->index(static_cast<int>(emojiRow - rows.begin()), 3)
+                     .data(Qt::ToolTipRole)
+                     .toString(),
+                 QStringLiteral("来源：📚拾光书库"));
 
         QVERIFY(shown.Grid()->isVisible());
         QVERIFY(shown.NotFound()->isVisible());
