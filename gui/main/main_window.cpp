@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <utility>
@@ -91,11 +92,13 @@ QString ShownLines(const QStringList& lines, const QLabel& label) {
     return texts.join(u'\n');
 }
 
-// The enabled, usable rule sources of the cache folder, as they are now.
-std::vector<rules::RuleSource> SourcesToAsk() {
-    rules::SourceStore store(rules::SourceFolder());
-    store.Load();
-    return SearchableSources(store);
+// Whether the folder holds anything a source could be read from. Reading the sources, a
+// thousand files maybe, is left to the search's worker; a folder that holds nothing lets the
+// search end on the UI thread at once, as a search of the two sites alone always has.
+bool MayHoldSources(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::directory_iterator entries(folder, error);
+    return !error && entries != std::filesystem::directory_iterator();
 }
 
 // Lets window events run for `ms` milliseconds.
@@ -213,17 +216,15 @@ void MainWindow::StartSearch() {
     searchFailures_ = NetworkErrorLines(result.failures);
     foundAny_ = result.outcome == SearchOutcome::kFound;
     // A refused word asks no source at all.
-    std::vector<rules::RuleSource> sources;
-    if (result.outcome != SearchOutcome::kWordTooLong && !closing_.stop_requested()) {
-        sources = SourcesToAsk();
-    }
-    if (!sources.empty()) {
+    const std::filesystem::path folder = rules::SourceFolder();
+    if (result.outcome != SearchOutcome::kWordTooLong && !closing_.stop_requested() &&
+        MayHoldSources(folder)) {
         // A page that did not arrive is named at once; whether anything was found is known
         // when the sources have answered.
         if (!searchFailures_.empty()) {
             ShowFailures();
         }
-        StartSourceSearch(std::move(sources), typed.toStdString());
+        StartSourceSearch(folder, typed.toStdString());
         return;
     }
     // A refused word leaves the table as the search left it: cleared and hidden. A page that
@@ -239,16 +240,20 @@ void MainWindow::StartSearch() {
     searching_ = false;
 }
 
-void MainWindow::StartSourceSearch(std::vector<rules::RuleSource> sources, std::string word) {
+void MainWindow::StartSourceSearch(std::filesystem::path folder, std::string word) {
     askingSources_ = true;
     searchButton_->setText(QStringLiteral("停止"));
     const SourceSearchSettings settings = LoadSourceSearchSettings();
     const SourceSearchLimits limits{settings.inFlight, settings.timeout};
     sourceMailbox_.emplace(this);
-    sourceSearch_.Start([this, mailbox = *sourceMailbox_, sources = std::move(sources),
+    sourceSearch_.Start([this, mailbox = *sourceMailbox_, folder = std::move(folder),
                          word = std::move(word), limits](RunControl& control) {
+        // A store of the worker's own: one store belongs to one thread. Files it cannot read
+        // are the sources' window's to show.
+        rules::SourceStore store(folder);
+        store.Load();
         SearchRuleSources(
-            sources, word, limits,
+            SearchableSources(store), word, limits,
             [this, &mailbox](const SourceSearchReport& report) {
                 if (report.hits) {
                     mailbox.Post([this, rows = RuleHitRows(report.source, *report.hits)] {

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 #include "base/result_table.h"
 #include "gui/widgets/ui_mailbox.h"
 #include "net/stop.h"
-#include "sites/rules/source_model.h"
 #include "sites/site_failure.h"
 
 class QAction;
@@ -74,7 +74,7 @@ class MainWindow : public QWidget {
     // searchFailures_ on 标签1, as many as it has room for, and every one in its tooltip.
     void ShowFailures();
     // The rule sources' part of a search, after the built-in sites' rows.
-    void StartSourceSearch(std::vector<rules::RuleSource> sources, std::string word);
+    void StartSourceSearch(std::filesystem::path folder, std::string word);
     void AddSourceRows(const std::vector<ResultRow>& rows);
     void StopSourceSearch();
     // Ends the worker's search and drops what it still posts, and nothing else.

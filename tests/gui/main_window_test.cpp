@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -783,6 +784,26 @@ class MainWindowTest : public QObject {
         QVERIFY2(whole.contains(QStringLiteral("服务器错误 500）")), qPrintable(whole));
         QVERIFY2(whole.contains(QStringLiteral("书源失败：迟来书阁（超时：")), qPrintable(whole));
         test::Screenshot(shown.window, QStringLiteral("search-rule-sources"));
+    }
+
+    // A folder with nothing to ask (a file that cannot be read, a source switched off): the
+    // search ends as one of the two sites alone does, once the folder has been read.
+    void aFolderWithNoSourceToAskEndsAsTheSitesAlone() {
+        test::StandInHome home;
+        const std::filesystem::path folder = rules::SourceFolder();
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "broken.json") << "{ not json";
+        std::ofstream(folder / "off.json")
+            << R"({"bookSourceName":"关","bookSourceUrl":"http://off.example","enabled":false,)"
+               R"("searchUrl":"/s?q={{key}}","ruleSearch":{"bookList":"class.b","name":"text",)"
+               R"("bookUrl":"href"}})";
+        ShownWindow shown;
+        shown.Search(home.standIn().SearchWord(HardCase::OnlyInsideLongerTitles));
+        QTRY_COMPARE(shown.SearchButton()->text(), QStringLiteral("搜索"));
+        QVERIFY(shown.SearchBox()->isEnabled());
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), QStringLiteral("未找到此小说"));
+        QVERIFY(!shown.Grid()->isVisible());
     }
 
     // The person stops a search while a source stalls: the rows that arrived stay, nothing
