@@ -211,7 +211,7 @@ void SourcesWindow::TestSelected() {
         return;
     }
     testWord_ = dialog.textValue();
-    // The window tests a copy: the store may change once it is closed.
+    // The test window keeps a copy of the source for its worker thread.
     SourceTestWindow window(*source, testWord_.toStdString(), this);
     window.exec();
 }
