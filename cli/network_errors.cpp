@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "catalogue/source_hit_rows.h"
 #include "cli/terminal_text.h"
 
 namespace vazoz::cli {
@@ -13,7 +14,7 @@ void PrintNetworkErrors(std::span<const SiteFailure> failures) {
 }
 
 void PrintSourceFailure(std::string_view name, std::string_view reason) {
-    std::cerr << "书源失败：" << OneLineField(name) << "（" << OneLineField(reason) << "）\n";
+    std::cerr << SourceFailureMessage(OneLineField(name), OneLineField(reason)) << '\n';
 }
 
 }  // namespace vazoz::cli

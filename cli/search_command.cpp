@@ -7,6 +7,7 @@
 #include "base/memory_result_table.h"
 #include "catalogue/built_in_sources.h"
 #include "catalogue/search.h"
+#include "catalogue/source_hit_rows.h"
 #include "catalogue/source_search.h"
 #include "cli/call_arguments.h"
 #include "cli/command.h"

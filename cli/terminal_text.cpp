@@ -24,18 +24,6 @@ std::string TerminalField(std::string_view gbk) {
     return OneLineField(GbkToUtf8(gbk));
 }
 
-std::string OneLineField(std::string_view utf8) {
-    std::string field;
-    // Cut texts may end in the carriage return of a line break; it is dropped, and other
-    // line breaks and tabs become spaces.
-    for (char c : utf8) {
-        if (c != '\r') {
-            field += c == '\t' || c == '\n' ? ' ' : c;
-        }
-    }
-    return field;
-}
-
 void PrintFields(std::ostream& out, std::span<const std::string> fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {

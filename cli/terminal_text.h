@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result_table.h"
+#include "text/one_line_field.h"
 
 namespace vazoz::cli {
 
@@ -19,10 +20,8 @@ std::optional<Text> ArgumentText(std::string_view utf8);
 std::string ToTerminal(std::string_view gbk);
 
 // The GBK text as one field of a tab-separated line, in UTF-8: a carriage return is dropped,
-// a tab or a line feed becomes a space.
+// a tab or a line feed becomes a space. OneLineField does the same for a UTF-8 text.
 std::string TerminalField(std::string_view gbk);
-// The same for a UTF-8 text (a file's path).
-std::string OneLineField(std::string_view utf8);
 
 // The fields (UTF-8, already made fields) on one line, separated by tabs.
 void PrintFields(std::ostream& out, std::span<const std::string> fields);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "catalogue/ranking_list.h"
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
+#include "catalogue/source_hit_rows.h"
+#include "catalogue/source_search.h"
 #include "gui/catalogue/details_window.h"
 #include "gui/jobs/progress_window.h"
 #include "gui/main/about_window.h"
@@ -36,6 +39,7 @@
 #include "settings/create_directories.h"
 #include "settings/paths.h"
 #include "settings/site_settings.h"
+#include "settings/source_search_settings.h"
 #include "settings/version.h"
 #include "shelf/bookshelf.h"
 #include "sites/rules/rule_sources_in_use.h"
@@ -46,6 +50,8 @@ namespace {
 
 constexpr int kClockPeriodMs = 100;
 constexpr int kPauseBeforeSearchMs = 100;
+// 标签1 has room for this many lines; the rest of a long list is in its tooltip.
+constexpr qsizetype kShownMessageLines = 3;
 
 constexpr std::array<ColumnSetUp, 4> kGridColumns{{
     {70, "索引"},
@@ -60,12 +66,40 @@ QString NotFoundMessage() {
 }
 
 // What 标签1 says of the pages that did not arrive: one line each.
-QString NetworkErrorMessage(std::span<const SiteFailure> failures) {
+QStringList NetworkErrorLines(std::span<const SiteFailure> failures) {
     QStringList lines;
     for (const SiteFailure& failure : failures) {
         lines << ToQString(SiteFailureMessage(failure));
     }
-    return lines.join(u'\n');
+    return lines;
+}
+
+QString NetworkErrorMessage(std::span<const SiteFailure> failures) {
+    return NetworkErrorLines(failures).join(u'\n');
+}
+
+// What 标签1 shows of a list of failures: the first lines, each cut to the label's width (a
+// source's reason holds the address it fetched), and how many more there are.
+QString ShownLines(const QStringList& lines, const QLabel& label) {
+    const qsizetype shown =
+        lines.size() <= kShownMessageLines ? lines.size() : kShownMessageLines - 1;
+    QStringList texts;
+    for (qsizetype i = 0; i < shown; ++i) {
+        texts << label.fontMetrics().elidedText(lines[i], Qt::ElideRight, label.width());
+    }
+    if (shown < lines.size()) {
+        texts << QStringLiteral("……另有 %1 条").arg(lines.size() - shown);
+    }
+    return texts.join(u'\n');
+}
+
+// Whether the folder holds anything a source could be read from. Reading the sources, a
+// thousand files maybe, is left to the search's worker; a folder that holds nothing lets the
+// search end on the UI thread at once, as a search of the two sites alone always has.
+bool MayHoldSources(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::directory_iterator entries(folder, error);
+    return !error && entries != std::filesystem::directory_iterator();
 }
 
 // Lets window events run for `ms` milliseconds.
@@ -130,7 +164,9 @@ MainWindow::MainWindow(QWidget* parent)
     searchBox_->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    AbandonSourceSearch();
+}
 
 ResultTable& MainWindow::Table() {
     return *table_;
@@ -155,10 +191,15 @@ void MainWindow::SetUpGrid() {
 }
 
 void MainWindow::StartSearch() {
+    if (askingSources_) {
+        StopSourceSearch();
+        return;
+    }
     if (searching_) {
         return;
     }
-    const Text word = FromQString(searchBox_->text());
+    const QString typed = searchBox_->text();
+    const Text word = FromQString(typed);
     if (word.empty()) {
         return;
     }
@@ -173,6 +214,20 @@ void MainWindow::StartSearch() {
     const SearchResult result = RunSearch(
         word, *table_, LoadSiteSettings(), [] { QCoreApplication::processEvents(); },
         closing_.get_token());
+    searchFailures_ = NetworkErrorLines(result.failures);
+    foundAny_ = result.outcome == SearchOutcome::kFound;
+    // A refused word asks no source at all.
+    const std::filesystem::path folder = rules::SourceFolder();
+    if (result.outcome != SearchOutcome::kWordTooLong && !closing_.stop_requested() &&
+        MayHoldSources(folder)) {
+        // A page that did not arrive is named at once; whether anything was found is known
+        // when the sources have answered.
+        if (!searchFailures_.empty()) {
+            ShowFailures();
+        }
+        StartSourceSearch(folder, typed.toStdString());
+        return;
+    }
     // A refused word leaves the table as the search left it: cleared and hidden. A page that
     // did not arrive is named even when the other site's rows are shown.
     if (!result.failures.empty()) {
@@ -186,8 +241,84 @@ void MainWindow::StartSearch() {
     searching_ = false;
 }
 
+void MainWindow::StartSourceSearch(std::filesystem::path folder, std::string word) {
+    askingSources_ = true;
+    searchButton_->setText(QStringLiteral("停止"));
+    const SourceSearchSettings settings = LoadSourceSearchSettings();
+    const SourceSearchLimits limits{settings.inFlight, settings.timeout};
+    sourceMailbox_.emplace(this);
+    sourceSearch_.Start([this, mailbox = *sourceMailbox_, folder = std::move(folder),
+                         word = std::move(word), limits](RunControl& control) {
+        // A store of the worker's own: one store belongs to one thread. Files it cannot read
+        // are the sources' window's to show.
+        rules::SourceStore store(folder);
+        store.Load();
+        SearchRuleSources(
+            SearchableSources(store), word, limits,
+            [this, &mailbox](const SourceSearchReport& report) {
+                if (report.hits) {
+                    mailbox.Post([this, rows = RuleHitRows(report.source, *report.hits)] {
+                        AddSourceRows(rows);
+                    });
+                    return;
+                }
+                // Told when the search ends, so that 标签1 does not cover rows still arriving.
+                mailbox.Post(
+                    [this, line = QString::fromStdString(SourceFailureMessage(
+                               report.source.name, rules::RunFailureText(report.hits.error())))] {
+                        searchFailures_ << line;
+                    });
+            },
+            control.Token());
+        mailbox.Post([this] { EndSourceSearch(false); });
+    });
+}
+
+void MainWindow::AddSourceRows(const std::vector<ResultRow>& rows) {
+    for (const ResultRow& row : rows) {
+        AppendResultRow(*table_, row);
+    }
+    if (!rows.empty()) {
+        foundAny_ = true;
+        table_->SetGridVisible(true);
+    }
+}
+
+void MainWindow::StopSourceSearch() {
+    AbandonSourceSearch();
+    EndSourceSearch(true);
+}
+
+void MainWindow::AbandonSourceSearch() {
+    // The worker is not waited for: its transfers end at once, and it is joined when the next
+    // search starts or the window goes.
+    sourceSearch_.Stop();
+    if (sourceMailbox_) {
+        sourceMailbox_->Close();
+    }
+}
+
+void MainWindow::EndSourceSearch(bool stopped) {
+    sourceMailbox_->Close();
+    askingSources_ = false;
+    searchButton_->setText(QStringLiteral("搜索"));
+    if (!searchFailures_.empty()) {
+        ShowFailures();
+    } else if (!foundAny_) {
+        ShowSearchMessage(stopped ? QStringLiteral("搜索已停止") : NotFoundMessage());
+    }
+    searchBox_->setEnabled(true);
+    searching_ = false;
+}
+
+void MainWindow::ShowFailures() {
+    ShowSearchMessage(ShownLines(searchFailures_, *searchMessageLabel_));
+    searchMessageLabel_->setToolTip(searchFailures_.join(u'\n'));
+}
+
 void MainWindow::ShowSearchMessage(const QString& message) {
     searchMessageLabel_->setText(message);
+    searchMessageLabel_->setToolTip({});
     searchMessageLabel_->show();
 }
 
@@ -339,6 +470,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // ranking thread nor a search keeps the exit waiting on a slow server.
     closing_.request_stop();
     StopRankingForGood();
+    AbandonSourceSearch();
     QWidget::closeEvent(event);
 }
 

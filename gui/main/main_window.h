@@ -2,14 +2,20 @@
 // why a search shows no rows (nothing found, or a word over the cap), the popup menu "菜单"
 // and the one-shot clock 时钟1.
 //
-// The ranking list runs on a thread of its own and writes the grid through queued calls; a
-// search runs on the UI thread and ends the ranking run for good first. While a search runs the
-// window takes no command (a second search, a ranking run or a menu entry): only the search
-// fills the table then.
+// The ranking list runs on a thread of its own and writes the grid through queued calls. A search
+// ends the ranking run for good first, asks the two built-in sites on the UI thread, then every
+// enabled, usable rule source on a worker of its own, whose hits reach the grid source by source
+// as each search ends; meanwhile 按钮1 reads "停止" and stops it. While a search runs the window
+// takes no other command (a second search, a ranking run or a menu entry): only the search fills
+// the table then.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/controlled_worker.h"
 #include "base/result_table.h"
@@ -47,7 +53,8 @@ class MainWindow : public QWidget {
     SelectionRange Selection() const { return selection_; }
     QMenu* Menu() const { return menu_; }
 
-    // The click handlers of 按钮1 and 按钮2.
+    // The click handlers of 按钮1 and 按钮2. While the rule sources are being asked, 按钮1
+    // stops their search instead: the rows that arrived stay.
     void StartSearch();
     void PressRankingButton();
 
@@ -64,6 +71,16 @@ class MainWindow : public QWidget {
 
     void SetUpGrid();
     void ShowSearchMessage(const QString& message);
+    // searchFailures_ on 标签1, as many as it has room for, and every one in its tooltip.
+    void ShowFailures();
+    // The rule sources' part of a search, after the built-in sites' rows.
+    void StartSourceSearch(std::filesystem::path folder, std::string word);
+    void AddSourceRows(const std::vector<ResultRow>& rows);
+    void StopSourceSearch();
+    // Ends the worker's search and drops what it still posts, and nothing else.
+    void AbandonSourceSearch();
+    // On the UI thread, when every source has answered or the person stopped the search.
+    void EndSourceSearch(bool stopped);
     void StartRankingRun();
     // On the UI thread, for a run that ended at a page that did not arrive.
     void EndRankingRun(const SiteFailure& failure);
@@ -94,12 +111,21 @@ class MainWindow : public QWidget {
     SelectionRange selection_;
     RankingState rankingState_ = RankingState::kNoRun;
     bool searching_ = false;
+    bool askingSources_ = false;
+    // A built-in site's page held the title, or a rule source's hit arrived.
+    bool foundAny_ = false;
+    // What 标签1 says once the search has ended: the built-in sites' pages that did not arrive,
+    // then the rule sources that failed, one line each.
+    QStringList searchFailures_;
     // Ends the transfers of a search or a details window when the program is closing.
     StopSource closing_;
     // Carries the current run's writes to the table; closed when the run ends for good.
     std::optional<UiMailbox> rankingMailbox_;
     // Its destructor stops and joins the thread, before the table (a child object) goes.
     ControlledWorker ranking_;
+    // The same for the search of the rule sources.
+    std::optional<UiMailbox> sourceMailbox_;
+    ControlledWorker sourceSearch_;
 };
 
 }  // namespace vazoz

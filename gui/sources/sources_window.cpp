@@ -17,6 +17,7 @@
 
 #include "catalogue/built_in_sources.h"
 #include "gui/sources/source_table_model.h"
+#include "gui/sources/source_test_window.h"
 #include "gui/widgets/outer_geometry.h"
 #include "gui/widgets/placed_widget.h"
 #include "sites/rules/source_input.h"
@@ -102,9 +103,8 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
     importMenu_->addAction(QStringLiteral("从文件导入…"), this, &SourcesWindow::ImportFiles);
     importMenu_->addAction(QStringLiteral("从网址导入…"), this, &SourcesWindow::ImportAddress);
     importButton_->setMenu(importMenu_);
-    // Searching by rules is not in this program yet: the test has nothing to run.
-    testButton_->setEnabled(false);
-    testButton_->setToolTip(QStringLiteral("需要规则引擎的搜索"));
+    testButton_->setToolTip(
+        QStringLiteral("用一个关键字试选中的一个书源：搜索、详情、目录和第一章"));
     const QString builtInTip = QStringLiteral("内置书源不能停用或删除");
     disableButton_->setToolTip(builtInTip);
     removeButton_->setToolTip(builtInTip);
@@ -113,6 +113,7 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
             &SourcesWindow::EnableButtons);
     connect(enableButton_, &QPushButton::clicked, this, &SourcesWindow::EnableSelected);
     connect(disableButton_, &QPushButton::clicked, this, &SourcesWindow::DisableSelected);
+    connect(testButton_, &QPushButton::clicked, this, &SourcesWindow::TestSelected);
     connect(removeButton_, &QPushButton::clicked, this, &SourcesWindow::RemoveSelected);
 
     Reload();
@@ -175,10 +176,12 @@ std::vector<std::string> SourcesWindow::SelectedUrls() const {
 }
 
 void SourcesWindow::EnableButtons() {
-    const bool picked = !SelectedUrls().empty() && !importing_;
+    const std::size_t picked = importing_ ? 0 : SelectedUrls().size();
     for (QPushButton* button : {enableButton_, disableButton_, removeButton_}) {
-        button->setEnabled(picked);
+        button->setEnabled(picked > 0);
     }
+    // A built-in site has no rules to try.
+    testButton_->setEnabled(picked == 1);
     importButton_->setEnabled(!importing_);
 }
 
@@ -188,6 +191,29 @@ void SourcesWindow::EnableSelected() {
 
 void SourcesWindow::DisableSelected() {
     ApplyToSelected(rules::SourceChange::kDisable);
+}
+
+void SourcesWindow::TestSelected() {
+    const std::vector<std::string> urls = SelectedUrls();
+    if (urls.size() != 1 || importing_) {
+        return;
+    }
+    const rules::RuleSource* source = store_.Find(urls.front());
+    if (source == nullptr) {
+        return;
+    }
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("测试书源"));
+    dialog.setLabelText(QStringLiteral("用来搜索的关键字："));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(testWord_);
+    if (dialog.exec() != QDialog::Accepted || dialog.textValue().isEmpty()) {
+        return;
+    }
+    testWord_ = dialog.textValue();
+    // The test window keeps a copy of the source for its worker thread.
+    SourceTestWindow window(*source, testWord_.toStdString(), this);
+    window.exec();
 }
 
 void SourcesWindow::RemoveSelected() {

@@ -1,6 +1,6 @@
 // The sources' window: every book source, the built-in sites first, in a table (名称, 网址,
 // 分组, 启用, 状态), with the buttons that import sources from a file or an address, switch the
-// selected ones on or off, test one, and remove them.
+// selected ones on or off, test one (the report of SourceTestWindow), and remove them.
 //
 // The window reads the source folder on the UI thread and writes a change of the selection
 // there at once (one small file per source). An import, which may fetch an address or bring
@@ -42,11 +42,13 @@ class SourcesWindow : public QDialog {
     // sources and shows nothing more.
     void done(int result) override;
 
-    // The two entries of 导入 (按钮1), and the click handlers of 按钮2, 按钮3 and 按钮5.
+    // The two entries of 导入 (按钮1), and the click handlers of 按钮2 to 按钮5.
     void ImportFiles();
     void ImportAddress();
     void EnableSelected();
     void DisableSelected();
+    // Asks for a word and tests the one selected rule source with it.
+    void TestSelected();
     void RemoveSelected();
 
     // Starts an import of files and http(s) addresses, as `vazoz-cli source import` takes them.
@@ -77,6 +79,8 @@ class SourcesWindow : public QDialog {
     QPushButton* testButton_;
     QPushButton* removeButton_;
     bool importing_ = false;
+    // The word of the last test, offered again for the next.
+    QString testWord_;
     UiMailbox mailbox_;
     // Last member: it is stopped and joined first, while everything it uses still exists.
     std::jthread importer_;

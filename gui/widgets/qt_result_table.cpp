@@ -1,5 +1,6 @@
 #include "gui/widgets/qt_result_table.h"
 
+#include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_grid_model.h"
 #include "gui/widgets/result_grid_view.h"
 
@@ -15,6 +16,12 @@ bool ValidHidden(std::size_t items, int item, int column) {
 QtResultTable::QtResultTable(ResultGridView* grid, QObject* parent)
     : QObject(parent), grid_(grid), model_(new ResultGridModel(this)) {
     grid_->setModel(model_);
+    // The grid has no column for the source: a row says it when the pointer rests on it, so
+    // that the hits of many sources can be told apart.
+    model_->SetRowTip([this](int gridRow) {
+        const Text source = HiddenText(gridRow - 1, kSourceColumn);
+        return source.empty() ? QString() : QStringLiteral("来源：") + ToQString(source);
+    });
 }
 
 void QtResultTable::SetColumnWidth(int column, int width) {

@@ -1,5 +1,6 @@
 // The result table of the main window: the grid control with its model, and the hidden items
-// (URL and source of each novel) kept beside the grid rows, never shown. Called on the UI
+// (URL and source of each novel) kept beside the grid rows; only the source is shown, as the
+// tooltip of its row. Called on the UI
 // thread only; a thread that fills the table writes through a QueuedTableWriter.
 #pragma once
 

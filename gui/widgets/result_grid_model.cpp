@@ -1,6 +1,7 @@
 #include "gui/widgets/result_grid_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/widgets/qt_text.h"
 
@@ -15,7 +16,14 @@ int ResultGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
+        return {};
+    }
+    if (role == Qt::ToolTipRole && rowTip_) {
+        const QString tip = rowTip_(index.row() + 1);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     return ToQString(Cell(index.row() + 1, index.column()));

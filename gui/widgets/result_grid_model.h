@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "text/text.h"
@@ -25,6 +26,10 @@ class ResultGridModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // What a row's tooltip says, asked when the tooltip shows; none without it.
+    using RowTip = std::function<QString(int gridRow)>;
+    void SetRowTip(RowTip tip) { rowTip_ = std::move(tip); }
+
     // Grid row numbers: 0 is the header, k >= 1 the k-th novel. Out of range does nothing /
     // gives the empty text.
     void SetCell(int gridRow, int column, const Text& text);
@@ -41,6 +46,7 @@ class ResultGridModel : public QAbstractTableModel {
 
     Row header_;
     std::vector<Row> rows_;
+    RowTip rowTip_;
 };
 
 }  // namespace vazoz

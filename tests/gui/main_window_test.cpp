@@ -1,5 +1,6 @@
 // The main window: its controls as laid out, the popup menu's rules, the caption of 按钮2 as
-// the state of the ranking run, and searches and ranking runs against the loopback stand-in.
+// the state of the ranking run, and searches (of the built-in sites and of the rule sources of
+// the cache folder) and ranking runs against the loopback stand-in.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -129,6 +132,51 @@ void AddRows(ResultTable& table, int count) {
 QByteArray Contents(const std::filesystem::path& file) {
     QFile in(QString::fromStdString(file.string()));
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The stand-in's rule sources in the cache folder, each source's search allowed `timeout`
+// seconds.
+void KeepRuleSources(test::StandInHome& home, const char* timeout) {
+    QVERIFY(home.standIn().WriteRuleSources(rules::SourceFolder()));
+    WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), timeout);
+}
+
+// The rule sources that answer a search, each with the rows of its hits (without their index).
+std::map<Text, std::vector<ResultRow>> RuleRowsBySource(const testsites::StandIn& sites,
+                                                        const Text& word) {
+    using testsites::RuleSite;
+    std::map<Text, std::vector<ResultRow>> rows;
+    for (RuleSite site :
+         {RuleSite::Shuhai, RuleSite::Yunqi, RuleSite::Songfeng, RuleSite::Shiguang}) {
+        const Text name = Utf8ToWholeText(sites.RuleSource(site).name);
+        for (const testsites::RuleNovelInfo* novel : sites.RuleSearchHits(GbkToUtf8(word))) {
+            rows[name].push_back({{},
+                                  Utf8ToWholeText(novel->title),
+                                  Utf8ToWholeText(novel->author),
+                                  Utf8ToWholeText(novel->latestChapter),
+                                  Utf8ToWholeText(sites.RuleBookUrl(site, *novel)),
+                                  name});
+        }
+    }
+    return rows;
+}
+
+// The rows after the built-in sites' `skip`, by source; empty when they are not numbered on
+// or a source's rows do not come together.
+std::map<Text, std::vector<ResultRow>> RowsBySource(const std::vector<ResultRow>& rows,
+                                                    std::size_t skip) {
+    std::map<Text, std::vector<ResultRow>> bySource;
+    for (std::size_t i = skip; i < rows.size(); ++i) {
+        const bool newBlock = i == skip || rows[i - 1].source != rows[i].source;
+        if (rows[i].index != IntToText(static_cast<int>(i) + 1) ||
+            (newBlock && bySource.contains(rows[i].source))) {
+            return {};
+        }
+        ResultRow row = rows[i];
+        row.index.clear();
+        bySource[row.source].push_back(row);
+    }
+    return bySource;
 }
 
 // Two ranking rows in a row whose titles name one novel each, so each gets a file of its own.
@@ -679,6 +727,128 @@ class MainWindowTest : public QObject {
                                   20000);
         QVERIFY(SameRows(RowsOf(table), ranking));
         QCOMPARE(RequestsTo(home.standIn(), "/topallvisit/1.html"), 2);
+    }
+
+    // After the built-in sites the rule sources answer, each working one's hits together under
+    // its name, every hit and not only exact titles; the one that answers 500 and the one that
+    // stalls past its time-out are named on 标签1 when the search ends.
+    void searchListsTheRuleSourcesAfterTheBuiltInSites() {
+        test::StandInHome home;
+        testsites::StandIn& sites = home.standIn();
+        KeepRuleSources(home, "1");
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        const Text word = sites.SearchWord(HardCase::OnBothSites);
+        const std::vector<ResultRow> builtIns = AsRows(sites.SearchRows(word));
+        shown.Search(word);
+        // The built-in sites' rows are in when the click returns, as they always were.
+        QVERIFY(SameRows(RowsOf(table), builtIns));
+        QCOMPARE(shown.SearchButton()->text(), QStringLiteral("停止"));
+        QVERIFY(!shown.SearchBox()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.SearchButton()->text(), QStringLiteral("搜索"), 10000);
+        QVERIFY(shown.SearchBox()->isEnabled());
+
+        const std::vector<ResultRow> rows = RowsOf(table);
+        QVERIFY(rows.size() > builtIns.size());
+        QVERIFY(SameRows({rows.begin(), rows.begin() + builtIns.size()}, builtIns));
+        const std::map<Text, std::vector<ResultRow>> bySource = RowsBySource(rows, builtIns.size());
+        const std::map<Text, std::vector<ResultRow>> expected = RuleRowsBySource(sites, word);
+        QCOMPARE(bySource.size(), expected.size());
+        for (const auto& [source, sourceRows] : expected) {
+            QVERIFY2(bySource.contains(source), GbkToUtf8(source).c_str());
+            QVERIFY2(SameRows(bySource.at(source), sourceRows), GbkToUtf8(source).c_str());
+        }
+        // Texts GBK lacks reach the window whole: the JSON source's name holds an emoji.
+        const Text emojiName = Utf8ToWholeText("📚拾光书库");
+        QVERIFY(bySource.contains(emojiName));
+        QCOMPARE(ToQString(emojiName), QStringLiteral("📚拾光书库"));
+        // The grid names each row's source when the pointer rests on it.
+        const QAbstractItemModel* grid = shown.Grid()->model();
+        QCOMPARE(grid->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("来源：笔趣阁"));
+        const auto emojiRow = std::find_if(
+            rows.begin(), rows.end(), [&](const ResultRow& r) { return r.source == emojiName; });
+        QCOMPARE(grid->index(static_cast<int>(emojiRow - rows.begin()), 3)
+                     .data(Qt::ToolTipRole)
+                     .toString(),
+                 QStringLiteral("来源：📚拾光书库"));
+
+        QVERIFY(shown.Grid()->isVisible());
+        QVERIFY(shown.NotFound()->isVisible());
+        // One line each, cut to the label's width; whole in its tooltip.
+        const QString message = shown.NotFound()->text();
+        QCOMPARE(message.count(u'\n'), 1);
+        QVERIFY2(message.contains(QStringLiteral("书源失败：断桥书屋（")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("书源失败：迟来书阁（")), qPrintable(message));
+        const QString whole = shown.NotFound()->toolTip();
+        QVERIFY2(whole.contains(QStringLiteral("服务器错误 500）")), qPrintable(whole));
+        QVERIFY2(whole.contains(QStringLiteral("书源失败：迟来书阁（超时：")), qPrintable(whole));
+        test::Screenshot(shown.window, QStringLiteral("search-rule-sources"));
+    }
+
+    // A folder with nothing to ask (a file that cannot be read, a source switched off): the
+    // search ends as one of the two sites alone does, once the folder has been read.
+    void aFolderWithNoSourceToAskEndsAsTheSitesAlone() {
+        test::StandInHome home;
+        const std::filesystem::path folder = rules::SourceFolder();
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "broken.json") << "{ not json";
+        std::ofstream(folder / "off.json")
+            << R"({"bookSourceName":"关","bookSourceUrl":"http://off.example","enabled":false,)"
+               R"("searchUrl":"/s?q={{key}}","ruleSearch":{"bookList":"class.b","name":"text",)"
+               R"("bookUrl":"href"}})";
+        ShownWindow shown;
+        shown.Search(home.standIn().SearchWord(HardCase::OnlyInsideLongerTitles));
+        QTRY_COMPARE(shown.SearchButton()->text(), QStringLiteral("搜索"));
+        QVERIFY(shown.SearchBox()->isEnabled());
+        QVERIFY(shown.NotFound()->isVisible());
+        QCOMPARE(shown.NotFound()->text(), QStringLiteral("未找到此小说"));
+        QVERIFY(!shown.Grid()->isVisible());
+    }
+
+    // The person stops a search while a source stalls: the rows that arrived stay, nothing
+    // arrives afterwards, the window takes commands again at once, and the next search and the
+    // closing of the window are not held up by the stalled source.
+    void stopEndsTheSearchOfTheRuleSources() {
+        test::StandInHome home;
+        testsites::StandIn& sites = home.standIn();
+        KeepRuleSources(home, "30");
+        auto shown = std::make_unique<ShownWindow>();
+        ResultTable& table = shown->window.Table();
+        const Text word = sites.SearchWord(HardCase::OnBothSites);
+        std::size_t working = 0;
+        for (const auto& [source, rows] : RuleRowsBySource(sites, word)) {
+            working += rows.size();
+        }
+        const std::size_t builtIns = sites.SearchRows(word).size();
+        shown->Search(word);
+        QTRY_COMPARE_WITH_TIMEOUT(RowsOf(table).size(), builtIns + working, 10000);
+        QCOMPARE(shown->SearchButton()->text(), QStringLiteral("停止"));
+        // Only the stop is taken while the sources are asked.
+        QTest::mouseClick(shown->RankingButton(), Qt::LeftButton);
+        QCOMPARE(shown->RankingButton()->text(), QStringLiteral("获取小说"));
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(shown->SearchButton(), Qt::LeftButton);
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(shown->SearchButton()->text(), QStringLiteral("搜索"));
+        QVERIFY(shown->SearchBox()->isEnabled());
+        QVERIFY(!shown->NotFound()->text().contains(QStringLiteral("迟来书阁")));
+        const std::vector<ResultRow> kept = RowsOf(table);
+        QCOMPARE(kept.size(), builtIns + working);
+        QTest::qWait(500);
+        QVERIFY(SameRows(RowsOf(table), kept));
+        QCOMPARE(RequestsTo(sites, "/topallvisit/1.html"), 0);
+        test::Screenshot(shown->window, QStringLiteral("search-rule-sources-stopped"));
+
+        // The next search starts at once, and closing during it ends promptly.
+        clock.restart();
+        shown->Search(word);
+        QCOMPARE(shown->SearchButton()->text(), QStringLiteral("停止"));
+        QVERIFY(shown->window.close());
+        shown.reset();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void closingEndsTheProgramPromptlyDuringASlowPage() {

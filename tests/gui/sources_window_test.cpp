@@ -1,17 +1,22 @@
 // The sources' window over a real source folder in a temporary home whose settings send every
 // host to the loopback stand-in; imports read real files and fetch from a server on 127.0.0.1.
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 #include <fstream>
 #include <map>
 
+#include "catalogue/source_test_report.h"
+#include "gui/sources/source_test_window.h"
 #include "gui/sources/sources_window.h"
 #include "net/encoding.h"
 #include "sites/biquge/biquge_source.h"
@@ -104,6 +109,22 @@ struct ShownWindow {
     SourcesWindow window;
 };
 
+// The row of the source of that name; -1 for none.
+int RowNamed(QTableView* table, const QString& name) {
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (table->model()->index(row, 0).data().toString() == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// The report with every time ("12 ms") as "N ms": what two runs of one test share.
+QString WithoutTimes(QString report) {
+    static const QRegularExpression time(QStringLiteral("\\d+ ms"));
+    return report.replace(time, QStringLiteral("N ms"));
+}
+
 QStringList BuiltInRow(const char* name, const test::StandInHome& home) {
     return {QString::fromUtf8(name),
             QString::fromStdString(GbkToUtf8(BiqugeSource().Host(home.sites()))), QString(),
@@ -172,22 +193,25 @@ class SourcesWindowTest : public QObject {
             }));
         QVERIFY(!Find<QPlainTextEdit>(shown.window, "编辑框1")->isVisible());
 
-        // Nothing to change while nothing is selected, or a built-in site alone; the test
-        // waits for the rule engine's search.
+        // Nothing to change or test while nothing is selected, or a built-in site alone.
         QVERIFY(shown.Button("按钮1")->isEnabled());
         for (const char* name : {"按钮2", "按钮3", "按钮5"}) {
             QVERIFY(!shown.Button(name)->isEnabled());
         }
         SelectRow(table, 0);
-        for (const char* name : {"按钮2", "按钮3", "按钮5"}) {
+        for (const char* name : {"按钮2", "按钮3", "按钮4", "按钮5"}) {
             QVERIFY(!shown.Button(name)->isEnabled());
         }
-        QVERIFY(!shown.Button("按钮4")->isEnabled());
-        QCOMPARE(shown.Button("按钮4")->toolTip(), QStringLiteral("需要规则引擎的搜索"));
         SelectRow(table, 3);
-        for (const char* name : {"按钮2", "按钮3", "按钮5"}) {
+        for (const char* name : {"按钮2", "按钮3", "按钮4", "按钮5"}) {
             QVERIFY(shown.Button(name)->isEnabled());
         }
+        // One source is tested at a time.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          table->visualRect(table->model()->index(4, 0)).center());
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 2);
+        QVERIFY(!shown.Button("按钮4")->isEnabled());
+        SelectRow(table, 3);
         test::Screenshot(shown.window, QStringLiteral("sources-window"));
     }
 
@@ -356,6 +380,124 @@ class SourcesWindowTest : public QObject {
         });
         qInfo("%d sources: the window opened in %.3f s", kSources, seconds);
         QVERIFY2(seconds < 1.0 * test::kSlowness, qPrintable(QString::number(seconds)));
+    }
+
+    // 测试 asks for a word and shows the report that `vazoz-cli source test` prints for it, the
+    // same lines (times aside) whether the test passes or a step gives nothing.
+    void testShowsTheReportOfTheSelectedSource_data() {
+        QTest::addColumn<int>("site");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("inReport");
+        QTest::newRow("POST search in GBK")
+            << int(testsites::RuleSite::Shuhai) << QStringLiteral("九州风云录")
+            << QStringLiteral("测试通过：每一步都有结果")
+            << QStringLiteral("ruleContent.content：");
+        QTest::newRow("JSON API with an emoji")
+            << int(testsites::RuleSite::Shiguang) << QStringLiteral("星河🌙旅人")
+            << QStringLiteral("测试通过：每一步都有结果") << QStringLiteral("星河🌙旅人");
+        QTest::newRow("search answers 500")
+            << int(testsites::RuleSite::SearchFails) << QStringLiteral("九州风云录")
+            << QStringLiteral("测试未通过：有一步没有结果") << QStringLiteral("（服务器错误 500）");
+    }
+
+    void testShowsTheReportOfTheSelectedSource() {
+        QFETCH(int, site);
+        QFETCH(QString, word);
+        test::StandInHome home;
+        QVERIFY(home.standIn().WriteRuleSources(rules::SourceFolder()));
+        const testsites::RuleSourceInfo& info =
+            home.standIn().RuleSource(static_cast<testsites::RuleSite>(site));
+        ShownWindow shown(home);
+        const int row = RowNamed(shown.Table(), QString::fromStdString(info.name));
+        QVERIFY(row >= 2);
+        SelectRow(shown.Table(), row);
+        QVERIFY(shown.Button("按钮4")->isEnabled());
+
+        test::ModalWatch<QInputDialog> ask([&word](QInputDialog& dialog) {
+            dialog.setTextValue(word);
+            dialog.accept();
+        });
+        QString report, ending;
+        test::ModalWatch<SourceTestWindow> watch([&](SourceTestWindow& window) {
+            QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 10000);
+            report = window.Report();
+            ending = Find<QLabel>(window, "标签1")->text();
+            QCOMPARE(Find<QPlainTextEdit>(window, "编辑框1")->toPlainText() + u'\n', report);
+            QCOMPARE(Find<QPushButton>(window, "按钮1")->text(), QStringLiteral("关闭"));
+            test::Screenshot(window,
+                             QStringLiteral("source-test-") +
+                                 QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-'));
+            QTest::mouseClick(Find<QPushButton>(window, "按钮1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(shown.Button("按钮4"), Qt::LeftButton);
+        QVERIFY(ask.Seen());
+        QVERIFY(watch.Seen());
+        QTEST(ending, "ending");
+        QFETCH(QString, inReport);
+        QVERIFY2(report.contains(inReport), qPrintable(report));
+
+        // The same steps run here again give the same lines.
+        rules::SourceStore store(rules::SourceFolder());
+        store.Load();
+        std::string expected;
+        WriteSourceTestReport(*FindTestedSource(store, info.name), word.toStdString(),
+                              [&expected](const std::string& line) { expected += line + '\n'; });
+        QCOMPARE(WithoutTimes(report), WithoutTimes(QString::fromStdString(expected)));
+    }
+
+    // A source whose pages stall: 停止 ends the test at once with the step's failure, and the
+    // window stays to show it; closing the window during a test ends it as promptly.
+    void aTestCanBeStoppedOrClosedWhileItsPageStalls_data() {
+        QTest::addColumn<bool>("stop");  // else the window is closed
+        QTest::newRow("停止") << true;
+        QTest::newRow("closed") << false;
+    }
+
+    void aTestCanBeStoppedOrClosedWhileItsPageStalls() {
+        QFETCH(bool, stop);
+        test::StandInHome home;
+        QVERIFY(home.standIn().WriteRuleSources(rules::SourceFolder()));
+        const std::string name = home.standIn().RuleSource(testsites::RuleSite::PagesStall).name;
+        ShownWindow shown(home);
+        SelectRow(shown.Table(), RowNamed(shown.Table(), QString::fromStdString(name)));
+        test::ModalWatch<QInputDialog> ask([](QInputDialog& dialog) {
+            dialog.setTextValue(QStringLiteral("九州风云录"));
+            dialog.accept();
+        });
+        qint64 took = -1;
+        QString report, ending;
+        test::ModalWatch<SourceTestWindow> watch([&](SourceTestWindow& window) {
+            QTRY_VERIFY(window.Report().contains(QStringLiteral("搜索：九州风云录")));
+            QTest::qWait(200);  // the search page is on its way
+            QVERIFY(window.Running());
+            QCOMPARE(Find<QPushButton>(window, "按钮1")->text(), QStringLiteral("停止"));
+            QElapsedTimer clock;
+            clock.start();
+            if (stop) {
+                QTest::mouseClick(Find<QPushButton>(window, "按钮1"), Qt::LeftButton);
+                QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 2000);
+                took = clock.elapsed();
+                report = window.Report();
+                ending = Find<QLabel>(window, "标签1")->text();
+                test::Screenshot(window, QStringLiteral("source-test-stopped"));
+            }
+            window.close();
+            if (!stop) {
+                took = clock.elapsed();
+            }
+        });
+        QElapsedTimer all;
+        all.start();
+        QTest::mouseClick(shown.Button("按钮4"), Qt::LeftButton);
+        QVERIFY(watch.Seen());
+        // The window has gone and its worker has been joined.
+        QVERIFY2(all.elapsed() < 5000, qPrintable(QString::number(all.elapsed())));
+        QVERIFY2(took >= 0 && took < 2000, qPrintable(QString::number(took)));
+        if (stop) {
+            QCOMPARE(ending, QStringLiteral("测试已停止"));
+            QVERIFY2(report.contains(QStringLiteral("  失败：")), qPrintable(report));
+        }
     }
 };
 
