@@ -1,5 +1,6 @@
 // The rule-only sites' half of the manifest: their source files with this server's address, and
 // what their novels, lists and chapters hold, computed from the data their pages are made of.
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -149,6 +150,20 @@ std::vector<RuleChapterInfo> StandIn::RuleChapters(RuleSite site,
         chapters.push_back(RuleChapter(site, novel, n));
     }
     return chapters;
+}
+
+std::string StandIn::RuleDownloadedFile(RuleSite site, const RuleNovelInfo& novel,
+                                        int chapters) const {
+    const int count = chapters < 0 ? novel.chapterCount : std::min(chapters, novel.chapterCount);
+    std::string file;
+    for (int n = 1; n <= count; ++n) {
+        const RuleChapterInfo chapter = RuleChapter(site, novel, n);
+        file += chapter.title + "\r\n\r\n";
+        for (const std::string& line : chapter.lines) {
+            file.append("\u3000\u3000").append(line).append("\r\n");
+        }
+    }
+    return file;
 }
 
 void StandIn::AddChapters(const RuleNovelInfo& novel, int count) {

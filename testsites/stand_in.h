@@ -274,6 +274,11 @@ class StandIn {
     std::vector<std::string> RuleTocUrls(RuleSite site, const RuleNovelInfo& novel) const;
     RuleChapterInfo RuleChapter(RuleSite site, const RuleNovelInfo& novel, int number) const;
     std::vector<RuleChapterInfo> RuleChapters(RuleSite site, const RuleNovelInfo& novel) const;
+    // The UTF-8 text file a download of the novel from the site writes: each chapter's title, a
+    // blank line, and its lines each indented by two U+3000 and ended by CRLF; the first
+    // `chapters` chapters (every one when negative).
+    std::string RuleDownloadedFile(RuleSite site, const RuleNovelInfo& novel,
+                                   int chapters = -1) const;
     // The novel gains `count` chapters at its list's end on every site that shows it: one of the
     // catalogue's on its own site too.
     void AddChapters(const RuleNovelInfo& novel, int count);

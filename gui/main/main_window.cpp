@@ -253,6 +253,8 @@ void MainWindow::StartSourceSearch(std::filesystem::path folder, std::string wor
         // are the sources' window's to show.
         rules::SourceStore store(folder);
         store.Load();
+        // The rows found are downloaded from the sources as they are now.
+        rules::UseRuleSources(store);
         SearchRuleSources(
             SearchableSources(store), word, limits,
             [this, &mailbox](const SourceSearchReport& report) {

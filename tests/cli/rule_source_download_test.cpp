@@ -26,8 +26,6 @@ using namespace std::chrono_literals;
 using testsites::RuleNovelInfo;
 using testsites::RuleSite;
 
-constexpr std::string_view kIndent = "\u3000\u3000";
-
 class RuleSourceHome {
   public:
     RuleSourceHome() {
@@ -66,21 +64,8 @@ class RuleSourceHome {
     }
     // Its title too: a site whose search key is GBK cannot be asked it.
     const RuleNovelInfo& StarNovel() { return Novel("星河🌙旅人"); }
-    // The UTF-8 text file of the novel as the site shows it: each chapter's title, a blank line
-    // and its paragraphs, every page of it joined.
     std::string ExpectedUtf8(RuleSite site, const RuleNovelInfo& novel, int chapters = -1) {
-        std::string file;
-        int n = 0;
-        for (const testsites::RuleChapterInfo& chapter : Sites().RuleChapters(site, novel)) {
-            if (n++ == chapters) {
-                break;
-            }
-            file += chapter.title + "\r\n\r\n";
-            for (const std::string& line : chapter.lines) {
-                file.append(kIndent).append(line).append("\r\n");
-            }
-        }
-        return file;
+        return Sites().RuleDownloadedFile(site, novel, chapters);
     }
 
   private:

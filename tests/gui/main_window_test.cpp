@@ -851,6 +851,43 @@ class MainWindowTest : public QObject {
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // A rule source's row is downloaded as a built-in site's is; the GBK file has "?" for what
+    // GBK lacks.
+    void aRuleSourcesRowIsDownloadedFromTheMenu() {
+        test::StandInHome home;
+        testsites::StandIn& sites = home.standIn();
+        KeepRuleSources(home, "1");
+        const std::filesystem::path folder = home.path() / "downloads";
+        std::filesystem::create_directories(folder);
+        WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(folder));
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        const std::string title = "星河🌙旅人";
+        shown.Search(Utf8ToWholeText(title));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.SearchButton()->text(), QStringLiteral("搜索"), 10000);
+        const std::vector<ResultRow> rows = RowsOf(table);
+        const Text source = Utf8ToWholeText(sites.RuleSource(testsites::RuleSite::Yunqi).name);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
+            return r.source == source && GbkToUtf8(r.title) == title;
+        });
+        QVERIFY(row != rows.end());
+        const int k = static_cast<int>(row - rows.begin()) + 1;
+        QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, {}, shown.RowCentre(k));
+        QTest::mousePress(shown.Grid()->viewport(), Qt::RightButton, {}, shown.RowCentre(k));
+        QTRY_VERIFY(shown.window.Menu()->isVisible());
+
+        const testsites::RuleNovelInfo* novel = sites.RuleSearchHits(title).front();
+        const QByteArray expected = QByteArray::fromStdString(
+            Utf8ToGbk(sites.RuleDownloadedFile(testsites::RuleSite::Yunqi, *novel)));
+        const std::filesystem::path file = folder / (title + ".txt");
+        test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& window) {
+            QTRY_VERIFY_WITH_TIMEOUT(Contents(file) == expected, 20000);
+            window.close();
+        });
+        shown.window.Menu()->actions()[1]->trigger();
+        QVERIFY(watch.Seen());
+    }
+
     void closingEndsTheProgramPromptlyDuringASlowPage() {
         test::StandInHome home;
         home.standIn().SetFault("/topallvisit/1.html",
