@@ -24,7 +24,7 @@ class OrderedNovelLog::Block : public DownloadSink {
         if (current) {
             log_.sink_.AppendLog(text);
         } else {
-            held += text;
+            held.push_back(text);
         }
     }
     void ChapterProgress(int done, int total) override {
@@ -38,10 +38,10 @@ class OrderedNovelLog::Block : public DownloadSink {
     // Its novel became the current one: what it held goes out now.
     void Release() {
         current = true;
-        if (!held.empty()) {
-            log_.sink_.AppendLog(held);
-            held.clear();
+        for (const Text& text : held) {
+            log_.sink_.AppendLog(text);
         }
+        held.clear();
         if (chapters) {
             log_.sink_.ChapterProgress(chapters->first, chapters->second);
         }
@@ -49,7 +49,7 @@ class OrderedNovelLog::Block : public DownloadSink {
 
     OrderedNovelLog& log_;
     bool current = false;
-    Text held;
+    std::vector<Text> held;                       // as they came, each passed on as it came
     std::optional<std::pair<int, int>> chapters;  // the last count, done / total
     bool over = false;
     std::optional<NovelRun> run;
