@@ -12,6 +12,7 @@
 #include "settings/paths.h"
 #include "shelf/sqlite_connection.h"
 #include "shelf/sqlite_statement.h"
+#include "tests/book/book_samples.h"
 #include "tests/jobs/update_fixture.h"
 
 namespace vazoz::test {
@@ -35,6 +36,17 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
     for (std::size_t at = 0; !what.empty() && (at = text.find(what, at)) != std::string::npos;) {
         text.replace(at, what.size(), by);
         at += by.size();
+    }
+    return text;
+}
+
+// Every "urn:uuid:<36 characters>" as "urn:uuid:UUID".
+std::string WithoutUuids(std::string text) {
+    constexpr std::string_view kUrn = "urn:uuid:";
+    constexpr std::size_t kUuidLength = 36;
+    for (std::size_t at = 0; (at = text.find(kUrn, at)) != std::string::npos;) {
+        at += kUrn.size();
+        text.replace(at, std::min(kUuidLength, text.size() - at), "UUID");
     }
     return text;
 }
@@ -79,7 +91,7 @@ std::vector<Text> Neutral(std::vector<Text> events, UpdateFixture& fixture) {
 
 // Downloads every novel of the stand-in (one of them twice), then updates them all after
 // their sites grew, renumbered or broke a list, with `connections` to the stand-in.
-Outcome DownloadAndUpdate(int connections) {
+Outcome DownloadAndUpdate(int connections, BookFormat format) {
     testsites::StandInOptions options;
     options.novels = 6;
     options.chapters = 6;
@@ -90,6 +102,7 @@ Outcome DownloadAndUpdate(int connections) {
     fixture.SetSetting(ParallelChaptersKey(), "2");
     fixture.SetSetting(ConnectionsPerHostKey(), IntToText(connections));
     fixture.SetSetting(RetryWaitKey(), "0");
+    fixture.SetSetting(FormatKey(), Text(BookFormatSettingName(format)));
     const std::vector<NovelInfo>& novels = sites.Novels();
     for (const NovelInfo& novel : novels) {
         fixture.AddNovel(novel);
@@ -121,16 +134,32 @@ Outcome DownloadAndUpdate(int connections) {
     outcome.updateEvents = Neutral(update.Events(), fixture);
 
     for (const auto& entry : std::filesystem::directory_iterator(fixture.Downloads())) {
-        outcome.books[entry.path().filename().string()] = ReadBytes(entry.path());
+        std::string& book = outcome.books[entry.path().filename().string()];
+        if (format != BookFormat::kEpub) {
+            book = ReadBytes(entry.path());
+            continue;
+        }
+        // An EPUB names the novel's address, the identifier made from it, and the time it was
+        // written.
+        for (const auto& [name, bytes] : BookContents(entry.path())) {
+            book += name + '\n' + WithoutUuids(Replaced(bytes, sites.Host(), "HOST")) + '\n';
+        }
     }
     outcome.shelfRows = ShelfRows(fixture, sites);
     return outcome;
 }
 
-TEST(SideBySide, NovelsAtOnceLeaveWhatOneAfterTheOtherLeaves) {
-    const Outcome alone = DownloadAndUpdate(1);
+struct FormatCase {
+    const char* name;
+    BookFormat format;
+};
+
+class SideBySideBooks : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(SideBySideBooks, NovelsAtOnceLeaveWhatOneAfterTheOtherLeaves) {
+    const Outcome alone = DownloadAndUpdate(1, GetParam().format);
     EXPECT_EQ(mostAtOnce, 1);
-    const Outcome atOnce = DownloadAndUpdate(4);
+    const Outcome atOnce = DownloadAndUpdate(4, GetParam().format);
     EXPECT_GT(mostAtOnce, 1) << "the novels were updated side by side";
     EXPECT_LE(mostAtOnce, 4);
     ASSERT_GT(alone.books.size(), 10u);
@@ -139,6 +168,11 @@ TEST(SideBySide, NovelsAtOnceLeaveWhatOneAfterTheOtherLeaves) {
     EXPECT_TRUE(atOnce.books == alone.books);
     EXPECT_EQ(atOnce.shelfRows, alone.shelfRows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, SideBySideBooks,
+                         testing::Values(FormatCase{"Text", BookFormat::kGbkText},
+                                         FormatCase{"Epub", BookFormat::kEpub}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The first `count` novels whose titles no other novel has, so each has a file of its title.
 std::vector<const NovelInfo*> TitledAlone(const testsites::StandIn& sites, std::size_t count) {
