@@ -21,6 +21,7 @@
 #include "settings/paths.h"
 #include "settings/site_settings.h"
 #include "shelf/bookshelf.h"
+#include "sites/registry.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -28,6 +29,7 @@ namespace vazoz::bench {
 namespace {
 
 constexpr const char* kOneProcessRun = "ShelfUpdate/all";
+constexpr const char* kWideRun = "ShelfUpdate/all/connections=8";
 constexpr const char* kProcessesRun = "ShelfUpdate/processes=8";
 // The shelf is filled at loopback speed with several chapters in flight.
 constexpr int kFillParallel = 8;
@@ -79,8 +81,12 @@ class DistantShelf {
         sites_.emplace(std::vector<std::string>{
             "--novels", std::to_string(novels), "--chapters", std::to_string(kShelfChaptersBefore),
             "--write-ini", FsPath(SettingsFile()).string(), "--write-novels", listing.string()});
-        // The named hard cases come first; the ordinary novels, with titles of their own, last.
+        // The named hard cases come first, then the ordinary novels, with titles of their own,
+        // then those of the sites read through rule files only: the shelf takes the last
+        // ordinary novels of the two built-in sites.
         std::vector<ListedNovel> listed = ReadNovels(listing);
+        std::erase_if(listed,
+                      [](const ListedNovel& novel) { return SourceFor(novel.source) == nullptr; });
         if (sites_->BaseUrl().empty() || listed.size() < static_cast<std::size_t>(novels)) {
             return;
         }
@@ -215,14 +221,26 @@ void RunOnGrownShelf(benchmark::State& state, Update update) {
     state.SetItemsProcessed(state.iterations() * ShelfNovels());
 }
 
-void UpdateInOneProcess(benchmark::State& state) {
-    RunOnGrownShelf(state, [](DistantShelf& shelf) -> std::optional<std::vector<std::int64_t>> {
-        const std::optional<test::ChildExit> exit = shelf.Update({"--all"});
+// `update --all` with `args` besides.
+void UpdateAll(benchmark::State& state, const std::vector<std::string>& args) {
+    RunOnGrownShelf(state, [&](DistantShelf& shelf) -> std::optional<std::vector<std::int64_t>> {
+        std::vector<std::string> call{"--all"};
+        call.insert(call.end(), args.begin(), args.end());
+        const std::optional<test::ChildExit> exit = shelf.Update(call);
         if (!Succeeded(exit)) {
             return std::nullopt;
         }
         return std::vector<std::int64_t>{exit->peakMemoryBytes};
     });
+}
+
+void UpdateInOneProcess(benchmark::State& state) {
+    UpdateAll(state, {});
+}
+
+// As many connections as the 8 processes below have together.
+void UpdateInOneProcessWide(benchmark::State& state) {
+    UpdateAll(state, {"--connections", std::to_string(kUpdateProcesses)});
 }
 
 void UpdateInProcesses(benchmark::State& state) {
@@ -232,7 +250,10 @@ void UpdateInProcesses(benchmark::State& state) {
         {
             std::vector<std::jthread> runs;
             for (std::size_t i = 0; i < split.size(); ++i) {
-                runs.emplace_back([&, i] { exits[i] = shelf.Update(split[i]); });
+                // One connection each, as a process of one novel at a time keeps.
+                std::vector<std::string> call = split[i];
+                call.insert(call.end(), {"--connections", "1"});
+                runs.emplace_back([&, i, call] { exits[i] = shelf.Update(call); });
             }
         }
         std::vector<std::int64_t> peaks;
@@ -260,6 +281,7 @@ void RegisterShelfUpdateRuns(int novels) {
     ShelfNovels() = std::max(novels, kUpdateProcesses);
     using Run = void (*)(benchmark::State&);
     for (const auto& [name, run] : {std::pair<const char*, Run>{kOneProcessRun, UpdateInOneProcess},
+                                    {kWideRun, UpdateInOneProcessWide},
                                     {kProcessesRun, UpdateInProcesses}}) {
         benchmark::RegisterBenchmark(name, run)
             ->Unit(benchmark::kMillisecond)
@@ -276,6 +298,7 @@ void EndShelfUpdateRuns() {
 void PrintShelfUpdateFigures(std::ostream& out,
                              const std::map<std::string, std::vector<double>>& times) {
     const auto one = times.find(kOneProcessRun);
+    const auto wide = times.find(kWideRun);
     const auto many = times.find(kProcessesRun);
     if (one == times.end() && many == times.end()) {
         return;
@@ -289,18 +312,19 @@ void PrintShelfUpdateFigures(std::ostream& out,
         << " chapters, each grown by " << kChaptersGained << ", round trip " << rtt
         << " ms (median, fastest–slowest):\n";
     if (one != times.end()) {
-        PrintTimes(out, "vazoz-cli update --all (default settings)   ", one->second);
+        PrintTimes(out, "vazoz-cli update --all (default settings)       ", one->second);
+    }
+    if (wide != times.end()) {
+        PrintTimes(out, "vazoz-cli update --all --connections 8          ", wide->second);
     }
     if (many != times.end()) {
-        PrintTimes(out, "8 processes of vazoz-cli update, 1/8 each   ", many->second);
+        PrintTimes(out, "8 processes of update --connections 1, 1/8 each ", many->second);
     }
     out << std::setprecision(0) << "  limit: " << ShelfNovels() << " × (list + " << kChaptersGained
         << " chapters) round trips ÷ " << kConnectionsPerHost << " connections per host = " << limit
-        << " ms (figured for " << kConnectionsPerHost
-        << " connections to a host, the default meant for 每站连接数; today's update keeps "
-           "one connection)\n"
+        << " ms (" << kConnectionsPerHost << " connections to a host: the default of 每站连接数)\n"
         << "  the same over " << kUpdateProcesses
-        << " connections (one per process): " << processesLimit << " ms\n"
+        << " connections (--connections 8, or one per process): " << processesLimit << " ms\n"
         << std::setprecision(2);
     if (one != times.end()) {
         out << "  --all over the limit: " << Median(one->second) / limit << "x\n";
@@ -310,8 +334,16 @@ void PrintShelfUpdateFigures(std::ostream& out,
             << "x, over their own limit of 8 connections: " << Median(many->second) / processesLimit
             << "x\n";
     }
+    if (wide != times.end()) {
+        out << "  --all --connections 8 over its limit of 8 connections: "
+            << Median(wide->second) / processesLimit << "x\n";
+    }
     if (one != times.end() && many != times.end()) {
         out << "  --all over 8 processes: " << Median(one->second) / Median(many->second) << "x\n";
+    }
+    if (wide != times.end() && many != times.end()) {
+        out << "  --all --connections 8 over 8 processes: "
+            << Median(wide->second) / Median(many->second) << "x\n";
     }
 }
 

@@ -3,8 +3,9 @@
 // speed; then the stand-in is put 20 ms of round trip away, and at every repetition each novel
 // gains 3 chapters there and the shelf is brought up to date, by
 // `vazoz-cli update --all` at the default settings (the program a user runs, in a process of
-// its own, whose peak memory the kernel counts for it), or by 8 `vazoz-cli update TITLE...`
-// processes at once, each with an eighth of the shelf.
+// its own, whose peak memory the kernel counts for it), by the same with 8 connections, or by 8
+// `vazoz-cli update TITLE... --connections 1` processes at once, each with an eighth of the
+// shelf over a connection of its own.
 //
 // Beside them, the physical limit: every novel needs its list and its 3 chapters, one round
 // trip each over a kept connection, shared out over the connections one host may have.
@@ -23,8 +24,8 @@ inline constexpr int kShelfChaptersBefore = 100;
 inline constexpr int kChaptersGained = 3;
 inline constexpr int kUpdateProcesses = 8;
 inline constexpr std::chrono::milliseconds kShelfRoundTrip{20};
-// The limit is figured for 4 connections to one host, the default that the job's cap on the
-// connections per host (每站连接数) is to have; today's update keeps one connection.
+// The limit is figured for 4 connections to one host, the default of the job's cap on the
+// connections per host (每站连接数).
 inline constexpr int kConnectionsPerHost = 4;
 
 // Registers the two runs for a shelf of `novels` novels (at least kUpdateProcesses).

@@ -16,10 +16,10 @@
 namespace vazoz::cli {
 namespace {
 
-constexpr std::array kDownloadFlags = {kFolderFlag, kFormatFlag, kRetriesFlag, kRetryWaitFlag,
-                                       kJobsFlag};
+constexpr std::array kDownloadFlags = {kFolderFlag,    kFormatFlag, kRetriesFlag,
+                                       kRetryWaitFlag, kJobsFlag,   kConnectionsFlag};
 constexpr std::string_view kDownloadOptions[] = {kFolderUsage, kFormatUsage, kRetriesUsage,
-                                                 kJobsUsage};
+                                                 kJobsUsage, kConnectionsUsage};
 
 int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args) {
     UseStoredSources();  // a rule source is a site like the program\'s own
@@ -71,7 +71,7 @@ int RunDownloadCommand(const CliCommand& self, std::span<const std::string> args
 const CliCommand kDownloadCommand{
     "download",
     "download SOURCE URL TITLE [--folder DIR] [--format F] [--retries N] [--retry-wait MS] "
-    "[--jobs N]",
+    "[--jobs N] [--connections N]",
     "把一部小说下载为 <文件夹>/<书名>.txt 或 .epub，并放上书架 / download one novel into "
     "<folder>/<title>.txt or .epub, and put it on the shelf",
     "  SOURCE、URL、TITLE 为 search 或 rank 输出的来源、URL 与小说名称列。\n"

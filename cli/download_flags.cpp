@@ -58,6 +58,8 @@ DownloadFlagsReading ReadDownloadFlags(const CallArguments& call) {
          "--retry-wait 须为 0–600000 的整数 / --retry-wait takes a whole number from 0 to 600000"},
         {kJobsFlag, 1, DownloadTuning::kMaxParallel, flags.jobs,
          "--jobs 须为 1–8 的整数 / --jobs takes a whole number from 1 to 8"},
+        {kConnectionsFlag, 1, DownloadTuning::kMaxConnectionsPerHost, flags.connections,
+         "--connections 须为 1–16 的整数 / --connections takes a whole number from 1 to 16"},
     };
     for (const auto& number : numbers) {
         const std::optional<std::string_view> given = call.Value(number.flag);
@@ -96,6 +98,7 @@ DownloadEnvironment TerminalEnvironment(const DownloadFlags& flags) {
     env.retriesOverride = flags.retries;
     env.retryWaitMsOverride = flags.retryWaitMs;
     env.parallelOverride = flags.jobs;
+    env.connectionsOverride = flags.connections;
     env.afterChapterWritten = ChapterWrittenHook();
     return env;
 }

@@ -19,6 +19,7 @@ inline constexpr ValueFlag kFormatFlag{"--format", "F", "格式"};
 inline constexpr ValueFlag kRetriesFlag{"--retries", "N", "次数"};
 inline constexpr ValueFlag kRetryWaitFlag{"--retry-wait", "MS", "毫秒数"};
 inline constexpr ValueFlag kJobsFlag{"--jobs", "N", "章节数"};
+inline constexpr ValueFlag kConnectionsFlag{"--connections", "N", "连接数"};
 
 // The usage text of each option, for CliCommand::options.
 inline constexpr std::string_view kFolderUsage =
@@ -38,12 +39,18 @@ inline constexpr std::string_view kJobsUsage =
     "  --jobs N      同时下载 N 个章节（1–8，默认取设置 同时下载章节数，否则 1）/ fetches up\n"
     "                to N chapters at once (1-8; default: 同时下载章节数, else 1)\n";
 
+inline constexpr std::string_view kConnectionsUsage =
+    "  --connections N  每个站点最多 N 个连接，整个任务共用（1–16，默认取设置 每站连接数，\n"
+    "                否则 4）/ at most N connections to one site, shared by the whole job\n"
+    "                (1-16; default: 每站连接数, else 4)\n";
+
 struct DownloadFlags {
     Text folder;  // GBK, absolute; empty: the settings' folder
     std::optional<BookFormat> format;
     std::optional<int> retries;
     std::optional<int> retryWaitMs;
     std::optional<int> jobs;
+    std::optional<int> connections;
 };
 
 struct DownloadFlagsReading {

@@ -29,9 +29,10 @@ namespace vazoz::cli {
 namespace {
 
 constexpr ValueFlag kSourceFlag{"--source", "S", "来源"};
-constexpr std::array kGetFlags = {kSourceFlag,  kFolderFlag,    kFormatFlag,
-                                  kRetriesFlag, kRetryWaitFlag, kJobsFlag};
-constexpr std::string_view kGetOptions[] = {kFolderUsage, kFormatUsage, kRetriesUsage, kJobsUsage};
+constexpr std::array kGetFlags = {kSourceFlag,    kFolderFlag, kFormatFlag,     kRetriesFlag,
+                                  kRetryWaitFlag, kJobsFlag,   kConnectionsFlag};
+constexpr std::string_view kGetOptions[] = {kFolderUsage, kFormatUsage, kRetriesUsage, kJobsUsage,
+                                            kConnectionsUsage};
 
 // The grid row of the first result of `source` (any source when null); 0 when there is none.
 int FirstRowOf(const ResultTable& table, const BookSource* source) {
@@ -170,7 +171,7 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
 const CliCommand kGetCommand{
     "get",
     "get TITLE [--source S] [--folder DIR] [--format F] [--jobs N] [--retries N] "
-    "[--retry-wait MS]",
+    "[--retry-wait MS] [--connections N]",
     "搜索书名并下载第一个结果，放上书架 / search for a title, download the first result and "
     "put it on the shelf",
     "  与 search 相同地搜索两个站点，取第一行（给出 --source 时取该来源的第一行），\n"

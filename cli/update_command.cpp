@@ -20,9 +20,9 @@ namespace {
 
 constexpr std::string_view kAllFlag = "--all";
 constexpr std::string_view kCheckFlag = "--check";
-constexpr std::array kUpdateFlags = {kRetriesFlag, kRetryWaitFlag, kJobsFlag};
+constexpr std::array kUpdateFlags = {kRetriesFlag, kRetryWaitFlag, kJobsFlag, kConnectionsFlag};
 constexpr std::array kUpdateSwitches = {kAllFlag, kCheckFlag};
-constexpr std::string_view kUpdateOptions[] = {kRetriesUsage, kJobsUsage};
+constexpr std::string_view kUpdateOptions[] = {kRetriesUsage, kJobsUsage, kConnectionsUsage};
 
 // The shelf entries the call names, or the exit status that ends the command.
 struct NamedNovels {
@@ -137,7 +137,8 @@ int RunUpdateCommand(const CliCommand& self, std::span<const std::string> args) 
 
 const CliCommand kUpdateCommand{
     "update",
-    "update (TITLE... | --all) [--check] [--retries N] [--retry-wait MS] [--jobs N]",
+    "update (TITLE... | --all) [--check] [--retries N] [--retry-wait MS] [--jobs N] "
+    "[--connections N]",
     "为书架上的小说追加新章节 / append the new chapters to novels of the shelf",
     "  对每部指定的小说（--all：书架上的每一部）重新读取目录，只下载文件中还没有的章节，\n"
     "  以下载时的格式追加到文件；未完成的下载也由此继续。一个书名在多个来源上时都会更新。\n"
@@ -145,6 +146,9 @@ const CliCommand kUpdateCommand{
     "  and only the chapters its file lacks are fetched and appended, in the format it was\n"
     "  downloaded in; an incomplete download is continued the same way. A title on the shelf\n"
     "  from several sources updates each of them.\n"
+    "  几部小说同时更新（每个站点最多 --connections 部）；日志中每部小说的行仍连在一起，\n"
+    "  按书架的顺序 / several novels are updated at once (up to --connections on one site);\n"
+    "  the log still shows each novel's lines together, in the order of the shelf.\n"
     "  日志写到标准输出，与下载窗口所示相同 / the log goes to standard output as the\n"
     "  download window shows it.\n"
     "  --check  只读取目录，不写文件；每部小说一行，以制表符分隔 / reads the lists only and\n"

@@ -22,6 +22,8 @@ struct DownloadEnvironment {
     std::optional<int> retriesOverride;
     std::optional<int> retryWaitMsOverride;
     std::optional<int> parallelOverride;
+    // When given, used instead of the setting 每站连接数.
+    std::optional<int> connectionsOverride;
     // When given, used instead of the setting 输出格式.
     std::optional<BookFormat> formatOverride;
     // The bookshelf every download is put on; empty: the one in the cache folder.

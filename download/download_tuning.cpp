@@ -46,6 +46,9 @@ DownloadTuning ReadDownloadTuning(const DownloadEnvironment& env) {
                                           DownloadTuning::kDefaultRetryWaitMs, 0, kMaxRetryWaitMs));
     tuning.parallel = Setting(env, ParallelChaptersKey(), env.parallelOverride,
                               DownloadTuning::kDefaultParallel, 1, DownloadTuning::kMaxParallel);
+    tuning.connectionsPerHost = Setting(env, ConnectionsPerHostKey(), env.connectionsOverride,
+                                        DownloadTuning::kDefaultConnectionsPerHost, 1,
+                                        DownloadTuning::kMaxConnectionsPerHost);
     tuning.requestDeadline = env.requestDeadline;
     tuning.showChapters =
         ReadSetting(env.settingsFile, DownloaderSection(), ShowChaptersKey()) == Gbk("真");

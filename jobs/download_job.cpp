@@ -5,7 +5,9 @@
 #include "book/book_destination.h"
 #include "download/download_destination.h"
 #include "download/stop_guarded_sink.h"
+#include "jobs/novel_turn.h"
 #include "jobs/novel_writing.h"
+#include "jobs/novels_side_by_side.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "shelf/shelf_chapter_spool.h"
@@ -63,7 +65,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     }
     const Text extension(BookFormatExtension(format));
     const BookInfo info = ReadBookInfo(novel, format, job.stop);
-    if (job.stop.stop_requested()) {
+    // Names and shelf entries are claimed in the job's order, as by one novel after the other.
+    if (job.stop.stop_requested() || (job.turn != nullptr && !job.turn->Await(job.stop))) {
         return NovelEnd::Stopped({0, static_cast<int>(list->urls.size())});
     }
     const Text path =
@@ -94,6 +97,9 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         }
         job.shelf.Use(job.sink);
     }
+    if (job.turn != nullptr) {
+        job.turn->Pass();
+    }
     std::vector<int> positions(list->urls.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
@@ -116,23 +122,30 @@ int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& wi
                 const DownloadEnvironment& env, StopToken stop) {
     StopGuardedSink sink(windowSink, stop);
     const JobSettings settings = ResolveJobSettings(env);
-    JobNetwork network = MakeJobNetwork(settings.tuning);
+    JobGate gate(settings.tuning);
+    JobNetwork network = MakeJobNetwork(settings.tuning, gate);
     JobShelf shelf(env);
     const JobContext job{sink, env, settings, network, shelf, stop};
-    const int total = range.lastRow - range.firstRow + 1;
     if (!settings.format.invalidSetting.empty()) {
         sink.AppendLog(Stamp(env) + Gbk("输出格式无效：") + settings.format.invalidSetting +
                        Gbk("，按 TXT 保存\r\n"));
     }
-    return RunNovels(total, job, [&](int i) -> std::optional<NovelRun> {
-        const int row = range.firstRow + i;
-        if (!TableHolds(table, row)) {
-            return std::nullopt;
-        }
-        const ResultRow novel = ReadRow(table, row);
-        sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel.title + Gbk("》\r\n"));
-        return NovelRun{novel.title, DownloadNovel(novel, job)};
-    });
+    // The rows as they are when the job starts: what every novel is, and where it is fetched.
+    std::vector<std::optional<ResultRow>> rows;
+    std::vector<NovelPlan> plans;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        rows.push_back(TableHolds(table, row) ? std::optional(ReadRow(table, row)) : std::nullopt);
+        plans.push_back(rows.back() ? PlanOf(rows.back()->source, rows.back()->url) : NovelPlan{});
+    }
+    return RunNovels(
+        plans, job, gate, [&](int i, const JobContext& own) -> std::optional<NovelRun> {
+            const std::optional<ResultRow>& novel = rows[static_cast<std::size_t>(i)];
+            if (!novel) {
+                return std::nullopt;
+            }
+            own.sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel->title + Gbk("》\r\n"));
+            return NovelRun{novel->title, DownloadNovel(*novel, own)};
+        });
 }
 
 ProgressJob DownloadProgressJob(std::shared_ptr<const ResultTable> table, SelectionRange range,

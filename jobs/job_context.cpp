@@ -6,11 +6,14 @@ JobSettings ResolveJobSettings(const DownloadEnvironment& env) {
     return {ChooseBookFormat(env), ReadDownloadTuning(env), DownloadFolder(env)};
 }
 
-JobNetwork MakeJobNetwork(const DownloadTuning& tuning) {
+JobGate::JobGate(const DownloadTuning& tuning)
+    : HostGate(tuning.connectionsPerHost, tuning.requestDeadline, DownloadTuning::kMaxRetryAfter) {}
+
+JobNetwork MakeJobNetwork(const DownloadTuning& tuning, HostGate& gate) {
     JobNetwork network;
     network.fetchers.reserve(static_cast<std::size_t>(tuning.parallel));
     for (int i = 0; i < tuning.parallel; ++i) {
-        network.fetchers.emplace_back(tuning.requestDeadline);
+        network.fetchers.emplace_back(gate);
     }
     return network;
 }

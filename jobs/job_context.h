@@ -8,6 +8,7 @@
 #include "download/download_environment.h"
 #include "download/download_sink.h"
 #include "download/download_tuning.h"
+#include "net/host_gate.h"
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "text/text.h"
@@ -24,14 +25,22 @@ struct JobSettings {
 
 JobSettings ResolveJobSettings(const DownloadEnvironment& env);
 
-// One fetcher per parallel chapter, whose connections stay open from novel to novel.
+// The connections of a job, shared by every novel it works on at once: at most
+// tuning.connectionsPerHost to one host, kept open from page to page and novel to novel.
+class JobGate : public HostGate {
+  public:
+    explicit JobGate(const DownloadTuning& tuning);
+};
+
+// The fetchers of one novel at a time: one per parallel chapter, each request over `gate`.
 struct JobNetwork {
     std::vector<PageFetcher> fetchers;
 };
 
-JobNetwork MakeJobNetwork(const DownloadTuning& tuning);
+JobNetwork MakeJobNetwork(const DownloadTuning& tuning, HostGate& gate);
 
 class JobShelf;
+class NovelTurn;
 
 struct JobContext {
     DownloadSink& sink;  // passes nothing on after a stop (StopGuardedSink)
@@ -40,6 +49,9 @@ struct JobContext {
     JobNetwork& network;
     JobShelf& shelf;
     StopToken stop;
+    // The novel's place among the novels of its job that claim a file and a shelf entry (see
+    // NovelTurn); null when it has none to wait for.
+    NovelTurn* turn = nullptr;
 };
 
 }  // namespace vazoz

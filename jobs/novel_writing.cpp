@@ -57,8 +57,15 @@ BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken
     return info;
 }
 
-JobShelf::JobShelf(const DownloadEnvironment& env)
-    : file_(JobShelfFile(env)), lockFile_(NovelLockFile(file_)) {
+JobShelf::JobShelf(const DownloadEnvironment& env) : JobShelf(env, nullptr) {}
+
+JobShelf::JobShelf(const DownloadEnvironment& env, const JobShelf& job)
+    : JobShelf(env, job.standing_) {}
+
+JobShelf::JobShelf(const DownloadEnvironment& env, std::shared_ptr<Standing> standing)
+    : file_(JobShelfFile(env)),
+      lockFile_(NovelLockFile(file_)),
+      standing_(standing ? std::move(standing) : std::make_shared<Standing>()) {
     ShelfResult<Bookshelf> opening = OpenJobShelf(env);
     if (opening) {
         shelf_.emplace(std::move(opening).value());
@@ -71,13 +78,13 @@ Bookshelf* JobShelf::Use(DownloadSink& sink) {
     if (fault_) {
         Report(sink, ShelfProblemText(file_, *fault_));
         fault_.reset();
-        failed_ = true;
+        standing_->failed = true;
     }
-    return shelf_ && !failed_ ? &*shelf_ : nullptr;
+    return shelf_ && !standing_->failed ? &*shelf_ : nullptr;
 }
 
 void JobShelf::Keep(const ShelfFault& fault) {
-    if (!fault_ && !failed_) {
+    if (!fault_ && !standing_->failed) {
         fault_ = fault;
     }
 }
@@ -91,48 +98,9 @@ NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
 }
 
 void JobShelf::Report(DownloadSink& sink, const Text& problem) {
-    if (!reported_) {
+    if (!standing_->reported.exchange(true)) {
         sink.AppendLog(problem + "\r\n");
-        reported_ = true;
     }
-}
-
-namespace {
-
-Text CountLabel(int finished, int total) {
-    return IntToText(finished) + "\\" + IntToText(total);
-}
-
-}  // namespace
-
-int RunNovels(int count, const JobContext& job,
-              const std::function<std::optional<NovelRun>(int)>& novel) {
-    DownloadSink& sink = job.sink;
-    sink.SetProgressMaximum(count);
-    sink.SetLabel(CountLabel(0, count));
-    int whole = 0;
-    for (int i = 0; i < count; ++i) {
-        if (job.stop.stop_requested()) {
-            return whole;
-        }
-        if (const std::optional<NovelRun> run = novel(i)) {
-            whole += run->end.End() == RunEnd::kDone ? 1 : 0;
-            // A novel that came out whole while the stop came keeps its own closing line.
-            if (run->end.End() == RunEnd::kStopped || job.stop.stop_requested()) {
-                sink.AppendLogAtStop(ClosingLine(job.env, *run));
-                return whole;
-            }
-            sink.AppendLog(ClosingLine(job.env, *run));
-        }
-        sink.SetLabel(CountLabel(i + 1, count));
-        sink.SetProgress(i + 1);
-    }
-    if (job.stop.stop_requested()) {
-        return whole;
-    }
-    const int seconds = sink.StopTimerAndElapsedSeconds();
-    sink.AppendLog(Stamp(job.env) + Gbk("共用时：") + IntToText(seconds) + Gbk("秒"));
-    return whole;
 }
 
 Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& sourceName,

@@ -3,6 +3,7 @@
 // the shelf.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ class JobShelf {
   public:
     // Opens the environment's shelf file, or the one in the cache folder.
     explicit JobShelf(const DownloadEnvironment& env);
+    // The same shelf on a connection of its own, for a novel of `job` worked on beside the
+    // others: a fault is reported once for the whole job, and once one connection failed the
+    // job goes on without the shelf on all of them.
+    JobShelf(const DownloadEnvironment& env, const JobShelf& job);
     // It stays where it is: the spools it made refer to it.
     JobShelf(const JobShelf&) = delete;
     JobShelf& operator=(const JobShelf&) = delete;
@@ -68,7 +73,17 @@ class JobShelf {
     // also when the shelf itself cannot be used, so that its book is still guarded.
     NovelLock Lock(const Text& source, const Text& url) const;
 
+    // Whether the shelf's file could be opened (its fault is reported by the next Use).
+    bool Opened() const { return shelf_.has_value(); }
+
   private:
+    // What the connections of one job to the shelf share.
+    struct Standing {
+        std::atomic<bool> failed = false;  // the job goes on without the shelf
+        std::atomic<bool> reported = false;
+    };
+    JobShelf(const DownloadEnvironment& env, std::shared_ptr<Standing> standing);
+
     // The first fault stays until a Use reports it: a call that works afterwards does not
     // make the shelf sound again.
     void Keep(const ShelfFault& fault);
@@ -78,17 +93,8 @@ class JobShelf {
     std::filesystem::path lockFile_;
     std::optional<Bookshelf> shelf_;
     std::optional<ShelfFault> fault_;  // of the opening, or of a call, not reported yet
-    bool failed_ = false;              // the job goes on without the shelf
-    bool reported_ = false;
+    std::shared_ptr<Standing> standing_;
 };
-
-// The frame every job over several novels shares: the bar's maximum and the "k\total" label,
-// `novel(i)` for i = 0..count-1 in order (it logs its own first line; nullopt for a novel
-// dealt with silently), each novel's closing line, the bar and the label after each, and the
-// "共用时：" line at the end. After a stop only the closing line of the novel it came upon is
-// reported (DownloadSink::AppendLogAtStop). Returns the number of novels that came out whole.
-int RunNovels(int count, const JobContext& job,
-              const std::function<std::optional<NovelRun>(int)>& novel);
 
 // The chapter list of the novel at `url`, fetched on the job's first connection, or how the
 // novel ends without it: stopped with `before` saved, or failed with the list page's fault, or

@@ -11,6 +11,7 @@
 #include "book/text_book_check.h"
 #include "download/stop_guarded_sink.h"
 #include "jobs/novel_writing.h"
+#include "jobs/novels_side_by_side.h"
 #include "net/encoding.h"
 #include "shelf/shelf_chapter_spool.h"
 #include "sites/registry.h"
@@ -243,7 +244,8 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
     }
     Bookshelf& shelf = *opening;
     const DownloadTuning tuning = ReadDownloadTuning(env);
-    JobNetwork network = MakeJobNetwork(tuning);
+    JobGate gate(tuning);
+    JobNetwork network = MakeJobNetwork(tuning, gate);
     for (const ShelfId id : novels) {
         if (stop.stop_requested()) {
             break;
@@ -283,34 +285,44 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
     StopGuardedSink sink(windowSink, stop);
     const DownloadEnvironment env = OnShelf(givenEnv, shelfFile);
     const JobSettings settings = ResolveJobSettings(env);
-    JobNetwork network = MakeJobNetwork(settings.tuning);
+    JobGate gate(settings.tuning);
+    JobNetwork network = MakeJobNetwork(settings.tuning, gate);
     JobShelf shelf(env);
     const JobContext job{sink, env, settings, network, shelf, stop};
-    const int total = static_cast<int>(novels.size());
-    return RunNovels(total, job, [&](int i) -> std::optional<NovelRun> {
-        const ShelfId id = novels[static_cast<std::size_t>(i)];
-        Bookshelf* shelved = shelf.Use(sink);
-        std::optional<ShelfEntry> entry =
+    std::vector<NovelPlan> plans;
+    plans.reserve(novels.size());
+    Bookshelf* shelved = shelf.Use(sink);
+    for (const ShelfId id : novels) {
+        const std::optional<ShelfEntry> entry =
             shelved ? shelf.Value(shelved->Entry(id), std::nullopt) : std::nullopt;
-        if (!entry) {
-            return std::nullopt;
-        }
-        const NovelLock lock = shelf.Lock(entry->novel.source, entry->novel.url);
-        if (!lock.HeldElsewhere()) {
-            // Another job may have written the novel until a moment ago: what counts is what
-            // it left, read now that the novel is this job's.
-            entry = shelf.Value(shelved->Entry(id), std::nullopt);
+        plans.push_back(entry ? PlanOf(entry->novel.source, entry->novel.url) : NovelPlan{});
+    }
+    return RunNovels(
+        plans, job, gate, [&](int i, const JobContext& own) -> std::optional<NovelRun> {
+            const ShelfId id = novels[static_cast<std::size_t>(i)];
+            Bookshelf* shelved = own.shelf.Use(own.sink);
+            std::optional<ShelfEntry> entry =
+                shelved ? own.shelf.Value(shelved->Entry(id), std::nullopt) : std::nullopt;
             if (!entry) {
                 return std::nullopt;
             }
-        }
-        sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title + Gbk("》\r\n"));
-        if (lock.HeldElsewhere()) {
-            return NovelRun{entry->novel.title, NovelEnd::Failed(HeldElsewhere{})};
-        }
-        Text title = entry->novel.title;
-        return NovelRun{std::move(title), UpdateNovel(std::move(*entry), job)};
-    });
+            const NovelLock lock = own.shelf.Lock(entry->novel.source, entry->novel.url);
+            if (!lock.HeldElsewhere()) {
+                // Another job may have written the novel until a moment ago: what counts is what
+                // it left, read now that the novel is this job's.
+                entry = own.shelf.Value(shelved->Entry(id), std::nullopt);
+                if (!entry) {
+                    return std::nullopt;
+                }
+            }
+            own.sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title +
+                               Gbk("》\r\n"));
+            if (lock.HeldElsewhere()) {
+                return NovelRun{entry->novel.title, NovelEnd::Failed(HeldElsewhere{})};
+            }
+            Text title = entry->novel.title;
+            return NovelRun{std::move(title), UpdateNovel(std::move(*entry), own)};
+        });
 }
 
 }  // namespace vazoz

@@ -29,10 +29,11 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
                                          const std::vector<ShelfId>& novels,
                                          const DownloadEnvironment& env, StopToken stop = {});
 
-// Updates every novel of `novels`, in order, reporting to `sink` as a download job does
-// ("正在更新：《…》", chapter lines, one closing line per novel, then "共用时："). A novel that
-// another job is writing at the time is left to it, as the download job leaves one. Returns the
-// number of novels that are whole afterwards. Runs on the calling thread (a worker).
+// Updates every novel of `novels`, several at once (see RunNovels) and reported in their order,
+// to `sink` as a download job does ("正在更新：《…》", chapter lines, one closing line per novel,
+// then "共用时："). A novel that another job is writing at the time is left to it, as the
+// download job leaves one. Returns the number of novels that are whole afterwards. Runs on the
+// calling thread (a worker) and threads of its own.
 int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>& novels,
               DownloadSink& sink, const DownloadEnvironment& env, StopToken stop = {});
 

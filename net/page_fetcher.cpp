@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "net/host_gate.h"
 #include "net/http.h"
 #include "net/http_exchange.h"
 #include "net/request_url.h"
@@ -67,6 +68,12 @@ std::optional<int> RetryAfterSeconds(std::string_view block) {
 
 PageFetcher::PageFetcher(std::chrono::milliseconds deadline) : deadline_(deadline) {}
 
+PageFetcher::PageFetcher(HostGate& gate) : gate_(&gate), deadline_(0) {
+    // Its requests go over the gate's fetchers: it holds no handles of its own.
+    easy_.reset();
+    multi_.reset();
+}
+
 PageResult PageResultOf(TransferOutcome outcome, PageForm form, const Text& responseHeaders,
                         bool keepFailingBody) {
     PageResult result;
@@ -99,12 +106,21 @@ PageResult PageFetcher::Fetch(std::string_view url, PageForm form, StopToken sto
 
 PageResult PageFetcher::Fetch(std::string_view url, HttpOptions& options, PageForm form,
                               std::chrono::milliseconds deadline) {
+    if (gate_ != nullptr) {
+        return gate_->Pass(url, options.stop, [&](PageFetcher& kept) {
+            return kept.Fetch(url, options, form, deadline);
+        });
+    }
     const ExchangeConnection connection{deadline.count() > 0 ? deadline : deadline_, multi_.get()};
     TransferOutcome outcome = HttpExchange(easy_.get(), connection, url, options);
     return PageResultOf(std::move(outcome), form, options.responseHeaders);
 }
 
 PageResult PageFetcher::Fetch(std::string_view url, const PageRequest& request, StopToken stop) {
+    if (gate_ != nullptr) {
+        return gate_->Pass(url, stop,
+                           [&](PageFetcher& kept) { return kept.Fetch(url, request, stop); });
+    }
     if (!request.plain) {
         HttpOptions options;
         options.stop = std::move(stop);

@@ -53,11 +53,15 @@ struct PageRequest {
 
 struct TransferOutcome;
 struct HttpOptions;
+class HostGate;
 
 class PageFetcher {
   public:
     // `deadline` bounds each whole request; zero: the engine's kRequestDeadline.
     explicit PageFetcher(std::chrono::milliseconds deadline = std::chrono::milliseconds(0));
+    // A fetcher of a job whose requests go through `gate`, over the connections it keeps to
+    // each host (shared with the job's other fetchers), instead of connections of its own.
+    explicit PageFetcher(HostGate& gate);
 
     // One GET that sends exactly what HttpRequestBytes(url, stop) sends.
     PageResult Fetch(std::string_view url, PageForm form, StopToken stop);
@@ -70,6 +74,7 @@ class PageFetcher {
                      std::chrono::milliseconds deadline = std::chrono::milliseconds(0));
 
   private:
+    HostGate* gate_ = nullptr;
     CurlEasy easy_;
     CurlMulti multi_;  // holds the connection cache between requests
     std::chrono::milliseconds deadline_;

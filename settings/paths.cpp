@@ -156,6 +156,10 @@ const Text& ParallelChaptersKey() {
     return Gbk("同时下载章节数");
 }
 
+const Text& ConnectionsPerHostKey() {
+    return Gbk("每站连接数");
+}
+
 const Text& FormatKey() {
     return Gbk("输出格式");
 }

@@ -18,12 +18,13 @@ std::filesystem::path FsPath(const Text& gbkPath);
 Text FromFsPath(const std::filesystem::path& path);
 
 // The settings section and keys of the downloader.
-const Text& DownloaderSection();    // 下载器
-const Text& FolderKey();            // 储存目录
-const Text& ShowChaptersKey();      // 下载显示章节
-const Text& RetriesKey();           // 重试次数
-const Text& RetryWaitKey();         // 重试等待毫秒
-const Text& ParallelChaptersKey();  // 同时下载章节数
-const Text& FormatKey();            // 输出格式
+const Text& DownloaderSection();      // 下载器
+const Text& FolderKey();              // 储存目录
+const Text& ShowChaptersKey();        // 下载显示章节
+const Text& RetriesKey();             // 重试次数
+const Text& RetryWaitKey();           // 重试等待毫秒
+const Text& ParallelChaptersKey();    // 同时下载章节数
+const Text& ConnectionsPerHostKey();  // 每站连接数
+const Text& FormatKey();              // 输出格式
 
 }  // namespace vazoz

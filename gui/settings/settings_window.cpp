@@ -43,6 +43,9 @@ constexpr NumberSetting kRetries{RetriesKey, 0, DownloadTuning::kMaxRetries,
 constexpr NumberSetting kRetryWait{RetryWaitKey, 0, 60000, DownloadTuning::kDefaultRetryWaitMs};
 constexpr NumberSetting kParallelChapters{ParallelChaptersKey, 1, DownloadTuning::kMaxParallel,
                                           DownloadTuning::kDefaultParallel};
+constexpr NumberSetting kConnectionsPerHost{ConnectionsPerHostKey, 1,
+                                            DownloadTuning::kMaxConnectionsPerHost,
+                                            DownloadTuning::kDefaultConnectionsPerHost};
 
 struct FormatChoice {
     BookFormat format;
@@ -87,10 +90,11 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
       retries_(NumberBox(kRetries, settingsFile_)),
       retryWait_(NumberBox(kRetryWait, settingsFile_)),
       parallelChapters_(NumberBox(kParallelChapters, settingsFile_)),
+      connectionsPerHost_(NumberBox(kConnectionsPerHost, settingsFile_)),
       format_(new QComboBox) {
     setWindowTitle(QStringLiteral("设置"));
     // Taller than the first form by the group of the download's own settings.
-    KeepOuterSize(*this, QSize(361, 381));
+    KeepOuterSize(*this, QSize(361, 411));
 
     Placed(new QLabel(QStringLiteral("下载路径："), this), "标签1", {27, 4, 63, 26});
     Placed(folder_, "编辑框1", {94, 5, 216, 26});
@@ -114,7 +118,7 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     // Below the controls of the first form, in a group of their own; the boxes line up with
     // the choices and 保存 above.
     auto* download =
-        Placed(new QGroupBox(QStringLiteral("下载选项"), this), "分组框1", {8, 184, 341, 150});
+        Placed(new QGroupBox(QStringLiteral("下载选项"), this), "分组框1", {8, 184, 341, 180});
     const auto row = [download](const char* caption, const char* labelName, QWidget* control,
                                 const char* controlName, int top, int width) {
         Placed(new QLabel(QString::fromUtf8(caption), download), labelName, {8, top, 104, 26});
@@ -124,7 +128,8 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     row("重试次数：", "标签4", retries_, "调节器1", 24, 120);
     row("重试等待毫秒：", "标签5", retryWait_, "调节器2", 54, 120);
     row("同时下载章节数：", "标签6", parallelChapters_, "调节器3", 84, 120);
-    row("输出格式：", "标签7", format_, "组合框1", 114, 180);
+    row("每站连接数：", "标签8", connectionsPerHost_, "调节器4", 114, 120);
+    row("输出格式：", "标签7", format_, "组合框1", 144, 180);
     for (const FormatChoice& choice : kFormats) {
         format_->addItem(QString::fromUtf8(choice.shown));
     }
@@ -156,6 +161,7 @@ void SettingsWindow::Save() {
     WriteNumber(settingsFile_, kRetries, *retries_);
     WriteNumber(settingsFile_, kRetryWait, *retryWait_);
     WriteNumber(settingsFile_, kParallelChapters, *parallelChapters_);
+    WriteNumber(settingsFile_, kConnectionsPerHost, *connectionsPerHost_);
     const std::string_view format =
         BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())].format);
     WriteSetting(settingsFile_, DownloaderSection(), FormatKey(), Text(format));

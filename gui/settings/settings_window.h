@@ -32,6 +32,7 @@ class SettingsWindow : public QDialog {
     QSpinBox* retries_;
     QSpinBox* retryWait_;
     QSpinBox* parallelChapters_;
+    QSpinBox* connectionsPerHost_;  // 每站连接数
     QComboBox* format_;
 };
 

@@ -1,7 +1,9 @@
 // vazoz-cli get, shelf and update end to end: the built program run as a child process, its
 // HOME pointing at the loopback stand-in, its shelf a real SQLite file in that HOME.
 #include <gtest/gtest.h>
+
 #include <signal.h>
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -252,6 +254,60 @@ TEST_F(GrownNovel, CtrlCDuringAnUpdateKeepsCompleteRecordsAndTheNextUpdateFinish
     home_.Sites().ClearFaults();
     EXPECT_EQ(home_.Run({"update", U(novel_.title)}).status, 0);
     EXPECT_EQ(test::ReadBytes(home_.Book(novel_)), home_.Sites().DownloadedFile(novel_));
+}
+
+// Ctrl-C while `update --all` works on two novels at once: each keeps the records it completed,
+// the log ends with the stop line of the first, and the next update finishes both.
+TEST(ShelfCli, CtrlCDuringAnUpdateOfTwoNovelsAtOnceKeepsEachOnesCompleteRecords) {
+    ShelfHome home;
+    testsites::StandIn& sites = home.Sites();
+    const std::vector<const NovelInfo*> novels = {&FirstOrdinary(sites, Site::A),
+                                                  &FirstOrdinary(sites, Site::B)};
+    std::vector<Text> stalled;
+    for (const NovelInfo* novel : novels) {
+        ASSERT_EQ(home.Download(*novel).status, 0);
+        sites.AddChapters(*novel, 3);
+        const Text url = sites.Chapter(*novel, novel->chapterCount - 1).url;
+        sites.SetFault(url, Fault::Stall(30s));
+        const std::size_t host = url.find("127.0.0.1");
+        stalled.push_back(url.substr(url.find('/', host)));
+    }
+    test::ChildProcess child(VAZOZ_CLI_PROGRAM, {"update", "--all"}, home.Environment());
+    const auto bothStalled = [&] {
+        int seen = 0;
+        for (const testsites::LoggedRequest& request : sites.Requests()) {
+            seen += std::count(stalled.begin(), stalled.end(), request.Path()) > 0 ? 1 : 0;
+        }
+        return seen == 2;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!bothStalled() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(bothStalled()) << "the two novels were not at their chapters at once";
+    std::this_thread::sleep_for(200ms);
+    child.Signal(SIGINT);
+    const std::optional<ChildExit> exit = child.Finish(5s);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status, 130);
+    const std::string stop = "》已停止：已保存 ";
+    const std::size_t first = exit->out.find(stop);
+    EXPECT_NE(first, std::string::npos) << exit->out;
+    EXPECT_EQ(exit->out.find(stop, first + 1), std::string::npos) << exit->out;
+    for (const NovelInfo* novel : novels) {
+        std::string expected;
+        for (int n = 1; n <= novel->chapterCount - 2; ++n) {
+            expected += sites.Chapter(*novel, n).record;
+        }
+        EXPECT_TRUE(test::ReadBytes(home.Book(*novel)) == expected) << U(novel->title);
+    }
+
+    sites.ClearFaults();
+    EXPECT_EQ(home.Run({"update", "--all"}).status, 0);
+    for (const NovelInfo* novel : novels) {
+        EXPECT_TRUE(test::ReadBytes(home.Book(*novel)) == sites.DownloadedFile(*novel))
+            << U(novel->title);
+    }
 }
 
 }  // namespace

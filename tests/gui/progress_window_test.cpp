@@ -261,6 +261,8 @@ void ProgressWindowTest::closingDuringJobEndsItAtOnce() {
     const std::chrono::milliseconds stall(2000);
     const testsites::ChapterInfo second = standIn_->Chapter(*novels[0], 2);
     standIn_->SetFault(second.url, testsites::Fault::Delay(stall));
+    // One novel at a time: the second is not begun while the first waits.
+    WriteSetting(SettingsFile(), DownloaderSection(), ConnectionsPerHostKey(), "1");
 
     std::unique_ptr<ProgressWindow> window = Start(novels, true);
     QSignalSpy finished(window.get(), &ProgressWindow::jobFinished);

@@ -55,7 +55,8 @@ void Store(const QByteArray& folder, const QByteArray& choice) {
 QByteArray SavedFile(const QString& folder, const char* choice) {
     return QByteArray::fromStdString(
         Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() + "\r\n下载显示章节=" + choice +
-                  "\r\n重试次数=2\r\n重试等待毫秒=1000\r\n同时下载章节数=1\r\n输出格式=TXT\r\n"));
+                  "\r\n重试次数=2\r\n重试等待毫秒=1000\r\n同时下载章节数=1\r\n每站连接数=4\r\n"
+                  "输出格式=TXT\r\n"));
 }
 
 QString Stored(const Text& key) {
@@ -124,7 +125,7 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("按钮2") << "按钮2"
                            << "保存" << QRect(120, 136, 120, 40) << window;
     QTest::newRow("分组框1") << "分组框1"
-                             << "下载选项" << QRect(8, 184, 341, 150) << window;
+                             << "下载选项" << QRect(8, 184, 341, 180) << window;
     QTest::newRow("标签4") << "标签4"
                            << "重试次数：" << QRect(8, 24, 104, 26) << group;
     QTest::newRow("调节器1") << "调节器1" << QString() << QRect(112, 24, 120, 26) << group;
@@ -134,9 +135,12 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("标签6") << "标签6"
                            << "同时下载章节数：" << QRect(8, 84, 104, 26) << group;
     QTest::newRow("调节器3") << "调节器3" << QString() << QRect(112, 84, 120, 26) << group;
+    QTest::newRow("标签8") << "标签8"
+                           << "每站连接数：" << QRect(8, 114, 104, 26) << group;
+    QTest::newRow("调节器4") << "调节器4" << QString() << QRect(112, 114, 120, 26) << group;
     QTest::newRow("标签7") << "标签7"
-                           << "输出格式：" << QRect(8, 114, 104, 26) << group;
-    QTest::newRow("组合框1") << "组合框1" << QString() << QRect(112, 114, 180, 26) << group;
+                           << "输出格式：" << QRect(8, 144, 104, 26) << group;
+    QTest::newRow("组合框1") << "组合框1" << QString() << QRect(112, 144, 180, 26) << group;
 }
 
 void SettingsWindowTest::layout() {
@@ -148,7 +152,7 @@ void SettingsWindowTest::layout() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
-    QCOMPARE(window.frameGeometry().size(), QSize(361, 381));
+    QCOMPARE(window.frameGeometry().size(), QSize(361, 411));
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), place);
@@ -297,33 +301,39 @@ void SettingsWindowTest::downloadControlsOpenWithStoredValues_data() {
     QTest::addColumn<QByteArray>("retries");
     QTest::addColumn<QByteArray>("wait");
     QTest::addColumn<QByteArray>("parallel");
+    QTest::addColumn<QByteArray>("connections");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<int>("shownRetries");
     QTest::addColumn<int>("shownWait");
     QTest::addColumn<int>("shownParallel");
+    QTest::addColumn<int>("shownConnections");
     QTest::addColumn<QString>("shownFormat");
     QTest::newRow("first start") << QByteArray() << QByteArray() << QByteArray() << QByteArray()
-                                 << 2 << 1000 << 1 << "TXT（GBK 文本）";
-    QTest::newRow("stored values") << QByteArray("5") << QByteArray("250") << QByteArray("4")
-                                   << QByteArray("EPUB") << 5 << 250 << 4 << "EPUB（电子书）";
+                                 << QByteArray() << 2 << 1000 << 1 << 4 << "TXT（GBK 文本）";
+    QTest::newRow("stored values")
+        << QByteArray("5") << QByteArray("250") << QByteArray("4") << QByteArray("2")
+        << QByteArray("EPUB") << 5 << 250 << 4 << 2 << "EPUB（电子书）";
     QTest::newRow("range ends, format in lower case")
-        << QByteArray("0") << QByteArray("60000") << QByteArray("8") << QByteArray("utf8") << 0
-        << 60000 << 8 << "UTF8（UTF-8 文本）";
+        << QByteArray("0") << QByteArray("60000") << QByteArray("8") << QByteArray("16")
+        << QByteArray("utf8") << 0 << 60000 << 8 << 16 << "UTF8（UTF-8 文本）";
     QTest::newRow("out of range") << QByteArray("11") << QByteArray("60001") << QByteArray("0")
-                                  << QByteArray("TXT") << 2 << 1000 << 1 << "TXT（GBK 文本）";
+                                  << QByteArray("17") << QByteArray("TXT") << 2 << 1000 << 1 << 4
+                                  << "TXT（GBK 文本）";
     QTest::newRow("not numbers, unknown format")
-        << QByteArray("-1") << QByteArray("1e3") << QByteArray("四") << QByteArray("PDF") << 2
-        << 1000 << 1 << "TXT（GBK 文本）";
+        << QByteArray("-1") << QByteArray("1e3") << QByteArray("四") << QByteArray("0")
+        << QByteArray("PDF") << 2 << 1000 << 1 << 4 << "TXT（GBK 文本）";
 }
 
 void SettingsWindowTest::downloadControlsOpenWithStoredValues() {
     QFETCH(QByteArray, retries);
     QFETCH(QByteArray, wait);
     QFETCH(QByteArray, parallel);
+    QFETCH(QByteArray, connections);
     QFETCH(QByteArray, format);
     const std::pair<const Text& (*)(), QByteArray> stored[] = {{RetriesKey, retries},
                                                                {RetryWaitKey, wait},
                                                                {ParallelChaptersKey, parallel},
+                                                               {ConnectionsPerHostKey, connections},
                                                                {FormatKey, format}};
     for (const auto& [key, value] : stored) {
         if (!value.isNull()) {
@@ -335,6 +345,7 @@ void SettingsWindowTest::downloadControlsOpenWithStoredValues() {
     QTEST(Find<QSpinBox>(window, "调节器1")->value(), "shownRetries");
     QTEST(Find<QSpinBox>(window, "调节器2")->value(), "shownWait");
     QTEST(Find<QSpinBox>(window, "调节器3")->value(), "shownParallel");
+    QTEST(Find<QSpinBox>(window, "调节器4")->value(), "shownConnections");
     auto* formats = Find<QComboBox>(window, "组合框1");
     QTEST(formats->currentText(), "shownFormat");
     QStringList items;
@@ -350,17 +361,19 @@ void SettingsWindowTest::saveWritesTheDownloadControls_data() {
     QTest::addColumn<int>("retries");  // typed into the boxes
     QTest::addColumn<int>("wait");
     QTest::addColumn<int>("parallel");
+    QTest::addColumn<int>("connections");
     QTest::addColumn<int>("formatIndex");
     QTest::addColumn<QString>("savedFormat");
-    QTest::newRow("lowest, UTF8") << 0 << 0 << 1 << 1 << "UTF8";
-    QTest::newRow("highest, EPUB") << 10 << 60000 << 8 << 2 << "EPUB";
-    QTest::newRow("past the ends are held at them, TXT") << 99 << 70000 << 9 << 0 << "TXT";
+    QTest::newRow("lowest, UTF8") << 0 << 0 << 1 << 1 << 1 << "UTF8";
+    QTest::newRow("highest, EPUB") << 10 << 60000 << 8 << 16 << 2 << "EPUB";
+    QTest::newRow("past the ends are held at them, TXT") << 99 << 70000 << 9 << 17 << 0 << "TXT";
 }
 
 void SettingsWindowTest::saveWritesTheDownloadControls() {
     QFETCH(int, retries);
     QFETCH(int, wait);
     QFETCH(int, parallel);
+    QFETCH(int, connections);
     QFETCH(int, formatIndex);
     WriteSetting(SettingsFile(), DownloaderSection(), FormatKey(), Gbk("EPUB"));
 
@@ -369,6 +382,7 @@ void SettingsWindowTest::saveWritesTheDownloadControls() {
     Find<QSpinBox>(window, "调节器1")->setValue(retries);
     Find<QSpinBox>(window, "调节器2")->setValue(wait);
     Find<QSpinBox>(window, "调节器3")->setValue(parallel);
+    Find<QSpinBox>(window, "调节器4")->setValue(connections);
     Find<QComboBox>(window, "组合框1")->setCurrentIndex(formatIndex);
     QTest::mouseClick(Find<QPushButton>(window, "按钮2"), Qt::LeftButton);
 
@@ -376,6 +390,7 @@ void SettingsWindowTest::saveWritesTheDownloadControls() {
     QCOMPARE(Stored(RetriesKey()), QString::number(std::min(retries, 10)));
     QCOMPARE(Stored(RetryWaitKey()), QString::number(std::min(wait, 60000)));
     QCOMPARE(Stored(ParallelChaptersKey()), QString::number(std::min(parallel, 8)));
+    QCOMPARE(Stored(ConnectionsPerHostKey()), QString::number(std::min(connections, 16)));
     QTEST(Stored(FormatKey()), "savedFormat");
     QCOMPARE(Stored(ShowChaptersKey()), QStringLiteral("假"));
 }

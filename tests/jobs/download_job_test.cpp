@@ -179,6 +179,8 @@ TEST(DownloadJob, ThreeNovelsGoInRowOrderWithTheLabelCountingUp) {
     }
     // An earlier download of the second title is replaced, not appended to.
     test::WriteBytes(fixture.FileOf(novels[1]->title), "an earlier download\r\n");
+    // One connection: the novels one after the other, in the order the requests are checked in.
+    fixture.SetSetting(ConnectionsPerHostKey(), "1");
 
     RecordingSink sink;
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 3}, sink, fixture.Environment()), 3);
@@ -349,6 +351,8 @@ TEST(DownloadJob, AStopDuringAChapterKeepsTheCompleteRecordsAndEndsAtOnce) {
     fixture.AddNovel(novel);
     fixture.AddNovel(FirstOrdinary(sites, Site::B));
     fixture.SetSetting(ShowChaptersKey(), Gbk("真"));
+    // One connection: the novels one after the other, in the order the requests are checked in.
+    fixture.SetSetting(ConnectionsPerHostKey(), "1");
 
     StopSource stop;
     RecordingSink sink;
@@ -438,6 +442,8 @@ TEST(DownloadJob, AFolderThatCannotTakeTheFileIsReportedAndNothingIsRequested) {
         fixture.AddNovel(second);
         const Text folder = c.folder(fixture);
         fixture.SetSetting(FolderKey(), folder);
+        // One connection: the novels one after the other, in the order the requests are checked in.
+        fixture.SetSetting(ConnectionsPerHostKey(), "1");
         RecordingSink sink;
         EXPECT_EQ(DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment()), 0);
         EXPECT_EQ(sink.Log(), StartLine(first.title) +
@@ -623,6 +629,8 @@ TEST(DownloadJob, AFileThatCannotBeCreatedDoesNotStopTheNextNovel) {
     fixture.AddNovel(first);
     fixture.AddNovel(second);
     std::filesystem::create_directory(fixture.FileOf(first.title));  // a folder of that name
+    // One connection: the novels one after the other, in the order the requests are checked in.
+    fixture.SetSetting(ConnectionsPerHostKey(), "1");
     RecordingSink sink;
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment()), 1);
     EXPECT_EQ(sink.Log(), StartLine(first.title) +
@@ -643,6 +651,8 @@ TEST(DownloadJob, AFullDiskIsReportedAndTheNovelRequestsNoMoreChapters) {
     fixture.AddNovel(first);
     fixture.AddNovel(second);
     std::filesystem::create_symlink("/dev/full", fixture.FileOf(first.title));
+    // One connection: the novels one after the other, in the order the requests are checked in.
+    fixture.SetSetting(ConnectionsPerHostKey(), "1");
     RecordingSink sink;
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment()), 1);
     EXPECT_EQ(sink.Log(),

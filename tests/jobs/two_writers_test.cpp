@@ -47,7 +47,8 @@ std::vector<std::string> Arguments(Writer writer, const NovelInfo& novel) {
         case Writer::kUpdateOne:
             return {"update", U(novel.title)};
         case Writer::kUpdateAll:
-            return {"update", "--all"};
+            // One novel at a time: a first update paused in the novel has not begun the other.
+            return {"update", "--all", "--connections", "1"};
     }
     return {};
 }

@@ -309,7 +309,11 @@ TEST(UpdateJob, NovelsOfOneTitleStayUpToDate) {
         lists.push_back(test::PathOf(novel->url));
     }
     EXPECT_EQ(sink.Log(), log + test::TotalLine());
-    EXPECT_EQ(fixture.RequestPaths(), lists);
+    // The lists only, fetched side by side in any order.
+    std::vector<Text> requested = fixture.RequestPaths();
+    std::sort(requested.begin(), requested.end());
+    std::sort(lists.begin(), lists.end());
+    EXPECT_EQ(requested, lists);
 }
 
 TEST(UpdateJob, AFailedListLeavesTheBookAlone) {
