@@ -44,7 +44,7 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
 ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& windowSink,
                              const DownloadTuning& tuning, const ChapterKeeper& keep,
-                             const StopToken& stop) {
+                             const StopToken& stop, const BesideChapters& beside) {
     StopGuardedSink sink(windowSink, stop);
     const bool showChapters = tuning.showChapters;
     const int count = static_cast<int>(chapters.urls.size());
@@ -96,7 +96,12 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
         sink.ChapterProgress(kept, count);
         return true;
     };
-    FetchInOrder(count, static_cast<int>(fetchers.size()), fetch, take, stop);
+    auto aside = [&](int worker) {
+        if (beside) {
+            beside(fetchers[static_cast<std::size_t>(worker)]);
+        }
+    };
+    FetchInOrder(count, static_cast<int>(fetchers.size()), fetch, take, aside, stop);
     if (end) {
         return *std::move(end);
     }

@@ -96,22 +96,31 @@ using FetchedPage = std::remove_cvref_t<std::invoke_result_t<Fetch&, int, int, S
 // can have its own connection; `stop` ends when the run does. At most `workers` pages are in
 // flight and InOrderWindow::SpanFor(workers) held (in flight, or arrived and waiting).
 //
+// `aside(worker)` is one more piece of work for a worker's connection, done once beside the
+// pages: the last worker does it before it starts its first page, so that no page waits on it
+// and the pages and it together never have more than `workers` requests in flight. With one
+// worker, or with no pages, it runs on the calling thread before the first page. The end of
+// the run does not cut it short (it is given no stop of the run's): FetchInOrder returns once
+// it has ended, and rethrows what it threw when nothing else was thrown.
+//
 // Returns when every page was taken, `take` said no or a stop came (no page is handed on after
 // either); fetches still in flight are then abandoned, and every worker has ended when it
 // returns. An exception from `take`, or from `fetch` once the pages before that one have been
 // taken, ends the run the same way and then reaches the caller. With one worker the pages are
 // fetched one after the other on the calling thread.
-template <InOrderFetch Fetch, typename Take>
-void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, const StopToken& stop) {
+template <InOrderFetch Fetch, typename Take, std::invocable<int> Aside>
+void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, Aside&& aside,
+                  const StopToken& stop) {
     static_assert(std::predicate<Take&, int, FetchedPage<Fetch>&>,
                   "take(page, result) says whether the run goes on");
     using Page = FetchedPage<Fetch>;
-    if (count <= 0 || workers <= 0) {
+    if (workers <= 0) {
         return;
     }
     // One worker has nothing to overlap: handing each page to a thread and back costs two
     // thread wake-ups a page, which over a loopback link was a sixth of the download's time.
-    if (workers == 1) {
+    if (workers == 1 || count <= 0) {
+        aside(workers - 1);
         for (int page = 0; page < count && !stop.stop_requested(); ++page) {
             Page result = fetch(0, page, stop);
             if (stop.stop_requested() || !take(page, result)) {
@@ -127,7 +136,15 @@ void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, const Stop
     };
     InOrderWindow window(count, workers, stop);
     std::vector<Slot> slots(static_cast<std::size_t>(window.Span()));
-    auto work = [&window, &slots, &fetch](int worker) {
+    std::exception_ptr asideFailure;
+    auto work = [&window, &slots, &fetch, &aside, &asideFailure, workers](int worker) {
+        if (worker == workers - 1) {
+            try {
+                aside(worker);
+            } catch (...) {
+                asideFailure = std::current_exception();
+            }
+        }
         const StopToken ended = window.Token();
         while (const std::optional<int> page = window.NextPage()) {
             Slot& slot = slots[static_cast<std::size_t>(window.SlotOf(*page))];
@@ -144,31 +161,45 @@ void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, const Stop
             }
         }
     };
+    auto takeInOrder = [&] {
+        for (int page = 0; page < count; ++page) {
+            if (!window.WaitFor(page)) {
+                return;
+            }
+            Slot& slot = slots[static_cast<std::size_t>(window.SlotOf(page))];
+            if (slot.failure) {
+                std::rethrow_exception(slot.failure);
+            }
+            Page result = std::move(*slot.page);
+            slot.page.reset();
+            // A page that ends the run must not let a worker start the next one, so the window
+            // moves on only when the run goes on.
+            if (!take(page, result)) {
+                return;
+            }
+            window.Taken(page);
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(workers));
+        // Declared after the threads, so the run has ended before they are joined.
+        const EndsWindow end(window);
+        for (int worker = 0; worker < workers; ++worker) {
+            threads.emplace_back(work, worker);
+        }
+        takeInOrder();
+    }
+    if (asideFailure) {
+        std::rethrow_exception(asideFailure);
+    }
+}
 
-    std::vector<std::jthread> threads;
-    threads.reserve(static_cast<std::size_t>(workers));
-    // Declared after the threads, so the run has ended before they are joined.
-    const EndsWindow end(window);
-    for (int worker = 0; worker < workers; ++worker) {
-        threads.emplace_back(work, worker);
-    }
-    for (int page = 0; page < count; ++page) {
-        if (!window.WaitFor(page)) {
-            return;
-        }
-        Slot& slot = slots[static_cast<std::size_t>(window.SlotOf(page))];
-        if (slot.failure) {
-            std::rethrow_exception(slot.failure);
-        }
-        Page result = std::move(*slot.page);
-        slot.page.reset();
-        // A page that ends the run must not let a worker start the next one, so the window
-        // moves on only when the run goes on.
-        if (!take(page, result)) {
-            return;
-        }
-        window.Taken(page);
-    }
+// The same with nothing beside the pages.
+template <InOrderFetch Fetch, typename Take>
+void FetchInOrder(int count, int workers, Fetch&& fetch, Take&& take, const StopToken& stop) {
+    FetchInOrder(
+        count, workers, std::forward<Fetch>(fetch), std::forward<Take>(take), [](int) {}, stop);
 }
 
 }  // namespace vazoz

@@ -41,18 +41,24 @@ Text BareAuthor(Text author) {
 
 }  // namespace
 
+BookInfo BookInfoOf(const ResultRow& novel) {
+    return {novel.title, BareAuthor(novel.author), novel.url, {}};
+}
+
+Bytes ReadCover(const ResultRow& novel, PageFetcher& fetcher, const StopToken& stop) {
+    NovelDetails details = FetchNovelDetails(novel, fetcher, stop);
+    if (details.coverMissing || !CoverPictureOf(details.cover.raw) ||
+        details.cover == PlaceholderCover()) {
+        return {};
+    }
+    return std::move(details.cover);
+}
+
 BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop) {
-    BookInfo info{novel.title, BareAuthor(novel.author), novel.url, {}};
-    if (format != BookFormat::kEpub) {
-        return info;
-    }
-    NovelDetails details = FetchNovelDetails(novel, stop);
-    if (!details.author.empty()) {
-        info.author = BareAuthor(details.author);
-    }
-    if (!details.coverMissing && CoverPictureOf(details.cover.raw) &&
-        details.cover != PlaceholderCover()) {
-        info.cover = std::move(details.cover);
+    BookInfo info = BookInfoOf(novel);
+    if (format == BookFormat::kEpub) {
+        PageFetcher fetcher;
+        info.cover = ReadCover(novel, fetcher, stop);
     }
     return info;
 }
@@ -179,7 +185,8 @@ NovelEnd Unfinished(const BookEnd& end) {
 }
 
 BookEnd WriteBook(const BookSource* source, const ChapterList& list,
-                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job) {
+                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job,
+                  const ResultRow* coverOf) {
     DownloadSink& sink = job.sink;
     JobShelf& shelf = job.shelf;
     const DownloadEnvironment& env = job.env;
@@ -205,6 +212,14 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
     }
     ChaptersEnd chapters = ChaptersEnd::Done(0);
     FileFault writeFault;  // of the chapter the book refused
+    // Given to the book only once the chapters' workers have ended: none of them touches it.
+    Bytes cover;
+    BesideChapters readCover;
+    if (coverOf != nullptr) {
+        // Only a stop of the job cuts it short, so that a book finished after a chapter failed
+        // still has its cover.
+        readCover = [&](PageFetcher& fetcher) { cover = ReadCover(*coverOf, fetcher, job.stop); };
+    }
     if (source != nullptr && !wanted.urls.empty()) {
         const bool showChapters = job.settings.tuning.showChapters;
         // Every complete chapter passes here, in book order: written, then reported; its row
@@ -241,8 +256,13 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
             return true;
         };
         chapters = DownloadChapters(*source, wanted, job.network.fetchers, sink,
-                                    job.settings.tuning, keep, job.stop);
+                                    job.settings.tuning, keep, job.stop, readCover);
         group.Commit();  // at the end, a stop or a failure alike
+    } else if (readCover) {
+        readCover(job.network.fetchers.front());
+    }
+    if (coverOf != nullptr) {
+        writer.SetCover(std::move(cover));
     }
     if (chapters.End() == RunEnd::kStopped) {
         writer.Abort();  // a text file keeps its complete records, an EPUB its spool
