@@ -38,7 +38,7 @@ std::chrono::milliseconds WaitBeforeRetry(int retry, const PageResult& last,
 
 PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm form,
                               const PageCheck& check, const DownloadTuning& tuning,
-                              const StopToken& stop) {
+                              const StopToken& stop, const std::function<void()>& beforeWait) {
     using Page = RunOutcome<Text, PageFault>;
     PageAttempts attempts;
     for (int retry = 0;; ++retry) {
@@ -57,6 +57,9 @@ PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm fo
             return attempts;
         }
         attempts.retryFaults.push_back(fault);
+        if (beforeWait) {
+            beforeWait();
+        }
         if (!WaitUnlessStopped(WaitBeforeRetry(retry + 1, result, tuning), stop)) {
             attempts.page = Page::Stopped();
             return attempts;

@@ -35,10 +35,11 @@ using PageCheck = std::function<bool(const Text& page)>;
 
 // Tries the page up to 1 + tuning.retries times. Before retry k it waits tuning.retryWait × k,
 // or the seconds of a 429's or 503's "Retry-After" (at most DownloadTuning::kMaxRetryAfter);
-// a stop request ends the wait and the request in flight at once.
+// a stop request ends the wait and the request in flight at once. `beforeWait`, when given,
+// runs before each of those waits.
 PageAttempts FetchWithRetries(PageFetcher& fetcher, const Text& url, PageForm form,
                               const PageCheck& check, const DownloadTuning& tuning,
-                              const StopToken& stop);
+                              const StopToken& stop, const std::function<void()>& beforeWait = {});
 
 // Sleeps `duration` unless a stop request comes first; false when it came.
 bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop);

@@ -255,8 +255,11 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
             }
             return true;
         };
+        // A pause of the download (a retry's wait, no chapter for a while) commits the group, so
+        // that a kill meanwhile loses no chapter that is whole in the book.
+        const KeeperPause pause{[&] { group.Commit(); }, ChapterGroup::kLongestWait};
         chapters = DownloadChapters(*source, wanted, job.network.fetchers, sink,
-                                    job.settings.tuning, keep, job.stop, readCover);
+                                    job.settings.tuning, keep, job.stop, readCover, pause);
         group.Commit();  // at the end, a stop or a failure alike
     } else if (readCover) {
         readCover(job.network.fetchers.front());

@@ -62,6 +62,8 @@ class Recorder {
     std::function<void(int page, const StopToken& stop)> during = [](int, const StopToken&) {};
     std::function<bool(int page)> takeOn = [](int) { return true; };
     std::function<void()> aside;
+    std::function<void()> idle;  // with idleAfter
+    std::chrono::milliseconds idleAfter{0};
 
     Recorder(int count, int workers)
         : count_(count),
@@ -84,9 +86,14 @@ class Recorder {
                 return Fetch(worker, page, fetchStop);
             };
             auto take = [this](int page, Page& result) { return Take(page, result); };
-            if (aside) {
-                FetchInOrder(
-                    count_, workers_, fetch, take, [this](int worker) { Aside(worker); }, stop);
+            if (aside || idle) {
+                BesidePages beside;
+                if (aside) {
+                    beside.aside = [this](int worker) { Aside(worker); };
+                }
+                beside.idle = idle;
+                beside.idleAfter = idleAfter;
+                FetchInOrder(count_, workers_, fetch, take, beside, stop);
             } else {
                 FetchInOrder(count_, workers_, fetch, take, stop);
             }
@@ -429,7 +436,7 @@ void PrintTo(const AsideCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Aside : public testing::TestWithParam<AsideCase> {
+class BesideThePages : public testing::TestWithParam<AsideCase> {
   protected:
     // Pages go on beside the aside only with more than one worker.
     static bool Beside(const AsideCase& c) { return c.workers > 1 && c.count > 0; }
@@ -437,7 +444,7 @@ class Aside : public testing::TestWithParam<AsideCase> {
 
 // Done once by the last worker, and no page waits on it: every page is fetched while it still
 // runs. With one worker, or no pages, it comes first, on the calling thread.
-TEST_P(Aside, IsDoneOnceOnALaneOfItsOwnWhileThePagesGoOn) {
+TEST_P(BesideThePages, IsDoneOnceOnALaneOfItsOwnWhileThePagesGoOn) {
     const AsideCase& c = GetParam();
     Recorder run(c.count, c.workers);
     bool pagesWentOn = false;
@@ -463,7 +470,7 @@ TEST_P(Aside, IsDoneOnceOnALaneOfItsOwnWhileThePagesGoOn) {
 
 // A run that ends at its first page still waits for the aside; what the aside throws reaches
 // the caller once the pages are done.
-TEST_P(Aside, OutlastsAnEarlyEndAndItsThrowReachesTheCaller) {
+TEST_P(BesideThePages, OutlastsAnEarlyEndAndItsThrowReachesTheCaller) {
     const AsideCase& c = GetParam();
     Recorder refused(c.count, c.workers);
     refused.aside = [] { std::this_thread::sleep_for(20ms); };
@@ -479,8 +486,45 @@ TEST_P(Aside, OutlastsAnEarlyEndAndItsThrowReachesTheCaller) {
     throwing.ExpectKeptItsBounds();
 }
 
+// The taker that waits for a slow page is given its pauses on its own thread, between pages;
+// with one worker it fetches the pages itself and has none.
+TEST_P(BesideThePages, TheTakerWaitingForASlowPageIsGivenItsPauses) {
+    const AsideCase& c = GetParam();
+    if (c.count < 3) {
+        GTEST_SKIP() << "no slow page to wait for";
+    }
+    Recorder run(c.count, c.workers);
+    std::thread::id taker;
+    int pauses = 0;
+    bool onOneThread = true;
+    run.during = [](int page, const StopToken&) {
+        std::this_thread::sleep_for(page == 2 ? 100ms : 0ms);
+    };
+    run.idleAfter = 10ms;
+    run.idle = [&] {
+        if (pauses++ == 0) {
+            taker = std::this_thread::get_id();
+        }
+        onOneThread &= std::this_thread::get_id() == taker;
+    };
+    run.takeOn = [&](int) {
+        onOneThread &= pauses == 0 || std::this_thread::get_id() == taker;
+        return true;
+    };
+    run.Run();
+    EXPECT_EQ(run.Taken(), FirstPages(c.count));
+    if (c.workers == 1) {
+        EXPECT_EQ(pauses, 0);
+    } else {
+        EXPECT_GE(pauses, 2);
+        EXPECT_LE(pauses, 10);
+    }
+    EXPECT_TRUE(onOneThread) << "a pause ran on another thread than the taker's";
+    run.ExpectKeptItsBounds();
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Runs, Aside,
+    Runs, BesideThePages,
     testing::Values(AsideCase{"OneWorker", 10, 1}, AsideCase{"TwoWorkers", 10, 2},
                     AsideCase{"EightWorkers", 100, 8}, AsideCase{"FewerPagesThanWorkers", 3, 8},
                     AsideCase{"NoPages", 0, 4}),
