@@ -54,15 +54,6 @@ Bytes ReadCover(const ResultRow& novel, PageFetcher& fetcher, const StopToken& s
     return std::move(details.cover);
 }
 
-BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop) {
-    BookInfo info = BookInfoOf(novel);
-    if (format == BookFormat::kEpub) {
-        PageFetcher fetcher;
-        info.cover = ReadCover(novel, fetcher, stop);
-    }
-    return info;
-}
-
 JobShelf::JobShelf(const DownloadEnvironment& env)
     : file_(JobShelfFile(env)), lockFile_(NovelLockFile(file_)) {
     ShelfResult<Bookshelf> opening = OpenJobShelf(env);

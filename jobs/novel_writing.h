@@ -104,9 +104,6 @@ BookInfo BookInfoOf(const ResultRow& novel);
 // the details do not arrive.
 Bytes ReadCover(const ResultRow& novel, PageFetcher& fetcher, const StopToken& stop);
 
-// BookInfoOf the novel, and for an EPUB its cover, read over connections of its own.
-BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop);
-
 // The novel's book, and its entry on the shelf when it has one.
 struct ShelvedBook {
     std::unique_ptr<BookWriter> writer;
