@@ -59,14 +59,14 @@ using BesideChapters = std::function<void(PageFetcher& fetcher)>;
 
 // Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
 // flight, and twice that many held) and hands each to `keep` in list order as soon as it and
-// all before it are complete. `beside`, when given, is done once on one worker's fetcher while
-// the chapters download (see BesidePages::aside): its requests count among those in flight,
-// and however the chapters end it has ended when this returns. `pause` is run as KeeperPause
-// says. A page counts as failed when it does
-// not arrive whole or lacks the text markers; it is retried as `tuning` says. With
-// tuning.showChapters each retry is logged ("章节：<title> 重试（<reason>）"); a chapter that fails
-// is always logged
+// all before it are complete. A page counts as failed when it does not arrive whole or lacks
+// the text markers; it is retried as `tuning` says. With tuning.showChapters each retry is
+// logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
 // ("章节：<title> 下载失败（<reason>）").
+//
+// `beside`, when given, is done once on one worker's fetcher while the chapters download (see
+// BesidePages::aside): its requests count among those in flight, and however the chapters end
+// it has ended when this returns. `pause` is run as KeeperPause says.
 ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& sink,
                              const DownloadTuning& tuning, const ChapterKeeper& keep,

@@ -254,6 +254,10 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
         group.Commit();  // at the end, a stop or a failure alike
     } else if (readCover) {
         readCover(job.network.fetchers.front());
+        // A stop while they are read leaves the book as a stop among the chapters does.
+        if (job.stop.stop_requested()) {
+            chapters = ChaptersEnd::Stopped();
+        }
     }
     if (coverOf != nullptr) {
         writer.SetCover(std::move(cover));

@@ -153,9 +153,9 @@ struct BesideCase {
 
 class DetailsBesideTheChapters : public testing::TestWithParam<BesideCase> {};
 
-// The book page answers slowly: the chapters are fetched meanwhile, over the job's own
-// connections and never more requests at once than its chapters in flight, and the book is
-// the one a download that read the details first made.
+// The book page answers slowly: the chapters are fetched meanwhile (or before it is asked for),
+// over the job's own connections and never more requests at once than its chapters in flight,
+// and the book is the one a download that read the details first made.
 TEST_P(DetailsBesideTheChapters, GoOverTheJobsConnectionsAndLeaveTheSameBook) {
     const BesideCase& c = GetParam();
     UpdateFixture fixture;
@@ -176,19 +176,18 @@ TEST_P(DetailsBesideTheChapters, GoOverTheJobsConnectionsAndLeaveTheSameBook) {
     ASSERT_NE(fixture.Download(novel, BookFormat::kEpub, &sink), 0) << sink.Log();
     EXPECT_LE(sites.AcceptedConnections() - before, c.parallel);
     EXPECT_LE(sites.MostRequestsAtOnce(), c.parallel);
+    // Before, every chapter was asked for once the cover had come.
     const std::vector<Text> requested = fixture.RequestPaths();
-    const auto bookPage =
-        std::find(requested.begin(), requested.end(), test::PathOf(novel.bookPageUrl));
     const auto cover = std::find(requested.begin(), requested.end(), test::PathOf(novel.coverUrl));
-    ASSERT_LT(bookPage, cover);
+    ASSERT_NE(cover, requested.end());
     const std::vector<Text> chapters = fixture.NovelPaths(novel);
-    const auto chaptersMeanwhile = std::count_if(bookPage, cover, [&](const Text& path) {
+    const auto chaptersBefore = std::count_if(requested.begin(), cover, [&](const Text& path) {
         return std::find(chapters.begin() + 1, chapters.end(), path) != chapters.end();
     });
     if (c.parallel > 1) {
-        EXPECT_GT(chaptersMeanwhile, 0) << "the chapters waited for the details";
+        EXPECT_GT(chaptersBefore, 0) << "the chapters waited for the details";
     } else {
-        EXPECT_EQ(chaptersMeanwhile, 0);
+        EXPECT_EQ(chaptersBefore, 0);
     }
     test::ExpectSameBook(book, firstBook);
 }

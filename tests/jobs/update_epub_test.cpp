@@ -211,12 +211,10 @@ TEST(EpubUpdate, ABookDownloadedAgainReadsItsCoverWhileItsChaptersDownload) {
     test::RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink, BookFormat::kEpub), 1) << sink.Log();
     const std::vector<Text> requested = fixture.RequestPaths();
-    const auto bookPage =
-        std::find(requested.begin(), requested.end(), test::PathOf(novel.bookPageUrl));
     const auto cover = std::find(requested.begin(), requested.end(), test::PathOf(novel.coverUrl));
-    ASSERT_LT(bookPage, cover);
+    ASSERT_NE(cover, requested.end());
     const std::vector<Text> chapters = fixture.NovelPaths(novel);
-    EXPECT_GT(std::count_if(bookPage, cover,
+    EXPECT_GT(std::count_if(requested.begin(), cover,
                             [&](const Text& path) {
                                 return std::find(chapters.begin() + 1, chapters.end(), path) !=
                                        chapters.end();
