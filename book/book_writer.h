@@ -60,6 +60,11 @@ class BookWriter {
     // succeeds; an EPUB keeps the chapter in its spool until Finish.
     virtual ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) = 0;
 
+    // The cover picture of the novel, when it arrives after the book was begun (its details are
+    // read while the chapters download); Finish uses it as one given at the start. A text file
+    // has no cover.
+    virtual void SetCover(Bytes cover) = 0;
+
     // Completes the book at Path(): for an EPUB the whole archive is written beside the target
     // and renamed over it, then the spool is emptied. A text file that is no longer at Path()
     // (it or its folder was removed or replaced meanwhile) fails with kFileMovedAway.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/book_writer.h"
@@ -28,6 +29,7 @@ class EpubBookWriter : public BookWriter {
     BookStep BeginNew() override;
     BookStep Continue(const BookCheckpoint& committed) override;
     ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) override;
+    void SetCover(Bytes cover) override { info_.cover = std::move(cover); }
     BookStep Finish() override;
     void Abort() override;
 

@@ -20,6 +20,7 @@ class TextBookWriter : public BookWriter {
     BookStep BeginNew() override;
     BookStep Continue(const BookCheckpoint& committed) override;
     ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) override;
+    void SetCover(Bytes) override {}
     BookStep Finish() override;
     void Abort() override;
 

@@ -16,6 +16,11 @@ bool StartsWith(const Bytes& bytes, std::string_view magic) {
 }  // namespace
 
 NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop) {
+    PageFetcher fetcher;
+    return FetchNovelDetails(row, fetcher, std::move(stop));
+}
+
+NovelDetails FetchNovelDetails(const ResultRow& row, PageFetcher& fetcher, StopToken stop) {
     NovelDetails details;
     details.title = row.title;
     details.author = row.author;
@@ -23,7 +28,8 @@ NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop) {
     BookDetails book;
     // A row of a site the program does not know has nothing to fetch.
     if (const BookSource* source = SourceFor(row.source)) {
-        Expected<BookDetails, SiteFailure> fetched = source->Details(row.url, std::move(stop));
+        Expected<BookDetails, SiteFailure> fetched =
+            source->Details(row.url, fetcher, std::move(stop));
         if (fetched) {
             book = *std::move(fetched);
         } else {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/result_table.h"
+#include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "sites/site_failure.h"
 
@@ -24,6 +25,8 @@ struct NovelDetails {
 // Fetches the book page of the row's site, its cover and synopsis; a row of a site the program
 // does not know gets neither.
 NovelDetails FetchNovelDetails(const ResultRow& row, StopToken stop = {});
+// The same over `fetcher`'s connections.
+NovelDetails FetchNovelDetails(const ResultRow& row, PageFetcher& fetcher, StopToken stop);
 
 // Whether `bytes` start like a JPEG, PNG, GIF, BMP, icon or cursor file.
 bool LooksLikePicture(const Bytes& bytes);

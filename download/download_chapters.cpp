@@ -46,13 +46,17 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
 ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& windowSink,
                              const DownloadTuning& tuning, const ChapterKeeper& keep,
-                             const StopToken& stop) {
+                             const StopToken& stop, const BesideChapters& beside,
+                             const KeeperPause& pause) {
     StopGuardedSink sink(windowSink, stop);
     const bool showChapters = tuning.showChapters;
     const int count = static_cast<int>(chapters.urls.size());
     sink.ChapterProgress(0, count);
     int kept = 0;
     std::optional<ChaptersEnd> end;  // set by the chapter that ends the run early
+    // With one worker the retries wait on the calling thread, the keeper's own.
+    const std::function<void()> noPause;
+    const std::function<void()>& beforeRetryWait = fetchers.size() == 1 ? pause.run : noPause;
     // A page counts as arrived once its chapter can be cut out of it; the cut text is kept in
     // place of the page, so the chapter is cut once, on the worker that fetched it.
     auto fetch = [&](int worker, int position, StopToken workerStop) {
@@ -73,7 +77,7 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
                 chapter = std::move(cut).value();
                 return true;
             },
-            tuning, workerStop);
+            tuning, workerStop, beforeRetryWait);
         if (page.page.End() == RunEnd::kDone) {
             page.page = decltype(page.page)::Done(std::move(chapter));
         }
@@ -103,7 +107,11 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
         sink.ChapterProgress(kept, count);
         return true;
     };
-    FetchInOrder(count, static_cast<int>(fetchers.size()), fetch, take, stop);
+    BesidePages besidePages{{}, pause.run, pause.after};
+    if (beside) {
+        besidePages.aside = [&](int worker) { beside(fetchers[static_cast<std::size_t>(worker)]); };
+    }
+    FetchInOrder(count, static_cast<int>(fetchers.size()), fetch, take, besidePages, stop);
     if (end) {
         return *std::move(end);
     }

@@ -1,6 +1,7 @@
 // Reading one novel's chapter list, then its chapters, each retried until it arrives whole.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -43,15 +44,33 @@ using ChapterFault = std::variant<PageFault, ChapterRefused>;
 // stop request came (nothing was kept or reported after it).
 using ChaptersEnd = RunOutcome<int, ChapterFault>;
 
+// The download waits, so what the keeper holds back (rows it commits in groups) had better be
+// done now: `run` runs on the calling thread, where the keeper runs, before a retry's wait on
+// that thread (one chapter at a time) and whenever that thread has waited `after` for the next
+// chapter (more at once, where the retries wait on the workers).
+struct KeeperPause {
+    std::function<void()> run;
+    std::chrono::milliseconds after{0};
+};
+
+// Work for one of the download's connections beside its chapters (the requests of a book's
+// details), given that connection's fetcher.
+using BesideChapters = std::function<void(PageFetcher& fetcher)>;
+
 // Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
 // flight, and twice that many held) and hands each to `keep` in list order as soon as it and
 // all before it are complete. A page counts as failed when it does not arrive whole or lacks
 // the text markers; it is retried as `tuning` says. With tuning.showChapters each retry is
 // logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
 // ("章节：<title> 下载失败（<reason>）").
+//
+// `beside`, when given, is done once on one worker's fetcher while the chapters download (see
+// BesidePages::aside): its requests count among those in flight, and however the chapters end
+// it has ended when this returns. `pause` is run as KeeperPause says.
 ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
                              std::vector<PageFetcher>& fetchers, DownloadSink& sink,
                              const DownloadTuning& tuning, const ChapterKeeper& keep,
-                             const StopToken& stop);
+                             const StopToken& stop, const BesideChapters& beside = {},
+                             const KeeperPause& pause = {});
 
 }  // namespace vazoz

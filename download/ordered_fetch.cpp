@@ -43,6 +43,18 @@ bool InOrderWindow::WaitFor(int page) {
     return !ended.stop_requested();
 }
 
+InOrderWindow::Wait InOrderWindow::WaitFor(int page, std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    const StopToken ended = run_.get_token();
+    const bool arrived = arrival_.wait_for(lock, ended, patience, [this, page] {
+        return arrived_[static_cast<std::size_t>(SlotOf(page))] != 0;
+    });
+    if (ended.stop_requested()) {
+        return Wait::kEnded;
+    }
+    return arrived ? Wait::kArrived : Wait::kStillWaiting;
+}
+
 void InOrderWindow::Taken(int page) {
     {
         std::lock_guard lock(mutex_);

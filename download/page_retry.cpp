@@ -37,7 +37,8 @@ std::chrono::milliseconds WaitBeforeRetry(int retry, const PageResult& last,
 }  // namespace
 
 PageAttempts FetchWithRetries(const PageTry& fetch, const PageCheck& check,
-                              const DownloadTuning& tuning, const StopToken& stop) {
+                              const DownloadTuning& tuning, const StopToken& stop,
+                              const std::function<void()>& beforeWait) {
     using Page = RunOutcome<Text, PageFault>;
     PageAttempts attempts;
     for (int retry = 0;; ++retry) {
@@ -56,6 +57,9 @@ PageAttempts FetchWithRetries(const PageTry& fetch, const PageCheck& check,
             return attempts;
         }
         attempts.retryFaults.push_back(fault);
+        if (beforeWait) {
+            beforeWait();
+        }
         if (!WaitUnlessStopped(WaitBeforeRetry(retry + 1, result, tuning), stop)) {
             attempts.page = Page::Stopped();
             return attempts;

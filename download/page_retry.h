@@ -37,9 +37,11 @@ using PageTry = std::function<PageResult(const StopToken& stop)>;
 
 // Tries the page up to 1 + tuning.retries times. Before retry k it waits tuning.retryWait × k,
 // or the seconds of a 429's or 503's "Retry-After" (at most DownloadTuning::kMaxRetryAfter);
-// a stop request ends the wait and the request in flight at once.
+// a stop request ends the wait and the request in flight at once. `beforeWait`, when given,
+// runs before each of those waits.
 PageAttempts FetchWithRetries(const PageTry& fetch, const PageCheck& check,
-                              const DownloadTuning& tuning, const StopToken& stop);
+                              const DownloadTuning& tuning, const StopToken& stop,
+                              const std::function<void()>& beforeWait = {});
 
 // Sleeps `duration` unless a stop request comes first; false when it came.
 bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop);

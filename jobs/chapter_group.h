@@ -1,6 +1,7 @@
 // The chapters of a book written but not yet committed on the shelf. One transaction a chapter
 // costs more than a loopback request, so the rows are committed in groups: when 64 wait, when
-// the first of them has waited 100 ms, and whenever the download ends or the shelf fails. The
+// the first of them has waited 100 ms, when the download pauses (before a retry's wait, or
+// after 100 ms without a chapter), and whenever the download ends or the shelf fails. The
 // file always holds every record before its row is committed, so a resume after a crash cuts
 // the file back to the last commit and loses only what was not committed.
 #pragma once

@@ -50,7 +50,7 @@ Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Book
 
 // The novel's lock first (a novel that another job writes is left to it), the chapter list next,
 // then the book (so a list that does not arrive leaves an earlier file alone), then its
-// chapters and the closing line of one novel.
+// chapters, an EPUB's cover read beside them, and the closing line of one novel.
 NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     const NovelLock lock = job.shelf.Lock(novel.source, novel.url);
     if (lock.HeldElsewhere()) {
@@ -64,7 +64,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         return list.error();
     }
     const Text extension(BookFormatExtension(format));
-    const BookInfo info = ReadBookInfo(novel, format, job.stop);
+    const BookInfo info = BookInfoOf(novel);
     // Names and shelf entries are claimed in the job's order, as by one novel after the other.
     if (job.stop.stop_requested() || (job.turn != nullptr && !job.turn->Await(job.stop))) {
         return NovelEnd::Stopped({0, static_cast<int>(list->urls.size())});
@@ -104,7 +104,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
     }
-    const BookEnd end = WriteBook(source, *list, positions, book, job);
+    const BookEnd end = WriteBook(source, *list, positions, book, job,
+                                  format == BookFormat::kEpub ? &novel : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);
     }

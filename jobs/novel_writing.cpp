@@ -41,20 +41,17 @@ Text BareAuthor(Text author) {
 
 }  // namespace
 
-BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop) {
-    BookInfo info{novel.title, BareAuthor(novel.author), novel.url, {}};
-    if (format != BookFormat::kEpub) {
-        return info;
+BookInfo BookInfoOf(const ResultRow& novel) {
+    return {novel.title, BareAuthor(novel.author), novel.url, {}};
+}
+
+Bytes ReadCover(const ResultRow& novel, PageFetcher& fetcher, const StopToken& stop) {
+    NovelDetails details = FetchNovelDetails(novel, fetcher, stop);
+    if (details.coverMissing || !CoverPictureOf(details.cover.raw) ||
+        details.cover == PlaceholderCover()) {
+        return {};
     }
-    NovelDetails details = FetchNovelDetails(novel, stop);
-    if (!details.author.empty()) {
-        info.author = BareAuthor(details.author);
-    }
-    if (!details.coverMissing && CoverPictureOf(details.cover.raw) &&
-        details.cover != PlaceholderCover()) {
-        info.cover = std::move(details.cover);
-    }
-    return info;
+    return std::move(details.cover);
 }
 
 JobShelf::JobShelf(const DownloadEnvironment& env) : JobShelf(env, nullptr) {}
@@ -151,7 +148,8 @@ NovelEnd Unfinished(const BookEnd& end) {
 }
 
 BookEnd WriteBook(const BookSource* source, const ChapterList& list,
-                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job) {
+                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job,
+                  const ResultRow* coverOf) {
     DownloadSink& sink = job.sink;
     JobShelf& shelf = job.shelf;
     const DownloadEnvironment& env = job.env;
@@ -177,6 +175,14 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
     }
     ChaptersEnd chapters = ChaptersEnd::Done(0);
     FileFault writeFault;  // of the chapter the book refused
+    // Given to the book only once the chapters' workers have ended: none of them touches it.
+    Bytes cover;
+    BesideChapters readCover;
+    if (coverOf != nullptr) {
+        // Only a stop of the job cuts it short, so that a book finished after a chapter failed
+        // still has its cover.
+        readCover = [&](PageFetcher& fetcher) { cover = ReadCover(*coverOf, fetcher, job.stop); };
+    }
     if (source != nullptr && !wanted.urls.empty()) {
         const bool showChapters = job.settings.tuning.showChapters;
         // Every complete chapter passes here, in book order: written, then reported; its row
@@ -212,9 +218,21 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
             }
             return true;
         };
+        // A pause of the download (a retry's wait, no chapter for a while) commits the group, so
+        // that a kill meanwhile loses no chapter that is whole in the book.
+        const KeeperPause pause{[&] { group.Commit(); }, ChapterGroup::kLongestWait};
         chapters = DownloadChapters(*source, wanted, job.network.fetchers, sink,
-                                    job.settings.tuning, keep, job.stop);
+                                    job.settings.tuning, keep, job.stop, readCover, pause);
         group.Commit();  // at the end, a stop or a failure alike
+    } else if (readCover) {
+        readCover(job.network.fetchers.front());
+        // A stop while they are read leaves the book as a stop among the chapters does.
+        if (job.stop.stop_requested()) {
+            chapters = ChaptersEnd::Stopped();
+        }
+    }
+    if (coverOf != nullptr) {
+        writer.SetCover(std::move(cover));
     }
     if (chapters.End() == RunEnd::kStopped) {
         writer.Abort();  // a text file keeps its complete records, an EPUB its spool

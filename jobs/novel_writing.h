@@ -103,10 +103,14 @@ Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const T
                                                const Text& url, SavedChapters before,
                                                const JobContext& job);
 
-// What the book says of the novel. For an EPUB the novel's details are read first, as the
-// details window reads them: the author, and the cover when it is a real picture (never the
-// built-in no-cover one).
-BookInfo ReadBookInfo(const ResultRow& novel, BookFormat format, const StopToken& stop);
+// What the book says of the novel before its details are read: its title, bare author and
+// address.
+BookInfo BookInfoOf(const ResultRow& novel);
+
+// The cover of the novel's EPUB, read from its details over `fetcher` as the details window
+// reads them: empty unless it is a real picture (never the built-in no-cover one), and when
+// the details do not arrive.
+Bytes ReadCover(const ResultRow& novel, PageFetcher& fetcher, const StopToken& stop);
 
 // The novel's book, and its entry on the shelf when it has one.
 struct ShelvedBook {
@@ -129,10 +133,13 @@ NovelEnd Unfinished(const BookEnd& end);
 
 // Fetches the chapters of `list` at `positions` (in that order, the order of the book) and
 // hands each to the book; once it is written there it is committed on the shelf with the
-// file's size and hash. Then the book is finished (or, after a stop or a failed write,
+// file's size and hash. With `coverOf` the book's cover is read from that novel's details on
+// one of the job's connections while the chapters download (ReadCover), and given to the book
+// before it is finished. Then the book is finished (or, after a stop or a failed write,
 // abandoned as BookWriter::Abort says) and its entry marked whole or not and updated now; a
 // whole novel that had nothing to add keeps the time of its last update.
 BookEnd WriteBook(const BookSource* source, const ChapterList& list,
-                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job);
+                  const std::vector<int>& positions, ShelvedBook& book, const JobContext& job,
+                  const ResultRow* coverOf = nullptr);
 
 }  // namespace vazoz

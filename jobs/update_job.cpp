@@ -170,16 +170,15 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
     }
     const bool anew = fresh || written.empty();
-    BookInfo info{novel.title, novel.author, novel.url, {}};
     // A book begun anew, or continued without a book to keep the details of (the download
-    // ended before it was written), gets the novel's details as a download does.
+    // ended before it was written), gets the novel's details as a download does: an EPUB's
+    // cover is read while its chapters download.
     std::error_code noBook;
-    if (anew || (epub && !std::filesystem::exists(novel.file, noBook))) {
-        info = ReadBookInfo(RowOf(novel), novel.format, job.stop);
-        if (job.stop.stop_requested()) {
-            return NovelEnd::Stopped({entry.chaptersWritten, listed});
-        }
-    }
+    const bool readInfo = anew || (epub && !std::filesystem::exists(novel.file, noBook));
+    const ResultRow row = RowOf(novel);
+    const BookInfo info =
+        readInfo ? BookInfoOf(row) : BookInfo{novel.title, novel.author, novel.url, {}};
+    const bool readCover = epub && readInfo;
     if (fresh) {
         written.clear();
         entry.committedSize = 0;
@@ -216,7 +215,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
             return NovelEnd::Failed(ShelfLost{});
         }
     }
-    const BookEnd end = WriteBook(source, chapters, missing.positions, book, job);
+    const BookEnd end =
+        WriteBook(source, chapters, missing.positions, book, job, readCover ? &row : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);
     }

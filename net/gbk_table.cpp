@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -92,34 +93,32 @@ bool IsFourByteOuter(unsigned char c) {
     return c >= 0x81 && c <= 0xFE;
 }
 
-// GB18030's four-byte code of `c`, appended; false when it has none (a character GB18030
+// GB18030's four-byte code of `c` into `code`; false when it has none (a character GB18030
 // writes in two bytes that GBK lacks).
-bool AppendFourByteCode(std::string& out, char32_t c) {
+bool FourByteCode(char32_t c, char (&code)[4]) {
     thread_local IconvHandle cd("GB18030", "UTF-32LE");
     if (!cd.valid()) {
         return false;
     }
     char32_t in = c;
-    char code[8] = {};
+    char out[8] = {};
     auto* inPtr = reinterpret_cast<char*>(&in);
-    char* outPtr = code;
+    char* outPtr = out;
     std::size_t inLeft = sizeof in;
-    std::size_t outLeft = sizeof code;
+    std::size_t outLeft = sizeof out;
     iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-        sizeof code - outLeft != 4 || !StartsFourByteCode(std::string_view(code, 4))) {
+        sizeof out - outLeft != 4 || !StartsFourByteCode(std::string_view(out, 4))) {
         return false;
     }
-    out.append(code, 4);
+    std::memcpy(code, out, 4);
     return true;
 }
 
-void AppendGbk(std::string& out, const Table& table, char32_t c, bool whole = false) {
+void AppendGbk(std::string& out, const Table& table, char32_t c) {
     const std::uint16_t gbk = c < 0x80 ? static_cast<std::uint16_t>(c) : c < 0x10000 ? table[c] : 0;
     if (c != 0 && gbk == 0) {
-        if (!whole || !AppendFourByteCode(out, c)) {
-            out.push_back('?');
-        }
+        out.push_back('?');
     } else if (gbk < 0x100) {
         out.push_back(static_cast<char>(gbk));
     } else {
@@ -194,38 +193,70 @@ std::string FourByteCodeToUtf8(std::string_view bytes) {
 
 std::string Utf8ToGbkByTable(std::string_view utf8, bool whole) {
     const Table& table = GbkTable();
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        // Markup is mostly ASCII: copy runs of it whole.
-        std::size_t run = i;
-        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) {
-            ++run;
+    // No character takes more bytes in GBK than in UTF-8, and a "?" stands for at least one
+    // byte: the result is written in place and cut to its length at the end. A four-byte code
+    // takes at most twice its character's UTF-8 bytes.
+    std::string out(whole ? 2 * utf8.size() : utf8.size(), '\0');
+    char* to = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        // Markup is mostly ASCII: copy runs of it eight bytes at a time.
+        constexpr std::uint64_t kHighBits = 0x8080808080808080;
+        std::uint64_t word = 0;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & kHighBits) == 0)) {
+            std::memcpy(to, &word, 8);
+            p += 8;
+            to += 8;
         }
-        out.append(utf8, i, run - i);
-        i = run;
-        if (i == utf8.size()) {
+        if (p == end) {
             break;
         }
-        const std::string_view rest = utf8.substr(i);
-        const std::size_t n = Utf8SequenceLength(rest);
-        if (n == 0) {
-            out.push_back('?');
-            if (IsCutOffSequence(rest)) {
-                break;
-            }
-            ++i;
+        if (*p < 0x80) {
+            *to++ = static_cast<char>(*p++);
             continue;
         }
-        const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
-        char32_t value = p[0] & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            value = (value << 6) | (p[k] & 0x3F);
+        char32_t value = 0;
+        std::size_t n = 0;
+        // Nearly every other character of a Chinese page takes three bytes: decoded at once.
+        if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+            value = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            n = value >= 0x800 && (value < 0xD800 || value > 0xDFFF) ? 3 : 0;
+        } else {
+            n = Utf8SequenceLength(std::string_view(reinterpret_cast<const char*>(p),
+                                                    static_cast<std::size_t>(end - p)));
+            if (n != 0) {
+                value = p[0] & (0x7F >> n);
+                for (std::size_t k = 1; k < n; ++k) {
+                    value = (value << 6) | (p[k] & 0x3F);
+                }
+            }
         }
-        AppendGbk(out, table, value, whole);
-        i += n;
+        if (n == 0) {
+            *to++ = '?';
+            if (IsCutOffSequence(std::string_view(reinterpret_cast<const char*>(p),
+                                                  static_cast<std::size_t>(end - p)))) {
+                break;
+            }
+            ++p;
+            continue;
+        }
+        const std::uint16_t gbk = value < 0x10000 ? table[value] : 0;
+        char code[4];
+        if (gbk == 0 && whole && FourByteCode(value, code)) {
+            std::memcpy(to, code, 4);
+            to += 4;
+        } else if (gbk == 0) {
+            *to++ = '?';
+        } else if (gbk < 0x100) {
+            *to++ = static_cast<char>(gbk);
+        } else {
+            *to++ = static_cast<char>(gbk >> 8);
+            *to++ = static_cast<char>(gbk & 0xFF);
+        }
+        p += n;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

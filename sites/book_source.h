@@ -74,8 +74,10 @@ class BookSource {
     // The latest chapter of `hit`: the hit's own unless it is named only on the novel's page.
     virtual Expected<Text, SiteFailure> LatestChapter(const SearchHit& hit, StopToken stop) const;
 
-    // The cover and synopsis of the novel at `url`.
-    virtual Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const = 0;
+    // The cover and synopsis of the novel at `url`, fetched over `fetcher`'s connections (a
+    // download's own, kept from its chapters).
+    virtual Expected<BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
+                                                       StopToken stop) const = 0;
 
     // How this site's chapter list and chapter pages are read.
     virtual PageForm PagesForm() const = 0;

@@ -1,31 +1,41 @@
 #include "sites/chapter_page.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "sites/chapter_text.h"
 #include "text/extract_all.h"
-#include "text/text_between.h"
 
 namespace vazoz {
 namespace {
 
-// True when `page` has `start` and, after it, `end` (letters compared as TextBetween does).
-bool HasSpan(const Text& page, const Text& start, const Text& end) {
+// What TextBetween cuts out of `page` (letters compared regardless of case; the markers of
+// these pages hold no quote marker), or nothing when `page` lacks `start` or, after it, `end`:
+// each marker is looked for once, though every chapter page is cut.
+std::optional<Text> Between(const Text& page, const Text& start, const Text& end) {
     const int at = Find(page, start, 1, true);
-    return at != -1 && Find(page, end, at + static_cast<int>(start.size()), true) != -1;
+    if (at == -1) {
+        return std::nullopt;
+    }
+    const int after = at + static_cast<int>(start.size());
+    const int until = Find(page, end, after, true);
+    if (until == -1) {
+        return std::nullopt;
+    }
+    return Middle(page, after, until - after);
 }
 
 }  // namespace
 
 Expected<ChapterList, MissingMarkers> CutChapterList(const ChapterPageMarkers& markers,
                                                      const Text& page, const Text& linkPrefix) {
-    if (!HasSpan(page, markers.listStart, markers.listEnd)) {
+    const std::optional<Text> list = Between(page, markers.listStart, markers.listEnd);
+    if (!list) {
         return Unexpected(MissingMarkers{});
     }
-    const Text list = TextBetween(page, markers.listStart, markers.listEnd);
     ChapterList chapters;
-    ExtractAll(list, markers.linkStart, markers.linkEnd, chapters.urls, linkPrefix);
-    ExtractAll(list, markers.titleStart, markers.titleEnd, chapters.titles);
+    ExtractAll(*list, markers.linkStart, markers.linkEnd, chapters.urls, linkPrefix);
+    ExtractAll(*list, markers.titleStart, markers.titleEnd, chapters.titles);
     // A title without a link has no page to read; it and the titles after it are left out.
     const std::size_t count = std::min(chapters.urls.size(), chapters.titles.size());
     chapters.urls.resize(count);
@@ -34,11 +44,11 @@ Expected<ChapterList, MissingMarkers> CutChapterList(const ChapterPageMarkers& m
 }
 
 Expected<Text, MissingMarkers> CutChapter(const ChapterPageMarkers& markers, const Text& page) {
-    if (!HasSpan(page, markers.textStart, markers.textEnd)) {
+    const std::optional<Text> text = Between(page, markers.textStart, markers.textEnd);
+    if (!text) {
         return Unexpected(MissingMarkers{});
     }
-    return CleanChapterText(TextBetween(page, markers.textStart, markers.textEnd),
-                            markers.removeScriptCalls);
+    return CleanChapterText(*text, markers.removeScriptCalls);
 }
 
 }  // namespace vazoz

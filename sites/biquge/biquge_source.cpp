@@ -45,8 +45,8 @@ class Biquge final : public BookSource {
         return found;
     }
 
-    Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
-        PageFetcher fetcher;
+    Expected<BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
+                                               StopToken stop) const override {
         const PageResult fetched = FetchPlainPage(fetcher, url, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {
             return Unexpected(*std::move(failure));

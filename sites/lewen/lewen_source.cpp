@@ -57,10 +57,10 @@ class Lewen final : public BookSource {
         return LatestChapterOfNovelPage(fetched.body);
     }
 
-    Expected<BookDetails, SiteFailure> Details(const Text& url, StopToken stop) const override {
+    Expected<BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
+                                               StopToken stop) const override {
         const Text bookPage =
             "http://" + NovelHost(url) + "/book/" + Right(url, kBookIdBytes) + "/index.html";
-        PageFetcher fetcher;
         const PageResult fetched = FetchPlainPage(fetcher, bookPage, stop);
         if (std::optional<SiteFailure> failure = SiteFailureOf(bookPage, fetched)) {
             return Unexpected(*std::move(failure));

@@ -122,8 +122,8 @@ Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, 
 }
 
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
+                                                                  PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    PageFetcher fetcher;
     SourceRunner runner(source_, fetcher, searchTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;

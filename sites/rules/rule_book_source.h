@@ -33,7 +33,7 @@ class RuleBookSource final : public BookSource {
     // Every hit the source returns, whatever its title.
     Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
                                              StopToken stop) const override;
-    Expected<vazoz::BookDetails, SiteFailure> Details(const Text& url,
+    Expected<vazoz::BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
                                                       StopToken stop) const override;
 
     PageForm PagesForm() const override { return PageForm::kBytes; }

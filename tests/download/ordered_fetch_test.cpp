@@ -55,11 +55,15 @@ void WaitForStop(const StopToken& stop) {
 
 // One run of FetchInOrder over pages made here, and what its fetches and its taker saw. Each
 // fetch runs `during(page, stop)` (a delay, a wait, a throw) and gives the page's number; the
-// taker records the page and asks `takeOn(page)` whether to go on (it may throw).
+// taker records the page and asks `takeOn(page)` whether to go on (it may throw). With `aside`
+// the run has that work beside its pages, counted as a request in flight on its worker.
 class Recorder {
   public:
     std::function<void(int page, const StopToken& stop)> during = [](int, const StopToken&) {};
     std::function<bool(int page)> takeOn = [](int) { return true; };
+    std::function<void()> aside;
+    std::function<void()> idle;  // with idleAfter
+    std::chrono::milliseconds idleAfter{0};
 
     Recorder(int count, int workers)
         : count_(count),
@@ -78,13 +82,33 @@ class Recorder {
                     recorder.runningAtReturn_ = recorder.running_;
                 }
             } atReturn{*this};
-            FetchInOrder(
-                count_, workers_,
-                [this](int worker, int page, StopToken fetchStop) {
-                    return Fetch(worker, page, fetchStop);
-                },
-                [this](int page, Page& result) { return Take(page, result); }, stop);
+            auto fetch = [this](int worker, int page, StopToken fetchStop) {
+                return Fetch(worker, page, fetchStop);
+            };
+            auto take = [this](int page, Page& result) { return Take(page, result); };
+            if (aside || idle) {
+                BesidePages beside;
+                if (aside) {
+                    beside.aside = [this](int worker) { Aside(worker); };
+                }
+                beside.idle = idle;
+                beside.idleAfter = idleAfter;
+                FetchInOrder(count_, workers_, fetch, take, beside, stop);
+            } else {
+                FetchInOrder(count_, workers_, fetch, take, stop);
+            }
         });
+    }
+
+    struct AsideSeen {
+        int runs = 0;
+        int worker = -1;
+        bool onTakerThread = false;
+        int pagesStartedBefore = -1;  // when it began
+    };
+    AsideSeen Aside() {
+        std::lock_guard lock(mutex_);
+        return aside_;
     }
 
     // Waits until pages first..last have been fetched; false when that took kPatience / 2.
@@ -161,6 +185,33 @@ class Recorder {
         return std::make_unique<int>(page);
     }
 
+    void Aside(int worker) {
+        {
+            std::lock_guard lock(mutex_);
+            ++aside_.runs;
+            aside_.worker = worker;
+            aside_.onTakerThread = std::this_thread::get_id() == takerThread_;
+            aside_.pagesStartedBefore = started_;
+            if (worker < 0 || worker >= workers_) {
+                wrongWorker_ = true;
+                worker = 0;
+            }
+            workerTwiceAtOnce_ |= busy_[static_cast<std::size_t>(worker)] != 0;
+            busy_[static_cast<std::size_t>(worker)] = 1;
+            mostInFlight_ = std::max(mostInFlight_, ++running_);
+        }
+        struct Leaving {
+            Recorder& recorder;
+            int worker;
+            ~Leaving() {
+                std::lock_guard lock(recorder.mutex_);
+                --recorder.running_;
+                recorder.busy_[static_cast<std::size_t>(worker)] = 0;
+            }
+        } leaving{*this, worker};
+        aside();
+    }
+
     bool Take(int page, Page& result) {
         taken_.push_back(page);
         const bool goOn = takeOn(page);
@@ -192,6 +243,7 @@ class Recorder {
     bool workerTwiceAtOnce_ = false;
     bool pageTwice_ = false;
     bool wrongResult_ = false;
+    AsideSeen aside_;
 };
 
 std::vector<int> FirstPages(int count) {
@@ -371,6 +423,112 @@ INSTANTIATE_TEST_SUITE_P(Workers, EndsEarly, testing::Values(1, 2, 8),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Workers";
                          });
+
+// --- Work beside the pages -------------------------------------------------------------------
+
+struct AsideCase {
+    const char* name;
+    int count;
+    int workers;
+};
+
+void PrintTo(const AsideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BesideThePages : public testing::TestWithParam<AsideCase> {
+  protected:
+    // Pages go on beside the aside only with more than one worker.
+    static bool Beside(const AsideCase& c) { return c.workers > 1 && c.count > 0; }
+};
+
+// Done once by the last worker, and no page waits on it: every page is fetched while it still
+// runs. With one worker, or no pages, it comes first, on the calling thread.
+TEST_P(BesideThePages, IsDoneOnceOnALaneOfItsOwnWhileThePagesGoOn) {
+    const AsideCase& c = GetParam();
+    Recorder run(c.count, c.workers);
+    bool pagesWentOn = false;
+    run.aside = [&] {
+        if (Beside(c)) {
+            pagesWentOn = run.WaitUntilFetched(0, c.count - 1);
+        }
+    };
+    run.Run();
+    EXPECT_EQ(run.Taken(), FirstPages(c.count));
+    const Recorder::AsideSeen aside = run.Aside();
+    EXPECT_EQ(aside.runs, 1);
+    EXPECT_EQ(aside.worker, c.workers - 1);
+    if (Beside(c)) {
+        EXPECT_TRUE(pagesWentOn) << "the pages waited on the aside";
+        EXPECT_FALSE(aside.onTakerThread);
+    } else {
+        EXPECT_TRUE(aside.onTakerThread);
+        EXPECT_EQ(aside.pagesStartedBefore, 0);
+    }
+    run.ExpectKeptItsBounds();
+}
+
+// A run that ends at its first page still waits for the aside; what the aside throws reaches
+// the caller once the pages are done.
+TEST_P(BesideThePages, OutlastsAnEarlyEndAndItsThrowReachesTheCaller) {
+    const AsideCase& c = GetParam();
+    Recorder refused(c.count, c.workers);
+    refused.aside = [] { std::this_thread::sleep_for(20ms); };
+    refused.takeOn = [](int) { return false; };
+    refused.Run();
+    EXPECT_EQ(refused.Taken(), FirstPages(std::min(c.count, 1)));
+    refused.ExpectKeptItsBounds();  // among them: nothing runs any more when it returns
+
+    Recorder throwing(c.count, c.workers);
+    throwing.aside = [] { throw std::runtime_error("no details"); };
+    EXPECT_THROW(throwing.Run(), std::runtime_error);
+    EXPECT_EQ(throwing.Taken(), FirstPages(Beside(c) ? c.count : 0));
+    throwing.ExpectKeptItsBounds();
+}
+
+// The taker that waits for a slow page is given its pauses on its own thread, between pages;
+// with one worker it fetches the pages itself and has none.
+TEST_P(BesideThePages, TheTakerWaitingForASlowPageIsGivenItsPauses) {
+    const AsideCase& c = GetParam();
+    if (c.count < 3) {
+        GTEST_SKIP() << "no slow page to wait for";
+    }
+    Recorder run(c.count, c.workers);
+    std::thread::id taker;
+    int pauses = 0;
+    bool onOneThread = true;
+    run.during = [](int page, const StopToken&) {
+        std::this_thread::sleep_for(page == 2 ? 100ms : 0ms);
+    };
+    run.idleAfter = 10ms;
+    run.idle = [&] {
+        if (pauses++ == 0) {
+            taker = std::this_thread::get_id();
+        }
+        onOneThread &= std::this_thread::get_id() == taker;
+    };
+    run.takeOn = [&](int) {
+        onOneThread &= pauses == 0 || std::this_thread::get_id() == taker;
+        return true;
+    };
+    run.Run();
+    EXPECT_EQ(run.Taken(), FirstPages(c.count));
+    if (c.workers == 1) {
+        EXPECT_EQ(pauses, 0);
+    } else {
+        EXPECT_GE(pauses, 2);
+        EXPECT_LE(pauses, 10);
+    }
+    EXPECT_TRUE(onOneThread) << "a pause ran on another thread than the taker's";
+    run.ExpectKeptItsBounds();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BesideThePages,
+    testing::Values(AsideCase{"OneWorker", 10, 1}, AsideCase{"TwoWorkers", 10, 2},
+                    AsideCase{"EightWorkers", 100, 8}, AsideCase{"FewerPagesThanWorkers", 3, 8},
+                    AsideCase{"NoPages", 0, 4}),
+    [](const testing::TestParamInfo<AsideCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vazoz

@@ -1,10 +1,12 @@
 // Downloading an EPUB onto the shelf where it can go wrong: a title too long for the book's
-// work files, a folder that cannot take the book, and the novel taken off the shelf while its
-// chapters wait there.
+// work files, a folder that cannot take the book, the novel taken off the shelf while its
+// chapters wait there, and its details read while the chapters download.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "net/encoding.h"
 #include "settings/paths.h"
@@ -14,6 +16,7 @@
 namespace vazoz {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FixedStamp;
 using test::RecordingSink;
 using test::UpdateFixture;
@@ -129,6 +132,114 @@ INSTANTIATE_TEST_SUITE_P(Moments, RemovedFromTheShelf,
                          [](const testing::TestParamInfo<RemovalCase>& info) {
                              return info.param.name;
                          });
+
+// --- The details beside the chapters --------------------------------------------------------
+
+const NovelInfo& OrdinaryWithCover(testsites::StandIn& sites, testsites::Site site) {
+    return *std::find_if(sites.Novels().begin(), sites.Novels().end(), [site](const NovelInfo& n) {
+        return !n.hardCase && n.site == site && n.cover != testsites::CoverKind::None;
+    });
+}
+
+bool HasCover(const std::filesystem::path& book) {
+    return test::EpubReader(book).Entry("OEBPS/cover.xhtml").has_value();
+}
+
+struct BesideCase {
+    const char* name;
+    testsites::Site site;
+    int parallel;
+};
+
+class DetailsBesideTheChapters : public testing::TestWithParam<BesideCase> {};
+
+// The book page answers slowly: the chapters are fetched meanwhile (or before it is asked for),
+// over the job's own connections and never more requests at once than its chapters in flight,
+// and the book is the one a download that read the details first made.
+TEST_P(DetailsBesideTheChapters, GoOverTheJobsConnectionsAndLeaveTheSameBook) {
+    const BesideCase& c = GetParam();
+    UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = OrdinaryWithCover(sites, c.site);
+    // One chapter at a time reads the details before any chapter.
+    ASSERT_NE(fixture.Download(novel, BookFormat::kEpub), 0);
+    const std::filesystem::path book = fixture.BookOf(novel, BookFormat::kEpub);
+    const std::filesystem::path firstBook = fixture.Home() / "first.epub";
+    std::filesystem::rename(book, firstBook);
+    ASSERT_TRUE(HasCover(firstBook));
+
+    fixture.SetSetting(ParallelChaptersKey(), IntToText(c.parallel));
+    sites.SetFault(novel.bookPageUrl, testsites::Fault::Delay(300ms));
+    sites.ClearRequests();
+    const int before = sites.AcceptedConnections();
+    RecordingSink sink;
+    ASSERT_NE(fixture.Download(novel, BookFormat::kEpub, &sink), 0) << sink.Log();
+    EXPECT_LE(sites.AcceptedConnections() - before, c.parallel);
+    EXPECT_LE(sites.MostRequestsAtOnce(), c.parallel);
+    // Before, every chapter was asked for once the cover had come.
+    const std::vector<Text> requested = fixture.RequestPaths();
+    const auto cover = std::find(requested.begin(), requested.end(), test::PathOf(novel.coverUrl));
+    ASSERT_NE(cover, requested.end());
+    const std::vector<Text> chapters = fixture.NovelPaths(novel);
+    const auto chaptersBefore = std::count_if(requested.begin(), cover, [&](const Text& path) {
+        return std::find(chapters.begin() + 1, chapters.end(), path) != chapters.end();
+    });
+    if (c.parallel > 1) {
+        EXPECT_GT(chaptersBefore, 0) << "the chapters waited for the details";
+    } else {
+        EXPECT_EQ(chaptersBefore, 0);
+    }
+    test::ExpectSameBook(book, firstBook);
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, DetailsBesideTheChapters,
+                         testing::Values(BesideCase{"SiteAOneAtATime", testsites::Site::A, 1},
+                                         BesideCase{"SiteAFourAtOnce", testsites::Site::A, 4},
+                                         BesideCase{"SiteBOneAtATime", testsites::Site::B, 1},
+                                         BesideCase{"SiteBEightAtOnce", testsites::Site::B, 8}),
+                         [](const testing::TestParamInfo<BesideCase>& info) {
+                             return info.param.name;
+                         });
+
+struct DetailsFaultCase {
+    const char* name;
+    bool chapterFails;  // the second chapter never arrives: the book is finished incomplete
+    bool bookPageResets;
+    bool cover;  // the book has it
+};
+
+class DetailsAndChapterFaults : public testing::TestWithParam<DetailsFaultCase> {};
+
+// As when the details were read before the chapters: details that do not arrive leave a book
+// without a cover and are not said, and a chapter that fails while slow details are on their
+// way does not cut them short.
+TEST_P(DetailsAndChapterFaults, EndAsWhenTheDetailsCameFirst) {
+    const DetailsFaultCase& c = GetParam();
+    UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = OrdinaryWithCover(sites, testsites::Site::B);
+    fixture.SetSetting(ParallelChaptersKey(), "4");
+    fixture.SetSetting(RetriesKey(), "0");
+    sites.SetFault(novel.bookPageUrl,
+                   c.bookPageResets ? testsites::Fault::Reset() : testsites::Fault::Delay(300ms));
+    if (c.chapterFails) {
+        sites.SetFault(test::PathOf(sites.Chapter(novel, 2).url),
+                       testsites::Fault::Status(404, ""));
+    }
+    RecordingSink sink;
+    ASSERT_NE(fixture.Download(novel, BookFormat::kEpub, &sink), 0);
+    const Text end = c.chapterFails ? Gbk("》下载未完成：已保存 1/") : Gbk("》下载完成");
+    EXPECT_NE(sink.Log().find(end), Text::npos) << GbkToUtf8(sink.Log());
+    const std::filesystem::path book = fixture.BookOf(novel, BookFormat::kEpub);
+    EXPECT_EQ(NavLinks(book), c.chapterFails ? 1u : static_cast<std::size_t>(novel.chapterCount));
+    EXPECT_EQ(HasCover(book), c.cover);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DetailsAndChapterFaults,
+    testing::Values(DetailsFaultCase{"BookPageResets", false, true, false},
+                    DetailsFaultCase{"ChapterFailsWhileTheDetailsAreSlow", true, false, true}),
+    [](const testing::TestParamInfo<DetailsFaultCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vazoz

@@ -6,10 +6,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "net/encoding.h"
+#include "settings/paths.h"
 #include "tests/book/book_samples.h"
 #include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
@@ -183,6 +186,38 @@ INSTANTIATE_TEST_SUITE_P(
                     EpubChangeCase{"WithAChapterMore", WithAChapterMore},
                     EpubChangeCase{"WithAGapInItsChapters", WithAGapInItsChapters}),
     [](const testing::TestParamInfo<EpubChangeCase>& info) { return info.param.name; });
+
+// A book downloaded again reads its details as a download does: while its chapters download.
+TEST(EpubUpdate, ABookDownloadedAgainReadsItsCoverWhileItsChaptersDownload) {
+    test::UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = OrdinaryWithPngCover(sites);
+    const ShelfId id = fixture.Download(novel, BookFormat::kEpub);
+    ASSERT_NE(id, 0);
+    const std::filesystem::path file = fixture.BookOf(novel, BookFormat::kEpub);
+    Garbage(file, novel.chapterCount);
+    fixture.SetSetting(ParallelChaptersKey(), "4");
+    sites.SetFault(novel.bookPageUrl, testsites::Fault::Delay(std::chrono::milliseconds(300)));
+    sites.ClearRequests();
+
+    test::RecordingSink sink;
+    EXPECT_EQ(fixture.Update(id, sink, BookFormat::kEpub), 1) << sink.Log();
+    const std::vector<Text> requested = fixture.RequestPaths();
+    const auto cover = std::find(requested.begin(), requested.end(), test::PathOf(novel.coverUrl));
+    ASSERT_NE(cover, requested.end());
+    const std::vector<Text> chapters = fixture.NovelPaths(novel);
+    EXPECT_GT(std::count_if(requested.begin(), cover,
+                            [&](const Text& path) {
+                                return std::find(chapters.begin() + 1, chapters.end(), path) !=
+                                       chapters.end();
+                            }),
+              0)
+        << "the chapters waited for the details";
+    const EpubReader book(file);
+    ASSERT_TRUE(book.IsOpen());
+    ExpectChapters(book, sites, novel);
+    EXPECT_TRUE(book.Entry("OEBPS/cover.png") == novel.coverBytes.raw);
+}
 
 TEST(EpubUpdate, ANovelWithoutACoverGetsNone) {
     test::UpdateFixture fixture;

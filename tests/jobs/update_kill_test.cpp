@@ -1,8 +1,10 @@
 // The terminal's download killed at several moments, then updated: the book always ends up
 // byte for byte what one clean download writes, with no chapter twice, none missing, no half
-// record, and for an EPUB no broken book, no stray temporary file and the novel's cover.
+// record, and for an EPUB no broken book, no stray temporary file and the novel's cover. A
+// kill while a chapter waits for its retry loses no chapter that was whole in the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -137,6 +139,69 @@ INSTANTIATE_TEST_SUITE_P(
                     KillCase{"EpubAgainBeforeItsFirstChapter", BookFormat::kEpub,
                              KillPoint::kDuringChapterRequest, 0, SIGKILL, true}),
     [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+
+class KilledInARetryWait : public testing::TestWithParam<int> {};
+
+// The chapter's first answer fails and its retry waits a minute: the chapters before it are
+// committed before the kill comes, so the update fetches only that chapter and those after it.
+TEST_P(KilledInARetryWait, KeepsEveryChapterWholeInTheFileCommitted) {
+    const int parallel = GetParam();
+    constexpr int kFailing = 6;  // the chapter (from 0) whose retry is waited for
+    test::UpdateFixture fixture;
+    fixture.SetSetting(RetryWaitKey(), "60000");
+    fixture.SetSetting(ParallelChaptersKey(), IntToText(parallel));
+    auto& sites = fixture.Sites();
+    const NovelInfo& novel = sites.Novels().back();
+    ASSERT_GT(novel.chapterCount, kFailing + 1);
+    const Text chapterPath = test::PathOf(sites.Chapter(novel, kFailing + 1).url);
+    sites.SetFault(chapterPath, testsites::Fault::Status(500, "").FirstRequests(1));
+    Text before;  // the records of the chapters before it
+    for (int number = 1; number <= kFailing; ++number) {
+        before += sites.Chapter(novel, number).record;
+    }
+    const std::filesystem::path book = fixture.BookOf(novel, BookFormat::kGbkText);
+    {
+        test::ChildProcess child(
+            VAZOZ_CLI_PROGRAM,
+            {"download", GbkToUtf8(novel.source), GbkToUtf8(novel.url), GbkToUtf8(novel.title)},
+            {"HOME=" + fixture.Home().string(),
+             "XDG_CONFIG_HOME=" + (fixture.Home() / ".config").string()});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!Requested(sites, chapterPath) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(Requested(sites, chapterPath));
+        // Time for the records before it to reach the file and the wait to begin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        child.Signal(SIGKILL);
+        ASSERT_TRUE(child.Finish(std::chrono::seconds(20)).has_value());
+    }
+    // Compared whole; a difference would print two books.
+    EXPECT_TRUE(test::ReadBytes(book) == before);
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening);
+    const std::optional<ShelfEntry> entry = opening->Find(novel.source, novel.url).value();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->chaptersWritten, kFailing);
+
+    sites.ClearRequests();
+    test::RecordingSink sink;
+    EXPECT_EQ(fixture.Update(entry->id, sink), 1) << sink.Log();
+    std::vector<Text> fetched{test::PathOf(novel.url)};
+    for (int number = kFailing + 1; number <= novel.chapterCount; ++number) {
+        fetched.push_back(test::PathOf(sites.Chapter(novel, number).url));
+    }
+    std::vector<Text> requested = fixture.RequestPaths();
+    std::sort(requested.begin() + 1, requested.end());
+    std::sort(fetched.begin() + 1, fetched.end());
+    EXPECT_EQ(requested, fetched);
+    EXPECT_TRUE(test::ReadBytes(book) == sites.DownloadedFile(novel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, KilledInARetryWait, testing::Values(1, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "AtOnce";
+                         });
 
 }  // namespace
 }  // namespace vazoz

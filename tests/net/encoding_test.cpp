@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a??b"},
                     BadInputCase{"LoneContinuation", "\x80x", "?x"},
                     BadInputCase{"CutAtTheEnd", "ab\xE5\xB0", "ab?"},
+                    // ASCII is copied eight bytes at a time: what follows such a run.
+                    BadInputCase{"CutAfterALongAsciiRun", "abcdefghij\xE5\xB0", "abcdefghij?"},
+                    BadInputCase{"BadByteAfterAnAsciiRunOfEight", "abcdefgh\xFF\xE5\xB0\x8F",
+                                 "abcdefgh?\xD0\xA1"},
                     // A byte that starts no UTF-8 sequence, then a continuation, at the end: two
                     // bad bytes, not one cut-off character (found by the encoding fuzzer).
                     BadInputCase{"NoLeadThenContinuationAtTheEnd", "<a\xE8\xF9\xA1", "<a???"},
