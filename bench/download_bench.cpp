@@ -145,6 +145,9 @@ void RunJob(benchmark::State& state, testsites::StandIn& sites, const testsites:
     env.settingsFile = FromFsPath(folder.path() / "none.ini");  // no settings: defaults
     env.folderOverride = FromFsPath(folder.path());
     env.parallelOverride = parallel;
+    // As many connections to the site as chapters in flight: the run measures the N it names,
+    // not the job's cap of connections to a host.
+    env.connectionsOverride = parallel;
     env.formatOverride = format;
     // Each chapter is also committed on a shelf, as in every download.
     env.shelfFile = folder.path() / "bookshelf.sqlite";
