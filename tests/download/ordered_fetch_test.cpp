@@ -150,6 +150,17 @@ class Recorder {
     }
 
   private:
+    // Marks the worker free again however its page ends.
+    struct Leaving {
+        Recorder& recorder;
+        int worker;
+        ~Leaving() {
+            std::lock_guard lock(recorder.mutex_);
+            --recorder.running_;
+            recorder.busy_[static_cast<std::size_t>(worker)] = 0;
+        }
+    };
+
     Page Fetch(int worker, int page, const StopToken& stop) {
         {
             std::lock_guard lock(mutex_);
@@ -167,15 +178,7 @@ class Recorder {
             mostHeld_ = std::max(mostHeld_, started_ - takesDone_);
             onTakerThread_ += std::this_thread::get_id() == takerThread_ ? 1 : 0;
         }
-        struct Leaving {
-            Recorder& recorder;
-            int worker;
-            ~Leaving() {
-                std::lock_guard lock(recorder.mutex_);
-                --recorder.running_;
-                recorder.busy_[static_cast<std::size_t>(worker)] = 0;
-            }
-        } leaving{*this, worker};
+        const Leaving leaving{*this, worker};
         during(page, stop);
         {
             std::lock_guard lock(mutex_);
@@ -200,15 +203,7 @@ class Recorder {
             busy_[static_cast<std::size_t>(worker)] = 1;
             mostInFlight_ = std::max(mostInFlight_, ++running_);
         }
-        struct Leaving {
-            Recorder& recorder;
-            int worker;
-            ~Leaving() {
-                std::lock_guard lock(recorder.mutex_);
-                --recorder.running_;
-                recorder.busy_[static_cast<std::size_t>(worker)] = 0;
-            }
-        } leaving{*this, worker};
+        const Leaving leaving{*this, worker};
         aside();
     }
 
