@@ -32,9 +32,9 @@ Text SafeFileName(std::string_view title, std::string_view extension, std::size_
     std::size_t used = 0;
     std::vector<std::size_t> starts;  // of the characters kept
     while (cut < name.size()) {
-        const bool ascii = static_cast<unsigned char>(name[cut]) < 0x80;
-        const std::size_t length = ascii ? 1 : std::min<std::size_t>(2, name.size() - cut);
-        const std::size_t bytes = ascii ? 1 : Utf8Bytes(std::string_view(name).substr(cut, length));
+        const std::size_t length = CharacterBytes(std::string_view(name).substr(cut));
+        const std::size_t bytes =
+            length == 1 ? 1 : Utf8Bytes(std::string_view(name).substr(cut, length));
         if (used + bytes > room) {
             break;
         }

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       : gbk));
     VAZOZ_FUZZ_CHECK(gbk.find('\0') == vazoz::Text::npos);
 
+    // The whole text is the GBK text with a four-byte code, where GB18030 has one, in place of
+    // each "?" of a character GBK lacks.
+    VAZOZ_FUZZ_CHECK(vazoz::GbkOnly(vazoz::Utf8ToWholeText(text)) == gbk);
+
     // GBK to UTF-8 and back: every character GBK writes comes back as itself, unless it is one
     // of the few codes that read as the same character as another.
     const vazoz::Text utf8 = vazoz::GbkToUtf8(text);

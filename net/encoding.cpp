@@ -1,5 +1,6 @@
 #include "net/encoding.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -57,6 +58,16 @@ Text GbkOnly(std::string_view text) {
     }
     out.append(text, copied, Text::npos);
     return out;
+}
+
+std::size_t CharacterBytes(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+        return 1;
+    }
+    return detail::StartsFourByteCode(text) ? 4 : std::min<std::size_t>(2, text.size());
 }
 
 Bytes ConvertCharset(const Bytes& data, std::string_view sourceCharset,

@@ -18,6 +18,9 @@ Text GbkToUtf8(std::string_view gbk);
 Text Utf8ToWholeText(std::string_view utf8);
 // The text as GBK alone: each four-byte code becomes "?", as for any character GBK lacks.
 Text GbkOnly(std::string_view text);
+// The bytes of the character that `text` starts with: 1 for ASCII, 4 for a four-byte code, else
+// 2 (what is left of a character cut off at the end).
+std::size_t CharacterBytes(std::string_view text);
 
 // Byte-to-byte conversion between two named charsets; an empty name takes the default.
 // `readPosition` skips that many bytes of the result.

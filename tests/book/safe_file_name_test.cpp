@@ -83,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LongNameCase{"RoomForWorkFiles", Times(Gbk("书"), 80), ".epub",
                                  Times(Gbk("书"), 79) + ".epub", 12},
                     LongNameCase{"WorkFilesFitExactly", Times(Gbk("书"), 79) + "a", ".epub",
-                                 Times(Gbk("书"), 79) + "a.epub", 12}),
+                                 Times(Gbk("书"), 79) + "a.epub", 12},
+                    // A character GBK lacks (four bytes in UTF-8 and as its code) stays whole.
+                    LongNameCase{"EmojiStayWhole", Times(Utf8ToWholeText("😀"), 100), ".txt",
+                                 Times(Utf8ToWholeText("😀"), 62) + ".txt"}),
     [](const testing::TestParamInfo<LongNameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
