@@ -44,7 +44,9 @@ Text GbkOnly(std::string_view text) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             continue;
         }
-        if (detail::StartsFourByteCode(text.substr(i))) {
+        // Only a four-byte code has a digit after its first byte; a GBK trail byte never is one.
+        const bool digitNext = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+        if (digitNext && detail::StartsFourByteCode(text.substr(i))) {
             out.append(text, copied, i - copied);
             out.push_back('?');
             copied = i + 4;
