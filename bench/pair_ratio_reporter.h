@@ -1,3 +1,6 @@
+// A benchmark of pairs: each operation of ours beside a baseline doing the same work, run by
+// RunPairs and reported with each pair's time over its baseline's.
+//
 // The report of a benchmark of pairs, "<name>/vazoz" beside "<name>/baseline": the usual table,
 // then each pair's time over its baseline's, from the medians when the benchmarks ran with
 // repetitions, else from the single runs.
@@ -5,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <ostream>
@@ -69,5 +74,42 @@ class PairRatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> medians_;
     std::map<std::string, double> singles_;
 };
+
+// One pair: ours and the baseline, each over an input of `bytes`.
+struct BenchPair {
+    std::string name;
+    std::size_t bytes = 0;
+    std::function<void()> ours;
+    std::function<void()> baseline;
+};
+
+// Registers "<name>/vazoz" and "<name>/baseline" for each pair, runs what the command line asks
+// for and reports it; main's exit status.
+inline int RunPairs(int argc, char** argv, const std::vector<BenchPair>& pairs, bool showOurTime) {
+    std::vector<std::string> names;
+    for (const BenchPair& pair : pairs) {
+        names.push_back(pair.name);
+        auto each = [bytes = pair.bytes](std::function<void()> op) {
+            return [op = std::move(op), bytes](benchmark::State& state) {
+                for (auto _ : state) {
+                    op();
+                }
+                state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+            };
+        };
+        benchmark::RegisterBenchmark((pair.name + "/vazoz").c_str(), each(pair.ours))
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((pair.name + "/baseline").c_str(), each(pair.baseline))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    PairRatioReporter reporter(names, showOurTime);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace vazoz::bench

@@ -99,14 +99,7 @@ rules::Rule MustParse(std::string_view text) {
     return *rule;
 }
 
-struct Pair {
-    const char* name;
-    std::size_t bytes;
-    std::function<void()> ours;
-    std::function<void()> baseline;
-};
-
-std::vector<Pair> Pairs() {
+std::vector<BenchPair> Pairs() {
     static xmlXPathCompExpr* contentQuery =
         xmlXPathCompile(reinterpret_cast<const xmlChar*>("//div[@id='content']"));
     static xmlXPathCompExpr* listQuery =
@@ -156,30 +149,6 @@ std::vector<Pair> Pairs() {
 }  // namespace vazoz::bench
 
 int main(int argc, char** argv) {
-    using namespace vazoz::bench;
     xmlInitParser();
-    std::vector<std::string> names;
-    for (Pair& pair : Pairs()) {
-        names.emplace_back(pair.name);
-        auto each = [bytes = pair.bytes](std::function<void()> op) {
-            return [op = std::move(op), bytes](benchmark::State& state) {
-                for (auto _ : state) {
-                    op();
-                }
-                state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
-            };
-        };
-        benchmark::RegisterBenchmark((names.back() + "/vazoz").c_str(), each(pair.ours))
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((names.back() + "/baseline").c_str(), each(pair.baseline))
-            ->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    PairRatioReporter reporter(names, true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return vazoz::bench::RunPairs(argc, argv, vazoz::bench::Pairs(), true);
 }

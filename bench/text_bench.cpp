@@ -117,32 +117,27 @@ class RawPcreScan {
 
 // ---- the pairs ------------------------------------------------------------------------------
 
-struct Pair {
-    const char* name;
-    std::function<void()> ours;
-    std::function<void()> baseline;
-};
-
-std::vector<Pair> Pairs() {
+std::vector<BenchPair> Pairs() {
     const std::string_view page = Page();
     static const RawPcreScan raw(Text(kLinkStart) + "([\\s\\S]*?)" + Text(kLinkEnd));
     return {
-        {"Find/ascii", [=] { benchmark::DoNotOptimize(Find(page, kFooter)); },
+        {"Find/ascii", page.size(), [=] { benchmark::DoNotOptimize(Find(page, kFooter)); },
          [=] { benchmark::DoNotOptimize(BaselineMemmem(page, kFooter)); }},
-        {"Find/gbk", [=] { benchmark::DoNotOptimize(Find(page, kLatestChapter)); },
+        {"Find/gbk", page.size(), [=] { benchmark::DoNotOptimize(Find(page, kLatestChapter)); },
          [=] { benchmark::DoNotOptimize(page.find(kLatestChapter)); }},
-        {"FindLast/ascii", [=] { benchmark::DoNotOptimize(FindLast(page, kMain)); },
+        {"FindLast/ascii", page.size(), [=] { benchmark::DoNotOptimize(FindLast(page, kMain)); },
          [=] { benchmark::DoNotOptimize(page.rfind(kMain)); }},
-        {"FindLast/gbk", [=] { benchmark::DoNotOptimize(FindLast(page, kLatestChapter)); },
+        {"FindLast/gbk", page.size(),
+         [=] { benchmark::DoNotOptimize(FindLast(page, kLatestChapter)); },
          [=] { benchmark::DoNotOptimize(page.rfind(kLatestChapter)); }},
-        {"Replace", [=] { benchmark::DoNotOptimize(Replace(page, "<br />", "\r\n")); },
+        {"Replace", page.size(), [=] { benchmark::DoNotOptimize(Replace(page, "<br />", "\r\n")); },
          [=] { benchmark::DoNotOptimize(BaselineReplace(page, "<br />", "\r\n")); }},
-        {"Split", [=] { benchmark::DoNotOptimize(Split(page, "\r\n")); },
+        {"Split", page.size(), [=] { benchmark::DoNotOptimize(Split(page, "\r\n")); },
          [=] { benchmark::DoNotOptimize(BaselineSplit(page, "\r\n")); }},
-        {"TextBetween",
+        {"TextBetween", page.size(),
          [=] { benchmark::DoNotOptimize(TextBetween(page, kIntroStart, kIntroEnd)); },
          [=] { benchmark::DoNotOptimize(BaselineBetween(page, kIntroStart, kIntroEnd)); }},
-        {"ExtractAll",
+        {"ExtractAll", page.size(),
          [=] {
              TextArray pieces;
              benchmark::DoNotOptimize(ExtractAll(page, kLinkStart, kLinkEnd, pieces));
@@ -155,30 +150,5 @@ std::vector<Pair> Pairs() {
 }  // namespace vazoz::bench
 
 int main(int argc, char** argv) {
-    using namespace vazoz::bench;
-    std::vector<std::string> names;
-    for (Pair& pair : Pairs()) {
-        names.emplace_back(pair.name);
-        auto each = [](std::function<void()> op) {
-            return [op = std::move(op)](benchmark::State& state) {
-                for (auto _ : state) {
-                    op();
-                }
-                state.SetBytesProcessed(state.iterations() *
-                                        static_cast<std::int64_t>(Page().size()));
-            };
-        };
-        benchmark::RegisterBenchmark((names.back() + "/vazoz").c_str(), each(pair.ours))
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((names.back() + "/baseline").c_str(), each(pair.baseline))
-            ->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    PairRatioReporter reporter(names, false);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return vazoz::bench::RunPairs(argc, argv, vazoz::bench::Pairs(), false);
 }

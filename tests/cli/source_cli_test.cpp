@@ -13,6 +13,7 @@
 #include "tests/net/loopback_server.h"
 #include "tests/support/child_process.h"
 #include "tests/support/refusing_port.h"
+#include "tests/support/sample_source.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
@@ -21,16 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ChildExit;
-
-// A source object that can be used here, with `more` members (each ending with a comma) in
-// front of its rules.
-std::string Source(const std::string& name, const std::string& url, const std::string& more = "") {
-    return R"({"bookSourceName":")" + name + R"(","bookSourceUrl":")" + url + R"(",)" + more +
-           R"("searchUrl":"/search?q={{key}}",)"
-           R"("ruleSearch":{"bookList":"class.book","name":"tag.a@text","bookUrl":"tag.a@href"},)"
-           R"("ruleToc":{"chapterList":"id.list@tag.a","chapterName":"text","chapterUrl":"href"},)"
-           R"("ruleContent":{"content":"id.content@html"}})";
-}
 
 std::string Array(const std::vector<std::string>& elements) {
     std::string array = "[";
@@ -112,7 +103,8 @@ TEST(CliSource, ImportsAFileAndListsItAfterTheBuiltInSites) {
     SourceHome home;
     // A name with characters that GBK lacks is printed whole.
     const std::string file = home.Input(
-        "one.json", Source("书源📚甲𠀀", "http://127.0.0.1:8001", R"("bookSourceGroup":"精校",)"));
+        "one.json",
+        test::SampleSource("书源📚甲𠀀", "http://127.0.0.1:8001", R"("bookSourceGroup":"精校",)"));
     const ChildExit exit = home.Run({"source", "import", file});
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.out, "已导入：书源📚甲𠀀\n");
@@ -129,11 +121,12 @@ TEST(CliSource, ImportsAFileAndListsItAfterTheBuiltInSites) {
 TEST(CliSource, ImportsEveryElementOfAnArrayAndSaysWhatCannotRun) {
     SourceHome home;
     const std::string file = home.Input(
-        "many.json",
-        Array({Source("甲", "http://127.0.0.1:8001"),
-               Source("乙", "http://127.0.0.1:8002", R"("ruleBookInfo":{"intro":"@js:result"},)"),
-               Source("丙", "http://127.0.0.1:8003", R"("header":"<js>java.ua()</js>",)"), "5",
-               R"({"bookSourceName":"无址"})"}));
+        "many.json", Array({test::SampleSource("甲", "http://127.0.0.1:8001"),
+                            test::SampleSource("乙", "http://127.0.0.1:8002",
+                                               R"("ruleBookInfo":{"intro":"@js:result"},)"),
+                            test::SampleSource("丙", "http://127.0.0.1:8003",
+                                               R"("header":"<js>java.ua()</js>",)"),
+                            "5", R"({"bookSourceName":"无址"})"}));
     const ChildExit exit = home.Run({"source", "import", file});
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.out,
@@ -164,10 +157,11 @@ TEST(CliSource, ImportsNothingFromAFileWithoutSources) {
 TEST(CliSource, ImportsFromAnAddressOnTheLoopback) {
     SourceHome home;
     test::LoopbackServer server;
-    server.Serve("/shared/sources.json", {200,
-                                          {{"Content-Type", "application/json"}},
-                                          Array({Source("远甲", "http://127.0.0.1:8001"),
-                                                 Source("远乙", "http://127.0.0.1:8002")})});
+    server.Serve("/shared/sources.json",
+                 {200,
+                  {{"Content-Type", "application/json"}},
+                  Array({test::SampleSource("远甲", "http://127.0.0.1:8001"),
+                         test::SampleSource("远乙", "http://127.0.0.1:8002")})});
     const ChildExit exit =
         home.Run({"source", "import", "http://" + server.Address("/shared/sources.json")});
     EXPECT_EQ(exit.status, 0);
@@ -185,7 +179,8 @@ TEST(CliSource, RefusesInputsThatCannotBeReadAndImportsNoneOfTheCall) {
     SourceHome home;
     test::LoopbackServer server;
     const test::RefusingPort refusing;
-    const std::string good = home.Input("good.json", Source("甲", "http://127.0.0.1:8001"));
+    const std::string good =
+        home.Input("good.json", test::SampleSource("甲", "http://127.0.0.1:8001"));
     const std::string missing = (home.Inputs() / "missing.json").string();
     const std::string served = "http://" + server.Address("");
     const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.Port());
@@ -255,13 +250,15 @@ TEST(CliSource, ReplacesTheSourceWithTheSameUrlInItsOwnFile) {
     SourceHome home;
     const std::string url = "http://127.0.0.1:8001/书";
     ASSERT_EQ(home.Run({"source", "import",
-                        home.Input("old.json", Source("甲", url, R"("bookSourceGroup":"旧",)"))})
+                        home.Input("old.json",
+                                   test::SampleSource("甲", url, R"("bookSourceGroup":"旧",)"))})
                   .status,
               0);
     const auto before = Contents(home.Folder());
     const std::string newer = home.Input(
-        "new.json", Array({Source("乙", "http://127.0.0.1:8002"),
-                           Source("甲二", url, R"("bookSourceGroup":"新","enabled":false,)")}));
+        "new.json",
+        Array({test::SampleSource("乙", "http://127.0.0.1:8002"),
+               test::SampleSource("甲二", url, R"("bookSourceGroup":"新","enabled":false,)")}));
     const ChildExit exit = home.Run({"source", "import", newer});
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.out, "已导入：乙\n已导入：甲二\n");
@@ -277,9 +274,10 @@ TEST(CliSource, ReplacesTheSourceWithTheSameUrlInItsOwnFile) {
 TEST(CliSource, ListsFilesInTheOrderOfTheirNamesAndArraysInTheirOrder) {
     SourceHome home;
     SourceHome::Write(home.Folder(), "b.json",
-                      Array({Source("乙一", "http://127.0.0.1:8002"),
-                             Source("乙二 🐉", "http://127.0.0.1:8003")}));
-    SourceHome::Write(home.Folder(), "a.json", Source("甲\\t名", "http://127.0.0.1:8001"));
+                      Array({test::SampleSource("乙一", "http://127.0.0.1:8002"),
+                             test::SampleSource("乙二 🐉", "http://127.0.0.1:8003")}));
+    SourceHome::Write(home.Folder(), "a.json",
+                      test::SampleSource("甲\\t名", "http://127.0.0.1:8001"));
     SourceHome::Write(home.Folder(), "notes.txt", "not a source file");
     EXPECT_EQ(home.List(), home.BuiltInLines() + Line("甲 名", "http://127.0.0.1:8001") +
                                Line("乙一", "http://127.0.0.1:8002") +
@@ -293,7 +291,8 @@ TEST(CliSource, EnablesDisablesAndRemovesByName) {
     const std::string b2 = "http://127.0.0.1:8003";
     ASSERT_EQ(home.Run({"source", "import",
                         home.Input("all.json",
-                                   Array({Source("甲", a), Source("乙", b1), Source("乙", b2)}))})
+                                   Array({test::SampleSource("甲", a), test::SampleSource("乙", b1),
+                                          test::SampleSource("乙", b2)}))})
                   .status,
               0);
     struct Step {
@@ -360,11 +359,13 @@ TEST(CliSource, EnablesDisablesAndRemovesByName) {
 
 TEST(CliSource, ChecksFilesWithoutWritingAnything) {
     SourceHome home;
-    const std::string one = home.Input("one.json", Source("甲", "http://127.0.0.1:8001"));
+    const std::string one =
+        home.Input("one.json", test::SampleSource("甲", "http://127.0.0.1:8001"));
     const std::string many = home.Input(
         "many.json",
-        Array({Source("乙", "http://127.0.0.1:8002", R"("bookSourceType":2,)"),
-               Source("丙 🐉", "http://127.0.0.1:8003", R"("ruleBookInfo":{"intro":"@js:r"},)"),
+        Array({test::SampleSource("乙", "http://127.0.0.1:8002", R"("bookSourceType":2,)"),
+               test::SampleSource("丙 🐉", "http://127.0.0.1:8003",
+                                  R"("ruleBookInfo":{"intro":"@js:r"},)"),
                R"({"bookSourceName":"无址"})"}));
     const std::string missing = (home.Inputs() / "missing.json").string();
     const std::string lines =
@@ -386,11 +387,13 @@ TEST(CliSource, ChecksFilesWithoutWritingAnything) {
 
 TEST(CliSource, SkipsAFileOfTheFolderThatCannotBeReadAndNeverRewritesIt) {
     SourceHome home;
-    const std::string broken = SourceHome::Write(home.Folder(), "127.0.0.1_8001.json",
-                                                 "[\n" + Source("甲", "http://127.0.0.1:8001"));
-    SourceHome::Write(home.Folder(), "z.json", Source("乙", "http://127.0.0.1:8002"));
+    const std::string broken =
+        SourceHome::Write(home.Folder(), "127.0.0.1_8001.json",
+                          "[\n" + test::SampleSource("甲", "http://127.0.0.1:8001"));
+    SourceHome::Write(home.Folder(), "z.json", test::SampleSource("乙", "http://127.0.0.1:8002"));
     const std::string unreadable = "书源文件无法读取：" + broken + "（第 ";
-    const std::string input = home.Input("again.json", Source("甲", "http://127.0.0.1:8001"));
+    const std::string input =
+        home.Input("again.json", test::SampleSource("甲", "http://127.0.0.1:8001"));
     const auto before = Contents(home.Folder());
     for (const std::vector<std::string>& args : {std::vector<std::string>{"source", "list"},
                                                  {"source", "disable", "乙"},

@@ -25,6 +25,7 @@
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/net/loopback_server.h"
+#include "tests/support/sample_source.h"
 #include "tests/support/stand_in_home.h"
 #include "tests/support/time_bound.h"
 
@@ -40,16 +41,6 @@ Control* Find(QWidget& window, const char* name) {
         qFatal("no control %s", name);
     }
     return control;
-}
-
-// A source that can be used here, with `more` members (each ending with a comma) in front of
-// its rules.
-std::string Source(const std::string& name, const std::string& url, const std::string& more = "") {
-    return R"({"bookSourceName":")" + name + R"(","bookSourceUrl":")" + url + R"(",)" + more +
-           R"("searchUrl":"/search?q={{key}}",)"
-           R"("ruleSearch":{"bookList":"class.book","name":"tag.a@text","bookUrl":"tag.a@href"},)"
-           R"("ruleToc":{"chapterList":"id.list@tag.a","chapterName":"text","chapterUrl":"href"},)"
-           R"("ruleContent":{"content":"id.content@html"}})";
 }
 
 std::string Write(const fs::path& file, const std::string& text) {
@@ -162,10 +153,13 @@ class SourcesWindowTest : public QObject {
         test::StandInHome home;
         const fs::path folder = rules::SourceFolder();
         // Files in the order of their names; an array file in its own order.
-        Write(folder / "b.json", "[" + Source("乙 🌙", "http://b.example") + "," +
-                                     Source("丙", "http://c.example", R"("enabled":false,)") + "]");
-        Write(folder / "a.json", Source("甲", "http://a.example", R"("bookSourceGroup":"精校",)"));
-        Write(folder / "d.json", Source("丁", "http://d.example", R"("header":"@js:result",)"));
+        Write(folder / "b.json",
+              "[" + test::SampleSource("乙 🌙", "http://b.example") + "," +
+                  test::SampleSource("丙", "http://c.example", R"("enabled":false,)") + "]");
+        Write(folder / "a.json",
+              test::SampleSource("甲", "http://a.example", R"("bookSourceGroup":"精校",)"));
+        Write(folder / "d.json",
+              test::SampleSource("丁", "http://d.example", R"("header":"@js:result",)"));
         ShownWindow shown(home);
         QTableView* table = shown.Table();
         QStringList headers;
@@ -237,9 +231,9 @@ class SourcesWindowTest : public QObject {
         QFETCH(QString, aRow);
         test::StandInHome home;
         const fs::path folder = rules::SourceFolder();
-        const std::string a = Source("甲", "http://a.example");
+        const std::string a = test::SampleSource("甲", "http://a.example");
         Write(folder / "a.json", a);
-        Write(folder / "b.json", Source("乙", "http://b.example"));
+        Write(folder / "b.json", test::SampleSource("乙", "http://b.example"));
         const std::string unreadable = Write(folder / "c.json", "{ not json");
         ShownWindow shown(home);
         SelectRow(shown.Table(), 2);
@@ -258,7 +252,7 @@ class SourcesWindowTest : public QObject {
             QVERIFY(files.at("a.json").find(aFile.toStdString()) != std::string::npos);
         }
         // The other sources' files, and one that cannot be read, stay as they were.
-        QCOMPARE(files.at("b.json"), Source("乙", "http://b.example"));
+        QCOMPARE(files.at("b.json"), test::SampleSource("乙", "http://b.example"));
         QCOMPARE(files.at("c.json"), std::string("{ not json"));
         QTableView* table = shown.Table();
         if (aRow == QStringLiteral("-")) {
@@ -276,7 +270,7 @@ class SourcesWindowTest : public QObject {
         test::StandInHome home;
         const fs::path folder = rules::SourceFolder();
         const std::string bad = Write(folder / "坏.json", "[{\"bookSourceName\": ");
-        Write(folder / "a.json", Source("甲", "http://a.example"));
+        Write(folder / "a.json", test::SampleSource("甲", "http://a.example"));
         ShownWindow shown(home);
         const auto* problems = Find<QPlainTextEdit>(shown.window, "编辑框1");
         QVERIFY(problems->isVisible());
@@ -295,7 +289,8 @@ class SourcesWindowTest : public QObject {
         QVERIFY(home.standIn().WriteRuleSources(inputs));
         const testsites::RuleSourceInfo& first = home.standIn().RuleSources().front();
         const std::string array =
-            Write(inputs / "合集.json", "[" + Source("远甲", "http://127.0.0.1:8001") + ",{}]");
+            Write(inputs / "合集.json",
+                  "[" + test::SampleSource("远甲", "http://127.0.0.1:8001") + ",{}]");
         ShownWindow shown(home);
         auto* menu = shown.Button("按钮1")->menu();
         QVERIFY(menu != nullptr);
@@ -342,7 +337,7 @@ class SourcesWindowTest : public QObject {
         test::LoopbackServer server;
         server.Serve(path.toStdString(), {status,
                                           {{"Content-Type", "application/json"}},
-                                          Source("远乙", "http://127.0.0.1:8002")});
+                                          test::SampleSource("远乙", "http://127.0.0.1:8002")});
         const QString address =
             QString::fromStdString("http://" + server.Address(path.toStdString()));
         ShownWindow shown(home);
@@ -370,7 +365,7 @@ class SourcesWindowTest : public QObject {
         for (int k = 0; k < kSources; ++k) {
             const std::string number = std::to_string(k);
             Write(folder / ("s" + number + ".json"),
-                  Source("书源" + number + " ✨", "http://s" + number + ".example"));
+                  test::SampleSource("书源" + number + " ✨", "http://s" + number + ".example"));
         }
         const double seconds = test::SecondsOf([&home] {
             ShownWindow shown(home);
