@@ -24,6 +24,7 @@
 #include "sites/registry.h"
 #include "sites/rules/page_charset.h"
 #include "sites/rules/rule_book_source.h"
+#include "sites/rules/rule_sources_in_use.h"
 
 namespace vazoz::cli {
 namespace {
@@ -93,7 +94,9 @@ void FillOneRow(MemoryResultTable& table, const ResultRow& row) {
 }
 
 int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
-    UseStoredSources();  // a rule source is a site like the program's own
+    // A rule source is a site like the program's own; the store is read once, here.
+    const rules::SourceStore store = OpenSourceStore();
+    rules::UseRuleSources(store);
     const ArgumentSplit split = SplitArguments(args, kGetFlags);
     if (!split.call) {
         return WrongCall(self, split.problem);
@@ -149,7 +152,7 @@ int RunGetCommand(const CliCommand& self, std::span<const std::string> args) {
     if (source == nullptr || ruleSource != nullptr) {
         const std::vector<rules::RuleSource> sources =
             ruleSource != nullptr ? std::vector<rules::RuleSource>{ruleSource->rules()}
-                                  : SearchableSources(OpenSourceStore());
+                                  : SearchableSources(store);
         found = FirstRuleHit(sources, utf8Title, stop.get_token());
     }
     if (watcher.Interrupted()) {
