@@ -5,8 +5,8 @@
 #include "cli/call_arguments.h"
 #include "cli/source_subcommand.h"
 #include "cli/usage.h"
-#include "sites/rules/source_input.h"
-#include "sites/rules/source_line.h"
+#include "sites/rules/store/source_input.h"
+#include "sites/rules/store/source_line.h"
 
 namespace vazoz::cli {
 namespace {

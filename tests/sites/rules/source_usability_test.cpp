@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sites/rules/source_line.h"
-#include "sites/rules/source_usability.h"
+#include "sites/rules/store/source_line.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz::rules {
 namespace {
