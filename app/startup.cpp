@@ -10,7 +10,7 @@
 #include "app/qt_translations.h"
 #include "gui/main/main_window.h"
 #include "net/connection_check.h"
-#include "sites/rules/rule_sources_in_use.h"
+#include "sites/rules/run/rule_sources_in_use.h"
 
 namespace vazoz {
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/pair_ratio_reporter.h"
-#include "sites/rules/content_lines.h"
-#include "sites/rules/rule_eval.h"
+#include "sites/rules/engine/content_lines.h"
+#include "sites/rules/engine/rule_eval.h"
 
 namespace vazoz::bench {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/result_table.h"
-#include "sites/rules/source_model.h"
-#include "sites/rules/source_runner.h"
+#include "sites/rules/model/source_model.h"
+#include "sites/rules/run/source_runner.h"
 
 namespace vazoz {
 

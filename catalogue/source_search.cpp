@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "sites/rules/source_usability.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz {
 

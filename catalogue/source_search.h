@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "net/stop.h"
-#include "sites/rules/source_runner.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/run/source_runner.h"
+#include "sites/rules/store/source_store.h"
 
 namespace vazoz {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "sites/rules/source_runner.h"
+#include "sites/rules/run/source_runner.h"
 #include "text/one_line_field.h"
 
 namespace vazoz {

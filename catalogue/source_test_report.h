@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "net/stop.h"
-#include "sites/rules/source_model.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/model/source_model.h"
+#include "sites/rules/store/source_store.h"
 
 namespace vazoz {
 

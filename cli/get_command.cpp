@@ -22,9 +22,9 @@
 #include "net/encoding.h"
 #include "settings/source_search_settings.h"
 #include "sites/registry.h"
-#include "sites/rules/page_charset.h"
-#include "sites/rules/rule_book_source.h"
-#include "sites/rules/rule_sources_in_use.h"
+#include "sites/rules/request/page_charset.h"
+#include "sites/rules/run/rule_book_source.h"
+#include "sites/rules/run/rule_sources_in_use.h"
 
 namespace vazoz::cli {
 namespace {

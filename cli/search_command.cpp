@@ -19,8 +19,8 @@
 #include "cli/usage.h"
 #include "settings/source_search_settings.h"
 #include "sites/registry.h"
-#include "sites/rules/page_charset.h"
-#include "sites/rules/source_usability.h"
+#include "sites/rules/request/page_charset.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz::cli {
 namespace {

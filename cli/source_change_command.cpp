@@ -8,8 +8,8 @@
 #include "cli/source_folder.h"
 #include "cli/source_subcommand.h"
 #include "cli/usage.h"
-#include "sites/rules/source_change.h"
-#include "sites/rules/source_text.h"
+#include "sites/rules/model/source_text.h"
+#include "sites/rules/store/source_change.h"
 
 namespace vazoz::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include "cli/call_arguments.h"
 #include "cli/source_subcommand.h"
 #include "cli/usage.h"
-#include "sites/rules/source_input.h"
-#include "sites/rules/source_line.h"
+#include "sites/rules/store/source_input.h"
+#include "sites/rules/store/source_line.h"
 
 namespace vazoz::cli {
 namespace {
@@ -45,6 +45,9 @@ int RunSourceCheck(const CliCommand& self, std::span<const std::string> args) {
             ++sources;
             usable += usability.Usable() ? 1 : 0;
             std::cout << rules::SourceListLine(*entry.source, usability) << '\n';
+            if (const std::optional<std::string> rate = rules::MalformedRateLine(*entry.source)) {
+                std::cout << *rate << '\n';
+            }
         }
     }
     std::cout << "可用：" << usable << "/" << sources << '\n' << std::flush;

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "sites/rules/rule_sources_in_use.h"
+#include "sites/rules/run/rule_sources_in_use.h"
 
 namespace vazoz::cli {
 

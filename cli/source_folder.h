@@ -1,7 +1,7 @@
 // The rule sources of this user as the `source` commands reach them.
 #pragma once
 
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_store.h"
 
 namespace vazoz::cli {
 

@@ -8,7 +8,7 @@
 #include "cli/source_folder.h"
 #include "cli/source_subcommand.h"
 #include "cli/usage.h"
-#include "sites/rules/source_import.h"
+#include "sites/rules/store/source_import.h"
 
 namespace vazoz::cli {
 namespace {

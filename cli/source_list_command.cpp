@@ -8,7 +8,7 @@
 #include "cli/source_subcommand.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "sites/rules/source_line.h"
+#include "sites/rules/store/source_line.h"
 
 namespace vazoz::cli {
 namespace {

@@ -10,8 +10,8 @@
 #include "cli/source_subcommand.h"
 #include "cli/terminal_text.h"
 #include "cli/usage.h"
-#include "sites/rules/page_charset.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/request/page_charset.h"
+#include "sites/rules/store/source_store.h"
 
 namespace vazoz::cli {
 namespace {

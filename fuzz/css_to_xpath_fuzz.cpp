@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "sites/rules/css_to_xpath.h"
-#include "sites/rules/html_document.h"
-#include "sites/rules/rule_budget.h"
+#include "sites/rules/engine/css_to_xpath.h"
+#include "sites/rules/engine/html_document.h"
+#include "sites/rules/engine/rule_budget.h"
 
 namespace {
 

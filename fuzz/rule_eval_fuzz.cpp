@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "sites/rules/content_lines.h"
-#include "sites/rules/rule_eval.h"
+#include "sites/rules/engine/content_lines.h"
+#include "sites/rules/engine/rule_eval.h"
 
 namespace {
 

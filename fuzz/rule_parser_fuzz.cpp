@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "sites/rules/rule_eval.h"
-#include "sites/rules/rule_script.h"
+#include "sites/rules/engine/rule_eval.h"
+#include "sites/rules/engine/rule_script.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "sites/rules/request_description.h"
-#include "sites/rules/source_document.h"
-#include "sites/rules/source_line.h"
-#include "sites/rules/source_usability.h"
+#include "sites/rules/model/source_document.h"
+#include "sites/rules/request/request_description.h"
+#include "sites/rules/store/source_line.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace {
 

@@ -42,8 +42,8 @@
 #include "settings/source_search_settings.h"
 #include "settings/version.h"
 #include "shelf/bookshelf.h"
-#include "sites/rules/rule_sources_in_use.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/run/rule_sources_in_use.h"
+#include "sites/rules/store/source_store.h"
 
 namespace vazoz {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "sites/rules/source_text.h"
-#include "sites/rules/source_usability.h"
+#include "sites/rules/model/source_text.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/built_in_sources.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_store.h"
 
 namespace vazoz {
 

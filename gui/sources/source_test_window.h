@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "gui/widgets/ui_mailbox.h"
-#include "sites/rules/source_model.h"
+#include "sites/rules/model/source_model.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -20,7 +20,7 @@
 #include "gui/sources/source_test_window.h"
 #include "gui/widgets/outer_geometry.h"
 #include "gui/widgets/placed_widget.h"
-#include "sites/rules/source_input.h"
+#include "sites/rules/store/source_input.h"
 
 namespace vazoz {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "gui/widgets/ui_mailbox.h"
 #include "settings/site_settings.h"
-#include "sites/rules/source_change.h"
-#include "sites/rules/source_import.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_change.h"
+#include "sites/rules/store/source_import.h"
+#include "sites/rules/store/source_store.h"
 
 class QMenu;
 class QPlainTextEdit;

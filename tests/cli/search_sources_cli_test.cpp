@@ -12,7 +12,7 @@
 #include "net/encoding.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_home.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_home.h"
 

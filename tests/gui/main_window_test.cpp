@@ -34,7 +34,7 @@
 #include "shelf/bookshelf.h"
 #include "sites/biquge/biquge_source.h"
 #include "sites/lewen/lewen_source.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_store.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/stand_in_home.h"

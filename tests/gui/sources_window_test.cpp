@@ -21,7 +21,7 @@
 #include "net/encoding.h"
 #include "sites/biquge/biquge_source.h"
 #include "sites/lewen/lewen_source.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/store/source_store.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/net/loopback_server.h"

@@ -47,6 +47,35 @@ const std::vector<Floor>& Floors() {
     return floors;
 }
 
+std::string Joined(const std::vector<std::string_view>& names);
+
+// The rooms of sites/rules, in their order: each includes only the rooms before it.
+constexpr std::string_view kRoomsFolder = "sites/rules/";
+constexpr std::array<std::string_view, 6> kRooms = {"model",  "request", "engine",
+                                                    "script", "store",   "run"};
+
+std::optional<size_t> RoomIndex(std::string_view room) {
+    const auto found = std::find(kRooms.begin(), kRooms.end(), room);
+    return found == kRooms.end() ? std::nullopt : std::optional<size_t>(found - kRooms.begin());
+}
+
+// The room of a path under sites/rules ("sites/rules/engine/page.h" -> "engine"), empty for a file
+// directly in sites/rules, nothing for a path outside it.
+std::optional<std::string_view> RoomOf(std::string_view path) {
+    if (!path.starts_with(kRoomsFolder)) {
+        return std::nullopt;
+    }
+    path.remove_prefix(kRoomsFolder.size());
+    const size_t slash = path.find('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string RoomsBefore(std::string_view room) {
+    const std::optional<size_t> index = RoomIndex(room);
+    std::vector<std::string_view> before(kRooms.begin(), kRooms.begin() + index.value_or(0));
+    return std::string(room) + " may include " + Joined(before);
+}
+
 const Floor* FindFloor(std::string_view folder) {
     const auto& floors = Floors();
     const auto found = std::find_if(floors.begin(), floors.end(),
@@ -123,6 +152,10 @@ void CheckFile(const std::filesystem::path& root, const std::filesystem::path& f
                const Floor& floor, std::vector<std::string>& wrong) {
     const std::string source = ReadWhole(file);
     const std::string name = std::filesystem::relative(file, root).generic_string();
+    if (const auto room = RoomOf(name); room && !RoomIndex(*room)) {
+        std::vector<std::string_view> rooms(kRooms.begin(), kRooms.end());
+        wrong.push_back(name + ": not in a room (" + Joined(rooms) + ")");
+    }
     std::string_view rest = source;
     for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
         const size_t end = rest.find('\n');
@@ -140,6 +173,13 @@ void CheckFile(const std::filesystem::path& root, const std::filesystem::path& f
             continue;
         }
         const std::string_view quoted = included->substr(1);
+        const auto fileRoom = RoomOf(name);
+        const auto includedRoom = RoomOf(quoted);
+        if (fileRoom && includedRoom && !fileRoom->empty() &&
+            !RoomMayInclude(*fileRoom, *includedRoom)) {
+            wrong.push_back(where + "\"" + std::string(quoted) + "\" (" + RoomsBefore(*fileRoom) +
+                            ")");
+        }
         if (!MayInclude(floor.folder, FirstFolder(quoted))) {
             wrong.push_back(where + "\"" + std::string(quoted) + "\" (" +
                             std::string(floor.folder) + " may include " + Joined(floor.below) +
@@ -156,6 +196,12 @@ bool MayInclude(std::string_view folder, std::string_view included) {
         return true;
     }
     return std::find(from->below.begin(), from->below.end(), included) != from->below.end();
+}
+
+bool RoomMayInclude(std::string_view room, std::string_view included) {
+    const std::optional<size_t> from = RoomIndex(room);
+    const std::optional<size_t> to = RoomIndex(included);
+    return from && to && *to <= *from;
 }
 
 bool MayIncludeQt(std::string_view folder) {

@@ -98,6 +98,42 @@ TEST(WrongIncludes, NamesTheFileTheLineAndTheRule) {
     EXPECT_EQ(WrongIncludes(tree.path()), expected);
 }
 
+TEST(RoomMayInclude, OnlyTheRoomsOnItsLeft) {
+    struct RoomCase {
+        const char* room;
+        const char* included;
+        bool allowed;
+    };
+    for (const RoomCase& c :
+         {RoomCase{"model", "model", true}, RoomCase{"model", "request", false},
+          RoomCase{"request", "model", true}, RoomCase{"engine", "store", false},
+          RoomCase{"script", "engine", true}, RoomCase{"store", "script", true},
+          RoomCase{"store", "run", false}, RoomCase{"run", "model", true},
+          RoomCase{"run", "attic", false}, RoomCase{"attic", "model", false}}) {
+        EXPECT_EQ(RoomMayInclude(c.room, c.included), c.allowed) << c.room << " -> " << c.included;
+    }
+}
+
+TEST(WrongIncludes, NamesARoomThatIncludesOneOnItsRightAndAFileOutsideTheRooms) {
+    test::ScratchFolder tree;
+    std::filesystem::create_directories(tree / "sites/rules/model");
+    std::filesystem::create_directories(tree / "sites/rules/run");
+    test::WriteBytes(tree / "sites/rules/model/source_model.h",
+                     "#include \"sites/rules/model/source_text.h\"\n"
+                     "#include \"sites/rules/run/source_runner.h\"\n");
+    test::WriteBytes(tree / "sites/rules/run/source_runner.h",
+                     "#include \"sites/rules/model/source_model.h\"\n");
+    test::WriteBytes(tree / "sites/rules/loose.cpp",
+                     "#include \"sites/rules/model/source_model.h\"\n");
+
+    const std::vector<std::string> expected = {
+        "sites/rules/loose.cpp: not in a room (model, request, engine, script, store, run)",
+        "sites/rules/model/source_model.h:2: #include \"sites/rules/run/source_runner.h\" (model "
+        "may include nothing else)",
+    };
+    EXPECT_EQ(WrongIncludes(tree.path()), expected);
+}
+
 TEST(WrongIncludes, NoneInThisSourceTree) {
     const std::vector<std::string> wrong = WrongIncludes(VAZOZ_SOURCE_DIR);
     std::string listed;

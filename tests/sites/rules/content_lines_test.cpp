@@ -1,5 +1,5 @@
 // A chapter's content: its HTML as lines, and the lines as paragraphs.
-#include "sites/rules/content_lines.h"
+#include "sites/rules/engine/content_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The CSS translator: what each selector selects on one page, and the XPath of a few.
-#include "sites/rules/css_to_xpath.h"
+#include "sites/rules/engine/css_to_xpath.h"
 
 #include <gtest/gtest.h>
 

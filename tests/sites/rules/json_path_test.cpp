@@ -1,5 +1,5 @@
 // JSONPath: each form over one value.
-#include "sites/rules/json_path.h"
+#include "sites/rules/engine/json_path.h"
 
 #include <gtest/gtest.h>
 

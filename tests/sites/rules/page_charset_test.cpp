@@ -1,5 +1,5 @@
 // Which charset a page is read in, and its text in UTF-8.
-#include "sites/rules/page_charset.h"
+#include "sites/rules/request/page_charset.h"
 
 #include <gtest/gtest.h>
 

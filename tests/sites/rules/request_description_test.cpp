@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sites/rules/request_description.h"
-#include "sites/rules/source_header.h"
+#include "sites/rules/model/source_header.h"
+#include "sites/rules/request/request_description.h"
 
 namespace vazoz::rules {
 namespace {

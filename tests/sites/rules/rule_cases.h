@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sites/rules/rule_eval.h"
+#include "sites/rules/engine/rule_eval.h"
 
 namespace vazoz::rules::test {
 

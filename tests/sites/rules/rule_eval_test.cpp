@@ -1,5 +1,5 @@
 // The rule syntaxes, each as a table of (rule, expected values) over one page.
-#include "sites/rules/rule_eval.h"
+#include "sites/rules/engine/rule_eval.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sites/rules/rule_script.h"
+#include "sites/rules/engine/rule_script.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "sites/rules/request_description.h"
-#include "sites/rules/source_document.h"
-#include "sites/rules/source_line.h"
-#include "sites/rules/source_store.h"
-#include "sites/rules/source_usability.h"
+#include "sites/rules/model/source_document.h"
+#include "sites/rules/request/request_description.h"
+#include "sites/rules/store/source_line.h"
+#include "sites/rules/store/source_store.h"
+#include "sites/rules/store/source_usability.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vazoz::rules {

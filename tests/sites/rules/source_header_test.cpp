@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sites/rules/source_header.h"
+#include "sites/rules/model/source_header.h"
 
 namespace vazoz::rules {
 namespace {

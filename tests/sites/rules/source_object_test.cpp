@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "sites/rules/source_document.h"
-#include "sites/rules/source_object.h"
+#include "sites/rules/model/source_document.h"
+#include "sites/rules/model/source_object.h"
 
 namespace vazoz::rules {
 namespace {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "sites/rules/content_lines.h"
-#include "sites/rules/source_json.h"
-#include "sites/rules/source_object.h"
-#include "sites/rules/source_runner.h"
+#include "sites/rules/engine/content_lines.h"
+#include "sites/rules/model/source_json.h"
+#include "sites/rules/model/source_object.h"
+#include "sites/rules/run/source_runner.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::rules {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sites/rules/source_document.h"
-#include "sites/rules/source_file_name.h"
-#include "sites/rules/source_store.h"
+#include "sites/rules/model/source_document.h"
+#include "sites/rules/store/source_file_name.h"
+#include "sites/rules/store/source_store.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vazoz::rules {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "sites/rules/url_address.h"
-#include "sites/rules/url_reference.h"
+#include "sites/rules/request/url_address.h"
+#include "sites/rules/request/url_reference.h"
 
 namespace vazoz::rules {
 namespace {

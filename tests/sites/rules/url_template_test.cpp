@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "sites/rules/url_encoding.h"
-#include "sites/rules/url_template.h"
+#include "sites/rules/request/url_encoding.h"
+#include "sites/rules/request/url_template.h"
 
 namespace vazoz::rules {
 namespace {

@@ -1,0 +1,57 @@
+// A rule source as one of the program's sites: searched, described, listed and read through
+// the interface every site implements, so that downloads, updates, the shelf and the books
+// take it as they take the built-in sites. The rules' UTF-8 texts become the program's text
+// whole (Utf8ToWholeText): a title with an emoji reaches a UTF-8 or EPUB book as it is.
+//
+// One object is shared by every thread of a job; each call runs a runner of its own.
+#pragma once
+
+#include <chrono>
+
+#include "sites/book_source.h"
+#include "sites/rules/model/source_model.h"
+
+namespace vazoz::rules {
+
+// A whole call of a download (a chapter list of many pages, a chapter of several) ends within
+// this; each of its requests still ends within the engine's request deadline.
+inline constexpr std::chrono::minutes kDownloadCallTimeout{10};
+
+class RuleBookSource final : public BookSource {
+  public:
+    // `source` as the engine runs it (RunnableSource).
+    explicit RuleBookSource(RuleSource source,
+                            std::chrono::milliseconds searchTimeout = std::chrono::seconds(15));
+
+    const RuleSource& rules() const { return source_; }
+
+    const Text& Name() const override { return name_; }
+    std::string_view SettingsKey() const override { return {}; }
+    const Text& Host(const SiteSettings&) const override { return url_; }
+    const Text& SourceUrl() const override { return url_; }
+
+    // Every hit the source returns, whatever its title.
+    Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
+                                             StopToken stop) const override;
+    Expected<vazoz::BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
+                                                      StopToken stop) const override;
+
+    PageForm PagesForm() const override { return PageForm::kBytes; }
+    // The book page, then every page of its chapter list; what ReadChapterList reads back.
+    PageResult FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
+                                    StopToken stop) const override;
+    // Every page of the chapter, joined into its paragraphs: what ReadChapter hands on.
+    PageResult FetchChapterPage(PageFetcher& fetcher, const Text& url, const Text& nextChapterUrl,
+                                StopToken stop) const override;
+    Expected<ChapterList, MissingMarkers> ReadChapterList(const Text& page, const Text& novelUrl,
+                                                          const SiteSettings& sites) const override;
+    Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override;
+
+  private:
+    RuleSource source_;
+    Text name_;
+    Text url_;
+    std::chrono::milliseconds searchTimeout_;
+};
+
+}  // namespace vazoz::rules

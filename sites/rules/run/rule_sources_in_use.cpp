@@ -1,0 +1,27 @@
+#include "sites/rules/run/rule_sources_in_use.h"
+
+#include "sites/registry.h"
+#include "sites/rules/run/rule_book_source.h"
+#include "sites/rules/store/source_usability.h"
+
+namespace vazoz::rules {
+
+void UseRuleSources(const SourceStore& store) {
+    std::vector<std::unique_ptr<const BookSource>> sources;
+    for (const RuleSource* source : store.Sources()) {
+        const Usability usability = CheckSource(*source);
+        if (usability.Usable()) {
+            sources.push_back(std::make_unique<RuleBookSource>(RunnableSource(*source, usability)));
+        }
+    }
+    UseAddedSources(std::move(sources));
+}
+
+std::vector<std::string> UseStoredRuleSources() {
+    SourceStore store(SourceFolder());
+    std::vector<std::string> unreadable = store.Load();
+    UseRuleSources(store);
+    return unreadable;
+}
+
+}  // namespace vazoz::rules

@@ -1,0 +1,24 @@
+// One request of a rule source over the caller's fetcher, and its answer as UTF-8 text.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "net/page_fetcher.h"
+#include "net/stop.h"
+#include "sites/rules/request/request_description.h"
+#include "sites/rules/run/run_failure.h"
+
+namespace vazoz::rules {
+
+// Sends `request` (method, body, headers) within `deadline` and reads the answer in the
+// charset the request names, else the one the answer's Content-Type names, else the page's
+// own, else UTF-8.
+RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
+                                    std::chrono::milliseconds deadline, StopToken stop);
+
+// The value of the first Content-Type line of a raw response header block; empty when none.
+std::string ContentTypeOf(std::string_view headerBlock);
+
+}  // namespace vazoz::rules

@@ -1,0 +1,507 @@
+#include "sites/rules/run/source_runner.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "net/request_limits.h"
+#include "sites/rules/engine/content_lines.h"
+#include "sites/rules/engine/page.h"
+#include "sites/rules/engine/rule.h"
+#include "sites/rules/model/source_text.h"
+#include "sites/rules/request/url_address.h"
+#include "sites/rules/run/source_fetch.h"
+#include "sites/rules/store/source_usability.h"
+
+namespace vazoz::rules {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+RunFailure RuleFailed(std::string field, RuleError error, std::string url) {
+    RunFailure failure;
+    failure.kind = RunFailure::kRule;
+    failure.field = std::move(field);
+    failure.rule = std::move(error);
+    failure.url = std::move(url);
+    return failure;
+}
+
+RunFailure Nothing(std::string field, std::string url) {
+    RunFailure failure;
+    failure.kind = RunFailure::kNothing;
+    failure.field = std::move(field);
+    failure.url = std::move(url);
+    return failure;
+}
+
+RunFailure Simple(RunFailure::Kind kind, std::string url) {
+    RunFailure failure;
+    failure.kind = kind;
+    failure.url = std::move(url);
+    return failure;
+}
+
+// A link a rule gave, made absolute against its page; its options after a comma stay with it.
+// One that cannot be resolved stays as written, so that fetching it later says why.
+std::string AbsoluteLink(std::string_view link, std::string_view pageUrl) {
+    const UrlRule parts = SplitUrlRule(link);
+    if (parts.address.empty()) {
+        return {};
+    }
+    Outcome<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, parts.address);
+    if (!resolved) {
+        return std::string(Trimmed(link));
+    }
+    return parts.options.empty() ? *resolved : *resolved + "," + std::string(parts.options);
+}
+
+struct RuleSlot {
+    std::string_view field;
+    const std::string& text;
+    Rule& rule;
+};
+
+struct TextSlot {
+    std::string_view field;
+    const Rule& rule;
+    std::string& value;
+};
+
+}  // namespace
+
+struct SourceRunner::FetchedPage {
+    std::string url;  // as fetched: what its links are resolved against
+    Page page;
+};
+
+// One call's state: its deadline, its stop token, and the way it fetches, parses and evaluates.
+struct SourceRunner::Call {
+    SourceRunner& runner;
+    StopToken stop;
+    Clock::time_point deadline;
+    RuleEnv env;
+
+    Call(SourceRunner& owner, StopToken token, std::string_view key)
+        : runner(owner), stop(std::move(token)), deadline(Clock::now() + owner.callTimeout_) {
+        env.variables = &owner.variables_;
+        env.key = std::string(key);
+    }
+
+    // Every rule of a group, parsed before a page is fetched: one that cannot be read fails
+    // the call at once, naming its field.
+    std::optional<RunFailure> Parse(std::initializer_list<RuleSlot> slots) const {
+        for (const RuleSlot& slot : slots) {
+            RuleResult<Rule> rule = Rule::Parse(slot.text, env.limits);
+            if (!rule) {
+                return RuleFailed(std::string(slot.field), rule.error(), {});
+            }
+            slot.rule = std::move(*rule);
+        }
+        return std::nullopt;
+    }
+
+    // The request a URL rule's value describes, relative to `pageUrl`.
+    RunResult<RequestDescription> Describe(std::string_view url, std::string_view pageUrl) const {
+        Outcome<RequestDescription, RequestFault> request =
+            DescribeRequest(url, pageUrl, runner.headers_, RequestInput{env.key, 1, {}});
+        if (!request) {
+            RunFailure failure = Simple(RunFailure::kRequest, std::string(url));
+            failure.request = request.error();
+            return Unexpected(std::move(failure));
+        }
+        return std::move(request).value();
+    }
+
+    RunResult<FetchedPage> Fetch(const RequestDescription& request) {
+        if (stop.stop_requested()) {
+            return Unexpected(Simple(RunFailure::kStopped, request.url));
+        }
+        const Clock::time_point start = Clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start);
+        if (left.count() <= 0) {
+            return Unexpected(Simple(RunFailure::kTimeout, request.url));
+        }
+        // A long call (a chapter list of many pages) still bounds each of its requests.
+        const std::chrono::milliseconds requestTime =
+            std::min<std::chrono::milliseconds>(left, kRequestDeadline);
+        RunResult<std::string> text = FetchRequest(*runner.fetcher_, request, requestTime, stop);
+        if (runner.log_) {
+            runner.log_(FetchNote{
+                request.method, request.url,
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start),
+                text.has_value()});
+        }
+        if (!text) {
+            RunFailure failure = text.error();
+            if (failure.kind == RunFailure::kPage && failure.page == PageFailure::kTimeout) {
+                // The request ran under what was left of the call's time.
+                failure.kind = RunFailure::kTimeout;
+            }
+            return Unexpected(std::move(failure));
+        }
+        RuleResult<Page> page = Page::Parse(std::move(*text), env.limits);
+        if (!page) {
+            return Unexpected(RuleFailed("页面", page.error(), request.url));
+        }
+        return FetchedPage{request.url, std::move(*page)};
+    }
+
+    RunResult<std::string> String(std::string_view field, const Rule& rule, const Item& item,
+                                  const std::string& url) const {
+        if (rule.empty()) {
+            return std::string();
+        }
+        RuleResult<std::string> value = GetString(rule, item, env);
+        if (!value) {
+            return Unexpected(RuleFailed(std::string(field), value.error(), url));
+        }
+        return std::move(*value);
+    }
+
+    // Each text field of a result from its rule on `item`, blanks around it removed.
+    std::optional<RunFailure> Fill(std::initializer_list<TextSlot> slots, const Item& item,
+                                   const std::string& url) const {
+        for (const TextSlot& slot : slots) {
+            RunResult<std::string> text = String(slot.field, slot.rule, item, url);
+            if (!text) {
+                return std::move(text).error();
+            }
+            slot.value = std::string(Trimmed(*text));
+        }
+        return std::nullopt;
+    }
+
+    RunResult<std::vector<std::string>> Strings(std::string_view field, const Rule& rule,
+                                                const Item& item, const std::string& url) const {
+        if (rule.empty()) {
+            return std::vector<std::string>();
+        }
+        RuleResult<std::vector<std::string>> values = GetStrings(rule, item, env);
+        if (!values) {
+            return Unexpected(RuleFailed(std::string(field), values.error(), url));
+        }
+        return std::move(*values);
+    }
+
+    RunResult<std::vector<Item>> Elements(std::string_view field, const Rule& rule,
+                                          const Item& item, const std::string& url) const {
+        RuleResult<std::vector<Item>> items = GetElements(rule, item, env);
+        if (!items) {
+            return Unexpected(RuleFailed(std::string(field), items.error(), url));
+        }
+        return std::move(*items);
+    }
+};
+
+SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds callTimeout)
+    : source_(RunnableSource(source, CheckSource(source))),
+      headers_(SourceHeaders(source_)),
+      baseUrl_(SourceBaseUrl(source_)),
+      callTimeout_(callTimeout),
+      ownFetcher_(std::in_place),
+      fetcher_(&*ownFetcher_) {}
+
+SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
+                           std::chrono::milliseconds callTimeout)
+    : source_(RunnableSource(source, CheckSource(source))),
+      headers_(SourceHeaders(source_)),
+      baseUrl_(SourceBaseUrl(source_)),
+      callTimeout_(callTimeout),
+      fetcher_(&fetcher) {}
+
+RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
+    Call call(*this, std::move(stop), word);
+    const SearchRules& rules = source_.search;
+    Rule list, name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
+    if (std::optional<RunFailure> failed = call.Parse({
+            {"ruleSearch.bookList", rules.bookList, list},
+            {"ruleSearch.name", rules.name, name},
+            {"ruleSearch.author", rules.author, author},
+            {"ruleSearch.kind", rules.kind, kind},
+            {"ruleSearch.lastChapter", rules.lastChapter, lastChapter},
+            {"ruleSearch.intro", rules.intro, intro},
+            {"ruleSearch.coverUrl", rules.coverUrl, coverUrl},
+            {"ruleSearch.bookUrl", rules.bookUrl, bookUrl},
+            {"ruleSearch.wordCount", rules.wordCount, wordCount},
+        })) {
+        return Unexpected(std::move(*failed));
+    }
+    Outcome<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
+    if (!request) {
+        RunFailure failure = Simple(RunFailure::kRequest, source_.searchUrl);
+        failure.request = request.error();
+        return Unexpected(std::move(failure));
+    }
+    RunResult<FetchedPage> fetched = call.Fetch(*request);
+    if (!fetched) {
+        return Unexpected(std::move(fetched).error());
+    }
+    const std::string& url = fetched->url;
+    RunResult<std::vector<Item>> items =
+        call.Elements("ruleSearch.bookList", list, fetched->page.Root(), url);
+    if (!items) {
+        return Unexpected(std::move(items).error());
+    }
+    std::vector<SearchHit> hits;
+    for (const Item& item : *items) {
+        SearchHit hit;
+        const std::initializer_list<TextSlot> fields = {
+            {"ruleSearch.name", name, hit.name},
+            {"ruleSearch.author", author, hit.author},
+            {"ruleSearch.kind", kind, hit.kind},
+            {"ruleSearch.lastChapter", lastChapter, hit.lastChapter},
+            {"ruleSearch.intro", intro, hit.intro},
+            {"ruleSearch.coverUrl", coverUrl, hit.coverUrl},
+            {"ruleSearch.bookUrl", bookUrl, hit.bookUrl},
+            {"ruleSearch.wordCount", wordCount, hit.wordCount},
+        };
+        if (std::optional<RunFailure> failed = call.Fill(fields, item, url)) {
+            return Unexpected(std::move(*failed));
+        }
+        if (hit.name.empty() && hit.bookUrl.empty()) {
+            continue;  // a row of the list that is no book (a heading, an advertisement)
+        }
+        // A search that lands on the book's own page links nowhere else.
+        hit.bookUrl = hit.bookUrl.empty() ? url : AbsoluteLink(hit.bookUrl, url);
+        hit.coverUrl = AbsoluteLink(hit.coverUrl, url);
+        hits.push_back(std::move(hit));
+    }
+    return hits;
+}
+
+RunResult<BookDetails> SourceRunner::Details(std::string_view bookUrl, StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    RunResult<FetchedPage> page = FetchBook(call, bookUrl);
+    if (!page) {
+        return Unexpected(std::move(page).error());
+    }
+    return ReadDetails(call, *page);
+}
+
+RunResult<SourceRunner::FetchedPage> SourceRunner::FetchBook(Call& call, std::string_view bookUrl) {
+    RunResult<RequestDescription> request = call.Describe(bookUrl, baseUrl_);
+    if (!request) {
+        return Unexpected(std::move(request).error());
+    }
+    return call.Fetch(*request);
+}
+
+RunResult<BookDetails> SourceRunner::ReadDetails(Call& call, const FetchedPage& fetched) {
+    const BookInfoRules& rules = source_.bookInfo;
+    Rule init, name, author, kind, lastChapter, intro, coverUrl, tocUrl;
+    if (std::optional<RunFailure> failed = call.Parse({
+            {"ruleBookInfo.init", rules.init, init},
+            {"ruleBookInfo.name", rules.name, name},
+            {"ruleBookInfo.author", rules.author, author},
+            {"ruleBookInfo.kind", rules.kind, kind},
+            {"ruleBookInfo.lastChapter", rules.lastChapter, lastChapter},
+            {"ruleBookInfo.intro", rules.intro, intro},
+            {"ruleBookInfo.coverUrl", rules.coverUrl, coverUrl},
+            {"ruleBookInfo.tocUrl", rules.tocUrl, tocUrl},
+        })) {
+        return Unexpected(std::move(*failed));
+    }
+    const std::string& url = fetched.url;
+    // `init` moves the book-info rules (and only them) onto the part of the page it selects.
+    Item item = fetched.page.Root();
+    if (!init.empty()) {
+        RunResult<std::vector<Item>> start = call.Elements("ruleBookInfo.init", init, item, url);
+        if (!start) {
+            return Unexpected(std::move(start).error());
+        }
+        if (start->empty()) {
+            return Unexpected(Nothing("ruleBookInfo.init", url));
+        }
+        item = start->front();
+    }
+    BookDetails details;
+    const std::initializer_list<TextSlot> fields = {
+        {"ruleBookInfo.name", name, details.name},
+        {"ruleBookInfo.author", author, details.author},
+        {"ruleBookInfo.kind", kind, details.kind},
+        {"ruleBookInfo.lastChapter", lastChapter, details.lastChapter},
+        {"ruleBookInfo.intro", intro, details.intro},
+        {"ruleBookInfo.coverUrl", coverUrl, details.coverUrl},
+        {"ruleBookInfo.tocUrl", tocUrl, details.tocUrl},
+    };
+    if (std::optional<RunFailure> failed = call.Fill(fields, item, url)) {
+        return Unexpected(std::move(*failed));
+    }
+    details.coverUrl = AbsoluteLink(details.coverUrl, url);
+    details.tocUrl = details.tocUrl.empty() ? url : AbsoluteLink(details.tocUrl, url);
+    return details;
+}
+
+RunResult<std::vector<ChapterLink>> SourceRunner::Chapters(std::string_view tocUrl,
+                                                           StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    return ReadChapters(call, tocUrl, std::nullopt);
+}
+
+RunResult<std::vector<ChapterLink>> SourceRunner::BookChapters(std::string_view bookUrl,
+                                                               StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    RunResult<FetchedPage> page = FetchBook(call, bookUrl);
+    if (!page) {
+        return Unexpected(std::move(page).error());
+    }
+    RunResult<BookDetails> book = ReadDetails(call, *page);
+    if (!book) {
+        return Unexpected(std::move(book).error());
+    }
+    // A list on the book page itself is read from the page already in hand.
+    std::optional<FetchedPage> first;
+    if (book->tocUrl == page->url) {
+        first = std::move(*page);
+    }
+    return ReadChapters(call, book->tocUrl, std::move(first));
+}
+
+RunResult<std::vector<ChapterLink>> SourceRunner::ReadChapters(
+    Call& call, std::string_view tocUrl, std::optional<FetchedPage> bookPage) {
+    const TocRules& rules = source_.toc;
+    Rule list, name, url, next;
+    if (std::optional<RunFailure> failed = call.Parse({
+            {"ruleToc.chapterList", rules.chapterList, list},
+            {"ruleToc.chapterName", rules.chapterName, name},
+            {"ruleToc.chapterUrl", rules.chapterUrl, url},
+            {"ruleToc.nextTocUrl", rules.nextTocUrl, next},
+        })) {
+        return Unexpected(std::move(*failed));
+    }
+    RunResult<RequestDescription> first = call.Describe(tocUrl, baseUrl_);
+    if (!first) {
+        return Unexpected(std::move(first).error());
+    }
+    // The pages still to fetch, in order; a page that gives several next pages lists them all.
+    std::vector<RequestDescription> pages{std::move(*first)};
+    std::set<std::string> seen{pages.front().url};
+    std::vector<ChapterLink> chapters;
+    for (size_t at = 0; at < pages.size(); ++at) {
+        if (at == static_cast<size_t>(kMaxTocPages)) {
+            return Unexpected(Simple(RunFailure::kPageLimit, pages[at].url));
+        }
+        RunResult<FetchedPage> fetched = at == 0 && bookPage
+                                             ? RunResult<FetchedPage>(std::move(*bookPage))
+                                             : call.Fetch(pages[at]);
+        if (!fetched) {
+            return Unexpected(std::move(fetched).error());
+        }
+        const std::string& pageUrl = fetched->url;
+        const Item root = fetched->page.Root();
+        RunResult<std::vector<Item>> items =
+            call.Elements("ruleToc.chapterList", list, root, pageUrl);
+        if (!items) {
+            return Unexpected(std::move(items).error());
+        }
+        for (const Item& item : *items) {
+            RunResult<std::string> title = call.String("ruleToc.chapterName", name, item, pageUrl);
+            if (!title) {
+                return Unexpected(std::move(title).error());
+            }
+            RunResult<std::string> link = call.String("ruleToc.chapterUrl", url, item, pageUrl);
+            if (!link) {
+                return Unexpected(std::move(link).error());
+            }
+            // A chapter without an address of its own is read from the list page, as the
+            // format has it.
+            chapters.push_back({std::string(Trimmed(*title)),
+                                IsBlank(*link) ? pageUrl : AbsoluteLink(*link, pageUrl)});
+        }
+        RunResult<std::vector<std::string>> nexts =
+            call.Strings("ruleToc.nextTocUrl", next, root, pageUrl);
+        if (!nexts) {
+            return Unexpected(std::move(nexts).error());
+        }
+        for (const std::string& value : *nexts) {
+            RunResult<RequestDescription> request = call.Describe(value, pageUrl);
+            if (!request) {
+                return Unexpected(std::move(request).error());
+            }
+            if (seen.insert(request->url).second) {
+                pages.push_back(std::move(*request));
+            }
+        }
+    }
+    return chapters;
+}
+
+RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
+                                                 std::string_view nextChapterUrl, StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    const ContentRules& rules = source_.content;
+    Rule content, next, replace;
+    if (std::optional<RunFailure> failed = call.Parse({
+            {"ruleContent.content", rules.content, content},
+            {"ruleContent.nextContentUrl", rules.nextContentUrl, next},
+            {"ruleContent.replaceRegex", rules.replaceRegex, replace},
+        })) {
+        return Unexpected(std::move(*failed));
+    }
+    RunResult<RequestDescription> request = call.Describe(chapterUrl, baseUrl_);
+    if (!request) {
+        return Unexpected(std::move(request).error());
+    }
+    std::set<std::string> seen{request->url};
+    if (!IsBlank(nextChapterUrl)) {
+        // The next chapter's first page ends this chapter's pages.
+        RunResult<RequestDescription> nextChapter = call.Describe(nextChapterUrl, baseUrl_);
+        if (nextChapter) {
+            seen.insert(nextChapter->url);
+        }
+    }
+    std::string joined;
+    for (int pages = 0;; ++pages) {
+        if (pages == kMaxContentPages) {
+            return Unexpected(Simple(RunFailure::kPageLimit, request->url));
+        }
+        RunResult<FetchedPage> fetched = call.Fetch(*request);
+        if (!fetched) {
+            return Unexpected(std::move(fetched).error());
+        }
+        const std::string& pageUrl = fetched->url;
+        const Item root = fetched->page.Root();
+        RuleResult<std::string> text = GetContent(content, root, call.env);
+        if (!text) {
+            return Unexpected(RuleFailed("ruleContent.content", text.error(), pageUrl));
+        }
+        if (!joined.empty()) {
+            joined += '\n';
+        }
+        joined += *text;
+        RunResult<std::vector<std::string>> nexts =
+            call.Strings("ruleContent.nextContentUrl", next, root, pageUrl);
+        if (!nexts) {
+            return Unexpected(std::move(nexts).error());
+        }
+        std::optional<RequestDescription> following;
+        for (const std::string& value : *nexts) {
+            RunResult<RequestDescription> described = call.Describe(value, pageUrl);
+            if (!described) {
+                return Unexpected(std::move(described).error());
+            }
+            if (seen.insert(described->url).second) {
+                following = std::move(*described);
+                break;
+            }
+        }
+        if (!following) {
+            break;
+        }
+        request = std::move(*following);
+    }
+    if (!replace.empty()) {
+        RuleResult<std::string> replaced = ReplaceInText(replace, std::move(joined), call.env);
+        if (!replaced) {
+            return Unexpected(
+                RuleFailed("ruleContent.replaceRegex", replaced.error(), request->url));
+        }
+        joined = std::move(*replaced);
+    }
+    return Paragraphs(joined);
+}
+
+}  // namespace vazoz::rules

@@ -1,0 +1,105 @@
+// Runs a rule source against its site: the search, a book's page, its chapter list and a
+// chapter's text, each a call of its own with a time-out, over one fetcher whose connections
+// are kept from page to page. Texts are UTF-8.
+//
+// One runner belongs to one thread; a stop request is honoured between pages and ends a page
+// in flight.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/page_fetcher.h"
+#include "net/stop.h"
+#include "sites/rules/engine/rule_eval.h"
+#include "sites/rules/model/source_model.h"
+#include "sites/rules/request/request_description.h"
+#include "sites/rules/run/run_failure.h"
+
+namespace vazoz::rules {
+
+struct SearchHit {
+    std::string name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
+    bool operator==(const SearchHit&) const = default;
+};
+
+struct BookDetails {
+    std::string name, author, kind, lastChapter, intro, coverUrl;
+    std::string tocUrl;  // the book page itself when the source names none
+    bool operator==(const BookDetails&) const = default;
+};
+
+struct ChapterLink {
+    std::string name;
+    std::string url;
+    bool operator==(const ChapterLink&) const = default;
+};
+
+// One page a call fetched, as a source's report shows it.
+struct FetchNote {
+    HttpMethod method = HttpMethod::kGet;
+    std::string url;
+    std::chrono::milliseconds time{0};
+    bool arrived = false;
+};
+
+// The pages a chapter list and a chapter may run over before the call gives up.
+inline constexpr int kMaxTocPages = 200;
+inline constexpr int kMaxContentPages = 50;
+inline constexpr std::chrono::milliseconds kSourceCallTimeout{15000};
+
+class SourceRunner {
+  public:
+    // The rules that cannot run here (script in a field a book can do without) are left out.
+    explicit SourceRunner(const RuleSource& source,
+                          std::chrono::milliseconds callTimeout = kSourceCallTimeout);
+    // The same over the caller's fetcher (a download worker's, whose connections it keeps),
+    // which must outlive the runner.
+    SourceRunner(const RuleSource& source, PageFetcher& fetcher,
+                 std::chrono::milliseconds callTimeout);
+    SourceRunner(const SourceRunner&) = delete;
+    SourceRunner& operator=(const SourceRunner&) = delete;
+
+    // Every hit of the search's first page; book and cover links made absolute.
+    RunResult<std::vector<SearchHit>> Search(std::string_view word, StopToken stop = {});
+    RunResult<BookDetails> Details(std::string_view bookUrl, StopToken stop = {});
+    // The chapters of every page of the list, following nextTocUrl until it gives nothing new.
+    RunResult<std::vector<ChapterLink>> Chapters(std::string_view tocUrl, StopToken stop = {});
+    // Details, then Chapters of its tocUrl, in one call; a list that begins on the book page is
+    // read from that page without fetching it again.
+    RunResult<std::vector<ChapterLink>> BookChapters(std::string_view bookUrl, StopToken stop = {});
+    // The chapter's paragraphs (two U+3000 before each, CRLF after), its pages joined until
+    // nextContentUrl gives nothing new or `nextChapterUrl` (empty: none).
+    RunResult<std::string> ChapterText(std::string_view url, std::string_view nextChapterUrl = {},
+                                       StopToken stop = {});
+
+    // Called after every page a call fetches (may be empty).
+    void SetFetchLog(std::function<void(const FetchNote&)> log) { log_ = std::move(log); }
+
+    const RuleSource& source() const { return source_; }
+
+  private:
+    struct Call;
+    struct FetchedPage;
+
+    RunResult<FetchedPage> FetchBook(Call& call, std::string_view bookUrl);
+    RunResult<BookDetails> ReadDetails(Call& call, const FetchedPage& page);
+    RunResult<std::vector<ChapterLink>> ReadChapters(Call& call, std::string_view tocUrl,
+                                                     std::optional<FetchedPage> bookPage);
+
+    RuleSource source_;
+    std::vector<HttpHeader> headers_;
+    std::string baseUrl_;
+    std::chrono::milliseconds callTimeout_;
+    std::optional<PageFetcher> ownFetcher_;  // when no fetcher was lent
+    PageFetcher* fetcher_;
+    std::function<void(const FetchNote&)> log_;
+    // The book's variables (@put, @get), kept from call to call as a book is read.
+    Variables variables_;
+};
+
+}  // namespace vazoz::rules

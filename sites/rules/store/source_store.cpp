@@ -1,0 +1,284 @@
+#include "sites/rules/store/source_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "settings/paths.h"
+#include "sites/rules/model/source_text.h"
+#include "sites/rules/store/source_file_name.h"
+
+namespace vazoz::rules {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFolderName = "书源";
+
+std::string PathText(const fs::path& path) {
+    return path.string();
+}
+
+std::string UnreadableLine(const fs::path& file, const std::string& reason) {
+    return "书源文件无法读取：" + PathText(file) + "（" + reason + "）";
+}
+
+std::string ErrorText(const std::error_code& error) {
+    return error.message();
+}
+
+bool IsSourceFileName(const std::string& name) {
+    return name.size() > 5 && name.ends_with(".json") && !name.starts_with('.');
+}
+
+}  // namespace
+
+Outcome<std::string, std::string> ReadSourceFile(const fs::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error) {
+        return Unexpected("读取出错：" + ErrorText(error));
+    }
+    if (size > kMaxSourceFileBytes) {
+        return Unexpected("文件超过 " + std::to_string(kMaxSourceFileBytes >> 20) + " MB");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Unexpected("读取出错：" + std::string(std::strerror(errno)));
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        return Unexpected("读取出错：" + std::string(std::strerror(errno)));
+    }
+    text.resize(static_cast<size_t>(in.gcount()));  // the file may have shrunk meanwhile
+    return text;
+}
+
+fs::path SourceFolder() {
+    const Text cache = CacheFolder();
+    if (cache.empty()) {
+        return {};
+    }
+    return FsPath(cache) / std::string(kFolderName);
+}
+
+std::string StoreFaultText(const StoreFault& fault, std::string_view url) {
+    switch (fault.kind) {
+        case StoreFault::kNoSource:
+            return "没有这个书源：" + std::string(url);
+        case StoreFault::kNoUrl:
+            return "书源没有 bookSourceUrl";
+        case StoreFault::kWrite:
+            break;
+    }
+    return "书源文件无法写入：" + PathText(fault.file) + "（" + ErrorText(fault.error) + "）";
+}
+
+SourceStore::SourceStore(fs::path folder) : folder_(std::move(folder)) {}
+
+std::vector<std::string> SourceStore::Load() {
+    files_.clear();
+    places_.clear();
+    unreadable_.clear();
+    std::vector<std::string> messages;
+    std::error_code error;
+    if (folder_.empty() || !fs::is_directory(folder_, error)) {
+        return messages;
+    }
+    std::vector<std::string> names;
+    for (fs::directory_iterator entry(folder_, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        const std::string name = entry->path().filename().string();
+        if (IsSourceFileName(name) && entry->is_regular_file(ignored)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const fs::path file = folder_ / name;
+        Outcome<std::string, std::string> text = ReadSourceFile(file);
+        if (!text) {
+            messages.push_back(UnreadableLine(file, text.error()));
+            unreadable_.push_back(name);
+            continue;
+        }
+        Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
+        if (!document) {
+            messages.push_back(UnreadableLine(file, DocumentFaultText(document.error())));
+            unreadable_.push_back(name);
+            continue;
+        }
+        bool holdsSource = false;
+        for (size_t i = 0; i < document->entries.size(); ++i) {
+            SourceEntry& entry = document->entries[i];
+            if (entry.source && places_.contains(entry.source->url)) {
+                entry.kept = entry.source->original;
+                entry.problem = EntryFault::kRepeated;
+                entry.source.reset();
+            }
+            if (entry.source) {
+                places_[entry.source->url] = Place{name, i};
+                holdsSource = true;
+            } else if (document->array) {
+                messages.push_back("书源无法读取：" + PathText(file) + " 第 " +
+                                   std::to_string(i + 1) + " 项（" + EntryFaultText(entry.problem) +
+                                   "）");
+            } else {
+                messages.push_back(UnreadableLine(file, EntryFaultText(entry.problem)));
+            }
+        }
+        if (holdsSource) {
+            files_.emplace(name, std::move(document).value());
+        } else {
+            unreadable_.push_back(name);
+        }
+    }
+    return messages;
+}
+
+std::vector<const RuleSource*> SourceStore::Sources() const {
+    std::vector<const RuleSource*> sources;
+    sources.reserve(places_.size());
+    for (const auto& [name, document] : files_) {
+        for (const SourceEntry& entry : document.entries) {
+            if (entry.source) {
+                sources.push_back(&*entry.source);
+            }
+        }
+    }
+    return sources;
+}
+
+const RuleSource* SourceStore::Find(std::string_view url) const {
+    const auto place = places_.find(std::string(url));
+    if (place == places_.end()) {
+        return nullptr;
+    }
+    return &*files_.at(place->second.file).entries[place->second.entry].source;
+}
+
+Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
+    if (IsBlank(source.url)) {
+        return Unexpected(StoreFault{StoreFault::kNoUrl, {}, {}});
+    }
+    if (const auto place = places_.find(source.url); place != places_.end()) {
+        SourceDocument document = files_.at(place->second.file);
+        document.entries[place->second.entry].source = std::move(source);
+        Outcome<Done, StoreFault> written = Write(place->second.file, document);
+        if (!written) {
+            return Unexpected(written.error());
+        }
+        files_[place->second.file] = std::move(document);
+        return StoreAction::kReplaced;
+    }
+    const std::string name =
+        SourceFileName(source.url, [this](const std::string& n) { return NameTaken(n); });
+    SourceDocument document;
+    const std::string url = source.url;
+    document.entries.push_back(SourceEntry{std::move(source), {}, {}});
+    Outcome<Done, StoreFault> written = Write(name, document);
+    if (!written) {
+        return Unexpected(written.error());
+    }
+    files_.emplace(name, std::move(document));
+    places_[url] = Place{name, 0};
+    return StoreAction::kAdded;
+}
+
+Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
+    const auto place = places_.find(std::string(url));
+    if (place == places_.end()) {
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
+    }
+    SourceDocument document = files_.at(place->second.file);
+    document.entries[place->second.entry].source->enabled = enabled;
+    Outcome<Done, StoreFault> written = Write(place->second.file, document);
+    if (written) {
+        files_[place->second.file] = std::move(document);
+    }
+    return written;
+}
+
+Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
+    const auto place = places_.find(std::string(url));
+    if (place == places_.end()) {
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
+    }
+    const std::string file = place->second.file;
+    SourceDocument document = files_.at(file);
+    document.entries.erase(document.entries.begin() +
+                           static_cast<std::ptrdiff_t>(place->second.entry));
+    if (document.entries.empty()) {
+        std::error_code error;
+        fs::remove(folder_ / file, error);
+        if (error) {
+            return Unexpected(StoreFault{StoreFault::kWrite, folder_ / file, error});
+        }
+        files_.erase(file);
+    } else {
+        Outcome<Done, StoreFault> written = Write(file, document);
+        if (!written) {
+            return written;
+        }
+        files_[file] = std::move(document);
+    }
+    places_.erase(place);
+    IndexFile(file);
+    return Done{};
+}
+
+Outcome<Done, StoreFault> SourceStore::Write(const std::string& file,
+                                             const SourceDocument& document) {
+    const fs::path target = folder_ / file;
+    const fs::path fresh = folder_ / (file + ".new");
+    auto fault = [&](std::error_code error) {
+        std::error_code ignored;
+        fs::remove(fresh, ignored);
+        return Unexpected(StoreFault{StoreFault::kWrite, target, error});
+    };
+    if (folder_.empty()) {
+        return fault(std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    if (error) {
+        return fault(error);
+    }
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        const std::string text = WriteSourceDocument(document);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            return fault(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+        }
+    }
+    fs::rename(fresh, target, error);
+    if (error) {
+        return fault(error);
+    }
+    return Done{};
+}
+
+void SourceStore::IndexFile(const std::string& file) {
+    const auto found = files_.find(file);
+    if (found == files_.end()) {
+        return;
+    }
+    for (size_t i = 0; i < found->second.entries.size(); ++i) {
+        if (const auto& source = found->second.entries[i].source) {
+            places_[source->url] = Place{file, i};
+        }
+    }
+}
+
+bool SourceStore::NameTaken(const std::string& name) const {
+    std::error_code error;
+    return files_.contains(name) ||
+           std::find(unreadable_.begin(), unreadable_.end(), name) != unreadable_.end() ||
+           fs::exists(folder_ / name, error) || error;
+}
+
+}  // namespace vazoz::rules

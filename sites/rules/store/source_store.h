@@ -1,0 +1,92 @@
+// The rule sources a person keeps: one JSON file per source in <cache folder>/书源/, in the
+// legado format, so that people can read and edit them. The folder is read at start; every
+// change is written to its source's file at once (through a new file renamed over the old).
+//
+// The order of the sources is stable: files by name (bytewise, as `ls` sorts them), and within
+// a file (a person may drop a community file holding an array in the folder) in its order. A
+// file that cannot be read is skipped and never written; a new file never takes its name.
+//
+// One store object belongs to one thread.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "sites/rules/model/source_document.h"
+#include "sites/rules/model/source_model.h"
+#include "sites/rules/model/source_outcome.h"
+
+namespace vazoz::rules {
+
+// <cache folder>/书源; empty when there is no home folder.
+std::filesystem::path SourceFolder();
+
+// A source file is read only up to this size.
+inline constexpr std::uintmax_t kMaxSourceFileBytes = 32u << 20;
+
+// The bytes of a source file, or why they cannot be read (UTF-8: "读取出错：<reason>", or
+// "文件超过 32 MB" for a file past kMaxSourceFileBytes).
+Outcome<std::string, std::string> ReadSourceFile(const std::filesystem::path& file);
+
+enum class StoreAction { kAdded, kReplaced };
+
+struct StoreFault {
+    enum Kind {
+        kNoSource,  // no stored source has that bookSourceUrl
+        kNoUrl,     // a source to import has a blank bookSourceUrl
+        kWrite,     // the file could not be written, renamed or removed
+    } kind = kWrite;
+    std::filesystem::path file;
+    std::error_code error;
+};
+
+// "书源文件无法写入：<path>（<reason>）"; "没有这个书源：<url>" for kNoSource (`url`);
+// "书源没有 bookSourceUrl" for kNoUrl.
+std::string StoreFaultText(const StoreFault& fault, std::string_view url = {});
+
+class SourceStore {
+  public:
+    explicit SourceStore(std::filesystem::path folder);
+
+    // Reads the folder again. One line for each file that cannot be read
+    // ("书源文件无法读取：<path>（<reason>）"), and one for each element of a readable file
+    // that is not a source or repeats an earlier source's bookSourceUrl
+    // ("书源无法读取：<path> 第 <n> 项（<reason>）"); such elements stay in their file as they are.
+    std::vector<std::string> Load();
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Every source, in the store's order. The pointers hold until the next change or Load.
+    std::vector<const RuleSource*> Sources() const;
+    // The source with that bookSourceUrl, or nullptr; it holds until the next change or Load.
+    const RuleSource* Find(std::string_view url) const;
+
+    // Adds the source in a new file named from its host, or replaces the stored source with
+    // the same bookSourceUrl in its file and place. Nothing changes when the write fails.
+    Outcome<StoreAction, StoreFault> Import(RuleSource source);
+    Outcome<Done, StoreFault> SetEnabled(std::string_view url, bool enabled);
+    // Takes the source out of its file; a file left without anything in it is removed.
+    Outcome<Done, StoreFault> Remove(std::string_view url);
+
+  private:
+    struct Place {
+        std::string file;
+        size_t entry = 0;
+    };
+
+    Outcome<Done, StoreFault> Write(const std::string& file, const SourceDocument& document);
+    void IndexFile(const std::string& file);
+    bool NameTaken(const std::string& name) const;
+
+    std::filesystem::path folder_;
+    std::map<std::string, SourceDocument> files_;    // by file name: the store's order
+    std::unordered_map<std::string, Place> places_;  // by bookSourceUrl
+    std::vector<std::string> unreadable_;            // names of files that are never written
+};
+
+}  // namespace vazoz::rules
