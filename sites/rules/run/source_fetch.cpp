@@ -1,6 +1,7 @@
 #include "sites/rules/run/source_fetch.h"
 
 #include "net/http.h"
+#include "net/request_limits.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/page_charset.h"
 #include "sites/rules/request/url_encoding.h"
@@ -21,6 +22,18 @@ Text HeaderLines(const std::vector<HttpHeader>& headers) {
     return lines;
 }
 
+// The request as the engine sends it: method, body and header lines.
+HttpOptions OptionsOf(const RequestDescription& request, StopToken stop) {
+    HttpOptions options;
+    options.stop = std::move(stop);
+    options.headers = HeaderLines(request.headers);
+    if (request.method == HttpMethod::kPost) {
+        options.method = vazoz::HttpMethod::kPost;
+        options.postBytes = Bytes{request.body};
+    }
+    return options;
+}
+
 }  // namespace
 
 std::string ContentTypeOf(std::string_view block) {
@@ -38,13 +51,7 @@ std::string ContentTypeOf(std::string_view block) {
 
 RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
                                     std::chrono::milliseconds deadline, StopToken stop) {
-    HttpOptions options;
-    options.stop = std::move(stop);
-    options.headers = HeaderLines(request.headers);
-    if (request.method == HttpMethod::kPost) {
-        options.method = vazoz::HttpMethod::kPost;
-        options.postBytes = Bytes{request.body};
-    }
+    HttpOptions options = OptionsOf(request, std::move(stop));
     PageResult result = fetcher.Fetch(request.url, options, PageForm::kBytes, deadline);
     if (!result.Arrived()) {
         RunFailure failure;
@@ -59,6 +66,13 @@ RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescripti
         ChoosePageCharset(request.charset ? IconvName(*request.charset) : "",
                           ContentTypeOf(options.responseHeaders), result.body);
     return PageToUtf8(result.body, charset);
+}
+
+Bytes FetchPicture(PageFetcher& fetcher, const RequestDescription& request,
+                   std::chrono::milliseconds deadline, StopToken stop) {
+    HttpOptions options = OptionsOf(request, std::move(stop));
+    options.bodyLimit = kCoverBodyLimit;
+    return Bytes{fetcher.Fetch(request.url, options, PageForm::kWhole, deadline).body};
 }
 
 }  // namespace vazoz::rules
