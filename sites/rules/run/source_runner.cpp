@@ -6,10 +6,12 @@
 #include <set>
 #include <utility>
 
+#include "net/pace_keeper.h"
 #include "net/request_limits.h"
 #include "sites/rules/engine/content_lines.h"
 #include "sites/rules/engine/page.h"
 #include "sites/rules/engine/rule.h"
+#include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/url_address.h"
 #include "sites/rules/run/source_fetch.h"
@@ -41,6 +43,13 @@ RunFailure Simple(RunFailure::Kind kind, std::string url) {
     RunFailure failure;
     failure.kind = kind;
     failure.url = std::move(url);
+    return failure;
+}
+
+RunFailure PageLimit(std::string field, int limit, std::string url) {
+    RunFailure failure = Simple(RunFailure::kPageLimit, std::move(url));
+    failure.field = std::move(field);
+    failure.limit = limit;
     return failure;
 }
 
@@ -119,6 +128,10 @@ struct SourceRunner::Call {
         if (stop.stop_requested()) {
             return Unexpected(Simple(RunFailure::kStopped, request.url));
         }
+        if (runner.pace_ && !PaceKeeper::Shared().Admit(runner.source_.url, runner.pace_->requests,
+                                                        runner.pace_->per, stop)) {
+            return Unexpected(Simple(RunFailure::kStopped, request.url));
+        }
         const Clock::time_point start = Clock::now();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start);
         if (left.count() <= 0) {
@@ -145,7 +158,7 @@ struct SourceRunner::Call {
         }
         RuleResult<Page> page = Page::Parse(std::move(*text), env.limits);
         if (!page) {
-            return Unexpected(RuleFailed("页面", page.error(), request.url));
+            return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
         }
         return FetchedPage{request.url, std::move(*page)};
     }
@@ -201,6 +214,7 @@ SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds c
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
+      pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
       fetcher_(&*ownFetcher_),
@@ -211,6 +225,7 @@ SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
+      pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       fetcher_(&fetcher),
       context_(ContextOf(source_)) {}
@@ -408,7 +423,7 @@ RunResult<std::vector<ChapterLink>> SourceRunner::ReadChapters(
     std::vector<ChapterLink> chapters;
     for (size_t at = 0; at < pages.size(); ++at) {
         if (at == static_cast<size_t>(kMaxTocPages)) {
-            return Unexpected(Simple(RunFailure::kPageLimit, pages[at].url));
+            return Unexpected(PageLimit("ruleToc.nextTocUrl", kMaxTocPages, pages[at].url));
         }
         RunResult<FetchedPage> fetched = at == 0 && bookPage
                                              ? RunResult<FetchedPage>(std::move(*bookPage))
@@ -482,7 +497,8 @@ RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
     std::string joined;
     for (int pages = 0;; ++pages) {
         if (pages == kMaxContentPages) {
-            return Unexpected(Simple(RunFailure::kPageLimit, request->url));
+            return Unexpected(
+                PageLimit("ruleContent.nextContentUrl", kMaxContentPages, request->url));
         }
         RunResult<FetchedPage> fetched = call.Fetch(*request);
         if (!fetched) {

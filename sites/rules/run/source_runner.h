@@ -16,6 +16,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "sites/rules/engine/rule_eval.h"
+#include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/run_failure.h"
@@ -49,7 +50,7 @@ struct FetchNote {
 };
 
 // The pages a chapter list and a chapter may run over before the call gives up.
-inline constexpr int kMaxTocPages = 200;
+inline constexpr int kMaxTocPages = 1000;
 inline constexpr int kMaxContentPages = 50;
 inline constexpr std::chrono::milliseconds kSourceCallTimeout{15000};
 
@@ -101,6 +102,8 @@ class SourceRunner {
     RuleSource source_;
     std::vector<HttpHeader> headers_;
     std::string baseUrl_;
+    // Every request of the source keeps to its concurrentRate, with every other runner of it.
+    std::optional<SitePace> pace_;
     std::chrono::milliseconds callTimeout_;
     std::optional<PageFetcher> ownFetcher_;  // when no fetcher was lent
     PageFetcher* fetcher_;
