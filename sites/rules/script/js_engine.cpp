@@ -3,6 +3,18 @@
 #include <jsapi.h>
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VAZOZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VAZOZ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if VAZOZ_ADDRESS_SANITIZER
+// The sanitizer runtime's count of what its allocator holds (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <js/CompilationAndEvaluation.h>
 #include <js/Context.h>
 #include <js/Conversions.h>
@@ -58,8 +70,12 @@ bool EngineStarted() {
 // Bytes the process holds from malloc: what strings' and arrays' buffers take beside the
 // engine's own heap, which its cap does not count.
 std::size_t MallocBytes() {
+#if VAZOZ_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();  // its allocator is not glibc's
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // Asks a context to look at its running script every kWatchInterval while one runs.
