@@ -6,10 +6,12 @@
 #include <set>
 #include <utility>
 
+#include "net/pace_keeper.h"
 #include "net/request_limits.h"
 #include "sites/rules/engine/content_lines.h"
 #include "sites/rules/engine/page.h"
 #include "sites/rules/engine/rule.h"
+#include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/url_address.h"
 #include "sites/rules/run/source_fetch.h"
@@ -119,6 +121,10 @@ struct SourceRunner::Call {
         if (stop.stop_requested()) {
             return Unexpected(Simple(RunFailure::kStopped, request.url));
         }
+        if (runner.pace_ && !PaceKeeper::Shared().Admit(runner.source_.url, runner.pace_->requests,
+                                                        runner.pace_->per, stop)) {
+            return Unexpected(Simple(RunFailure::kStopped, request.url));
+        }
         const Clock::time_point start = Clock::now();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start);
         if (left.count() <= 0) {
@@ -200,6 +206,7 @@ SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds c
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
+      pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
       fetcher_(&*ownFetcher_) {}
@@ -209,6 +216,7 @@ SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
+      pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       fetcher_(&fetcher) {}
 

@@ -16,6 +16,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "sites/rules/engine/rule_eval.h"
+#include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/run_failure.h"
@@ -100,6 +101,8 @@ class SourceRunner {
     RuleSource source_;
     std::vector<HttpHeader> headers_;
     std::string baseUrl_;
+    // Every request of the source keeps to its concurrentRate, with every other runner of it.
+    std::optional<SitePace> pace_;
     std::chrono::milliseconds callTimeout_;
     std::optional<PageFetcher> ownFetcher_;  // when no fetcher was lent
     PageFetcher* fetcher_;
