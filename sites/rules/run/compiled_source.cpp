@@ -45,7 +45,7 @@ CompiledSource::CompiledSource(const RuleSource& source)
     }
 }
 
-RuleResult<Rule> CompiledSource::Parsed(std::string_view text) const {
+Expected<Rule, RuleError> CompiledSource::Parsed(std::string_view text) const {
     if (const auto found = rules_.find(text); found != rules_.end()) {
         return found->second;
     }

@@ -25,13 +25,13 @@ class CompiledSource {
     const std::string& baseUrl() const { return baseUrl_; }
     // The rule of one of the source's rule texts, as parsed when the source was compiled; a
     // text that is none of them is parsed now.
-    RuleResult<Rule> Parsed(std::string_view text) const;
+    Expected<Rule, RuleError> Parsed(std::string_view text) const;
 
   private:
     RuleSource source_;
     std::vector<HttpHeader> headers_;
     std::string baseUrl_;
-    std::map<std::string, RuleResult<Rule>, std::less<>> rules_;
+    std::map<std::string, Expected<Rule, RuleError>, std::less<>> rules_;
 };
 
 using SharedSource = std::shared_ptr<const CompiledSource>;

@@ -11,9 +11,16 @@ namespace {
 
 // The header lines as the request engine takes them: "Name: value", separated by CRLF. The
 // values were checked for line breaks when the request was described.
-Text HeaderLines(const std::vector<HttpHeader>& headers) {
+// With a jar the "Cookie" headers are left out of the lines and given back in `cookies`, to go
+// out merged with the jar.
+Text HeaderLines(const std::vector<HttpHeader>& headers, std::string* cookies) {
     Text lines;
     for (const HttpHeader& header : headers) {
+        if (cookies != nullptr && Lower(header.name) == "cookie") {
+            *cookies += cookies->empty() ? "" : "; ";
+            *cookies += header.value;
+            continue;
+        }
         if (!lines.empty()) {
             lines += "\r\n";
         }
@@ -22,16 +29,30 @@ Text HeaderLines(const std::vector<HttpHeader>& headers) {
     return lines;
 }
 
-// The request as the engine sends it: method, body and header lines.
-HttpOptions OptionsOf(const RequestDescription& request, StopToken stop) {
+// The request as the engine sends it: method, body, header lines and the jar's cookies.
+HttpOptions OptionsOf(const RequestDescription& request, StopToken stop,
+                      const SourceContext& context) {
     HttpOptions options;
     options.stop = std::move(stop);
-    options.headers = HeaderLines(request.headers);
+    std::string ownCookies;
+    options.headers = HeaderLines(request.headers, context.cookies ? &ownCookies : nullptr);
+    // Jar mode either way: the process's store is the built-in sites', never a source's.
+    options.cookies = context.cookies ? context.cookies->ForRequest(ownCookies) : Text();
     if (request.method == HttpMethod::kPost) {
         options.method = vazoz::HttpMethod::kPost;
         options.postBytes = Bytes{request.body};
     }
     return options;
+}
+
+// The request of `options`, the cookies it got kept in the context's jar.
+PageResult Send(PageFetcher& fetcher, const RequestDescription& request, HttpOptions& options,
+                PageForm form, std::chrono::milliseconds deadline, const SourceContext& context) {
+    PageResult result = fetcher.Fetch(request.url, options, form, deadline);
+    if (context.cookies) {
+        context.cookies->Absorb(options.receivedCookies);
+    }
+    return result;
 }
 
 }  // namespace
@@ -50,9 +71,10 @@ std::string ContentTypeOf(std::string_view block) {
 }
 
 RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
-                                    std::chrono::milliseconds deadline, StopToken stop) {
-    HttpOptions options = OptionsOf(request, std::move(stop));
-    PageResult result = fetcher.Fetch(request.url, options, PageForm::kBytes, deadline);
+                                    std::chrono::milliseconds deadline, StopToken stop,
+                                    const SourceContext& context) {
+    HttpOptions options = OptionsOf(request, std::move(stop), context);
+    PageResult result = Send(fetcher, request, options, PageForm::kBytes, deadline, context);
     if (!result.Arrived()) {
         RunFailure failure;
         failure.kind =
@@ -69,10 +91,11 @@ RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescripti
 }
 
 Bytes FetchPicture(PageFetcher& fetcher, const RequestDescription& request,
-                   std::chrono::milliseconds deadline, StopToken stop) {
-    HttpOptions options = OptionsOf(request, std::move(stop));
+                   std::chrono::milliseconds deadline, StopToken stop,
+                   const SourceContext& context) {
+    HttpOptions options = OptionsOf(request, std::move(stop), context);
     options.bodyLimit = kCoverBodyLimit;
-    return Bytes{fetcher.Fetch(request.url, options, PageForm::kWhole, deadline).body};
+    return Bytes{Send(fetcher, request, options, PageForm::kWhole, deadline, context).body};
 }
 
 }  // namespace vazoz::rules
