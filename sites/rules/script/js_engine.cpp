@@ -142,8 +142,8 @@ struct Evaluation {
     bool outOfMemory = false;
 };
 
-RuleError Fault(RuleFailure failure, std::string reason) {
-    return RuleError{failure, std::move(reason)};
+Unexpected<RuleError> Fault(RuleFailure failure, std::string reason) {
+    return Unexpected(RuleError{failure, std::move(reason)});
 }
 
 // The UTF-8 text of a string, or nothing past `limit` bytes (or when the engine fails).
@@ -305,7 +305,7 @@ class EngineContext {
     }
 
     // Why the engine stopped: the watchdog's finding, else the exception's message.
-    RuleError Failure(const Evaluation& evaluation, std::string_view what) {
+    Unexpected<RuleError> Failure(const Evaluation& evaluation, std::string_view what) {
         if (evaluation.timedOut) {
             JS_ClearPendingException(cx_);
             return Fault(RuleFailure::kTimeLimit, "脚本超时");
