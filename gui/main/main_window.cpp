@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -19,11 +20,13 @@
 #include "catalogue/ranking_list.h"
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
+#include "catalogue/source_explore.h"
 #include "catalogue/source_hit_rows.h"
 #include "catalogue/source_search.h"
 #include "gui/catalogue/details_window.h"
 #include "gui/jobs/progress_window.h"
 #include "gui/main/about_window.h"
+#include "gui/main/explore_chooser.h"
 #include "gui/main/update_window.h"
 #include "gui/settings/settings_window.h"
 #include "gui/shelf/bookshelf_window.h"
@@ -44,6 +47,7 @@
 #include "shelf/bookshelf.h"
 #include "sites/rules/run/rule_sources_in_use.h"
 #include "sites/rules/store/source_store.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz {
 namespace {
@@ -52,6 +56,17 @@ constexpr int kClockPeriodMs = 100;
 constexpr int kPauseBeforeSearchMs = 100;
 // 标签1 has room for this many lines; the rest of a long list is in its tooltip.
 constexpr qsizetype kShownMessageLines = 3;
+
+// The grid and 标签1 where the first form puts them: the label lies over the grid's area and
+// is shown while the grid is hidden.
+constexpr QRect kGridPlace{0, 40, 640, 345};
+constexpr QRect kMessagePlace{0, 112, 640, 56};
+// While rows are shown, a message goes under them and the grid gives up the room for it, so
+// that it covers no row.
+constexpr QRect kMessageUnderRows{0, 385 - 56, 640, 56};
+constexpr QRect kGridAboveMessage{0, 40, 640, 345 - 56 - 2};
+// The lines of a list of failures start where the label's text starts.
+constexpr int kMessageIndent = 6;
 
 constexpr std::array<ColumnSetUp, 4> kGridColumns{{
     {70, "索引"},
@@ -85,7 +100,8 @@ QString ShownLines(const QStringList& lines, const QLabel& label) {
         lines.size() <= kShownMessageLines ? lines.size() : kShownMessageLines - 1;
     QStringList texts;
     for (qsizetype i = 0; i < shown; ++i) {
-        texts << label.fontMetrics().elidedText(lines[i], Qt::ElideRight, label.width());
+        texts << label.fontMetrics().elidedText(lines[i], Qt::ElideRight,
+                                                label.width() - 2 * kMessageIndent);
     }
     if (shown < lines.size()) {
         texts << QStringLiteral("……另有 %1 条").arg(lines.size() - shown);
@@ -124,8 +140,9 @@ MainWindow::MainWindow(QWidget* parent)
       searchBox_(Placed(new QLineEdit(this), "编辑框1", {106, 4, 352, 28})),
       searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
       rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
-      grid_(Placed(new ResultGridView(this), "高级表格1", {0, 40, 640, 345})),
-      searchMessageLabel_(Placed(new QLabel(this), "标签1", {0, 112, 640, 56})),
+      exploreButton_(Placed(new QPushButton(this), "按钮3", {568, 3, 56, 30})),
+      grid_(Placed(new ResultGridView(this), "高级表格1", kGridPlace)),
+      searchMessageLabel_(Placed(new QLabel(this), "标签1", kMessagePlace)),
       clock_(new QTimer(this)),
       menu_(new QMenu(QStringLiteral("菜单"), this)),
       table_(new QtResultTable(grid_, this)) {
@@ -137,10 +154,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     searchButton_->setText(QStringLiteral("搜索"));
     SetRankingState(RankingState::kNoRun);
+    SetExploreState(RankingState::kNoRun);
     grid_->hide();
     searchMessageLabel_->setText(NotFoundMessage());
     searchMessageLabel_->setAlignment(Qt::AlignCenter);
-    // A run or a search that failed after some rows arrived says so over the grid.
     searchMessageLabel_->setAutoFillBackground(true);
     searchMessageLabel_->hide();
     clock_->setObjectName(QStringLiteral("时钟1"));
@@ -157,11 +174,15 @@ MainWindow::MainWindow(QWidget* parent)
     connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
     connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::StartSearch);
     connect(rankingButton_, &QPushButton::clicked, this, &MainWindow::PressRankingButton);
+    connect(exploreButton_, &QPushButton::clicked, this, &MainWindow::PressExploreButton);
     connect(grid_, &ResultGridView::rightButtonPressed, this, &MainWindow::OpenMenuOverGrid);
     connect(grid_, &ResultGridView::leftButtonReleased, this, &MainWindow::TakeSelection);
     connect(grid_, &ResultGridView::rowSelectedByRightButton, this, &MainWindow::TakeSelection);
     connect(clock_, &QTimer::timeout, this, &MainWindow::FirstTick);
     searchBox_->installEventFilter(this);
+    // Whoever shows or hides the grid or the label, the label is placed where it covers no row.
+    grid_->installEventFilter(this);
+    searchMessageLabel_->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
@@ -208,6 +229,7 @@ void MainWindow::StartSearch() {
     StopRankingForGood();
     table_->Clear();
     SetRankingState(RankingState::kNoRun);
+    SetExploreState(RankingState::kNoRun);
     searchBox_->setEnabled(false);
     searchMessageLabel_->hide();
     ProcessEventsFor(kPauseBeforeSearchMs);
@@ -231,7 +253,7 @@ void MainWindow::StartSearch() {
     // A refused word leaves the table as the search left it: cleared and hidden. A page that
     // did not arrive is named even when the other site's rows are shown.
     if (!result.failures.empty()) {
-        ShowSearchMessage(NetworkErrorMessage(result.failures));
+        ShowSearchMessage(NetworkErrorMessage(result.failures), MessageKind::kFailures);
     } else if (result.outcome == SearchOutcome::kNotFound) {
         ShowSearchMessage(NotFoundMessage());
     } else if (result.outcome == SearchOutcome::kWordTooLong) {
@@ -314,14 +336,25 @@ void MainWindow::EndSourceSearch(bool stopped) {
 }
 
 void MainWindow::ShowFailures() {
-    ShowSearchMessage(ShownLines(searchFailures_, *searchMessageLabel_));
+    ShowSearchMessage(ShownLines(searchFailures_, *searchMessageLabel_), MessageKind::kFailures);
     searchMessageLabel_->setToolTip(searchFailures_.join(u'\n'));
 }
 
-void MainWindow::ShowSearchMessage(const QString& message) {
+void MainWindow::ShowSearchMessage(const QString& message, MessageKind kind) {
+    // The lines of a list of failures start alike; a single message stands in the middle.
+    const bool failures = kind == MessageKind::kFailures;
+    searchMessageLabel_->setAlignment(failures ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignCenter);
+    searchMessageLabel_->setIndent(failures ? kMessageIndent : -1);
     searchMessageLabel_->setText(message);
     searchMessageLabel_->setToolTip({});
     searchMessageLabel_->show();
+}
+
+void MainWindow::PlaceSearchMessage() {
+    const bool underRows = !grid_->isHidden() && !searchMessageLabel_->isHidden();
+    grid_->setGeometry(underRows ? kGridAboveMessage : kGridPlace);
+    searchMessageLabel_->setGeometry(underRows ? kMessageUnderRows : kMessagePlace);
 }
 
 void MainWindow::PressRankingButton() {
@@ -364,6 +397,7 @@ void MainWindow::SetRankingState(RankingState state) {
 
 void MainWindow::StartRankingRun() {
     StopRankingForGood();
+    SetExploreState(RankingState::kNoRun);
     table_->Clear();
     rankingMailbox_.emplace(table_);
     auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
@@ -381,7 +415,7 @@ void MainWindow::StartRankingRun() {
 
 void MainWindow::EndRankingRun(const SiteFailure& failure) {
     // The rows before the page that failed stay; the next press starts the run again.
-    ShowSearchMessage(NetworkErrorMessage(std::span(&failure, 1)));
+    ShowSearchMessage(NetworkErrorMessage(std::span(&failure, 1)), MessageKind::kFailures);
     SetRankingState(RankingState::kNoRun);
 }
 
@@ -397,6 +431,105 @@ void MainWindow::PauseRanking() {
         ranking_.Pause();
         SetRankingState(RankingState::kPaused);
     }
+    if (exploreState_ == RankingState::kRunning) {
+        ranking_.Pause();
+        SetExploreState(RankingState::kPaused);
+    }
+}
+
+void MainWindow::PressExploreButton() {
+    if (searching_) {
+        return;
+    }
+    searchMessageLabel_->hide();
+    switch (exploreState_) {
+        case RankingState::kPaused:
+            ranking_.Resume();
+            SetExploreState(RankingState::kRunning);
+            return;
+        case RankingState::kRunning:
+            ranking_.Pause();
+            SetExploreState(RankingState::kPaused);
+            return;
+        case RankingState::kNoRun:
+            break;
+    }
+    rules::SourceStore store(rules::SourceFolder());
+    store.Load();
+    std::vector<ExplorableSource> explorable;
+    for (const rules::RuleSource* source : store.Sources()) {
+        std::vector<rules::ExploreEntry> entries = SourceCategories(*source);
+        const bool anyCategory =
+            std::any_of(entries.begin(), entries.end(),
+                        [](const rules::ExploreEntry& entry) { return !entry.IsHeading(); });
+        if (source->enabled && anyCategory && rules::CheckSource(*source).Usable()) {
+            explorable.push_back({source->name, source->url, std::move(entries)});
+        }
+    }
+    if (explorable.empty()) {
+        ShowSearchMessage(QStringLiteral("没有可以发现的书源"));
+        return;
+    }
+    ExploreChooser chooser(explorable, this);
+    if (chooser.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<ExploreChoice> choice = chooser.Choice();
+    const rules::RuleSource* source = choice ? store.Find(explorable[choice->source].url) : nullptr;
+    if (source != nullptr) {
+        StartExploreRun(*source, choice->category);
+    }
+}
+
+QString MainWindow::ExploreCaption(RankingState state) {
+    switch (state) {
+        case RankingState::kNoRun:
+            return QStringLiteral("发现");
+        case RankingState::kRunning:
+            return QStringLiteral("停止发现");
+        case RankingState::kPaused:
+            return QStringLiteral("继续发现");
+    }
+    return {};
+}
+
+void MainWindow::SetExploreState(RankingState state) {
+    exploreState_ = state;
+    exploreButton_->setText(ExploreCaption(state));
+}
+
+void MainWindow::StartExploreRun(const rules::RuleSource& source,
+                                 const rules::ExploreEntry& category) {
+    StopRankingForGood();
+    SetRankingState(RankingState::kNoRun);
+    table_->Clear();
+    table_->SetGridVisible(true);
+    SetExploreState(RankingState::kRunning);
+    rankingMailbox_.emplace(table_);
+    auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
+    ranking_.Start([this, writer, mailbox = *rankingMailbox_, source, category,
+                    folder = rules::SourceFolder(),
+                    timeout = LoadSourceSearchSettings().timeout](RunControl& control) {
+        // The rows are downloaded from the sources as they are now; a store of the worker's own,
+        // as one store belongs to one thread.
+        rules::SourceStore store(folder);
+        store.Load();
+        rules::UseRuleSources(store);
+        const std::optional<std::string> failure = ExploreIntoTable(
+            *writer, control, source, category, timeout, [&writer](int) { writer->Flush(); });
+        writer->Flush();
+        if (!control.Stopped()) {
+            mailbox.Post([this, failure] { EndExploreRun(failure); });
+        }
+    });
+}
+
+void MainWindow::EndExploreRun(const std::optional<std::string>& failure) {
+    // The rows before a page that failed stay; the next press chooses again.
+    if (failure) {
+        ShowSearchMessage(QString::fromStdString(*failure), MessageKind::kFailures);
+    }
+    SetExploreState(RankingState::kNoRun);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -477,6 +610,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == grid_ || watched == searchMessageLabel_) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        PlaceSearchMessage();
+    }
     if (watched == searchBox_ && event->type() == QEvent::KeyRelease &&
         searchBox_->text().isEmpty()) {
         searchMessageLabel_->hide();

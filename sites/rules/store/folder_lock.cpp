@@ -51,7 +51,7 @@ bool WriteGeneration(int fd, std::uint64_t generation) {
 
 }  // namespace
 
-Outcome<SourceFolderLock, std::error_code> SourceFolderLock::Take(const fs::path& folder) {
+Expected<SourceFolderLock, std::error_code> SourceFolderLock::Take(const fs::path& folder) {
     if (folder.empty()) {
         return Unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
     }

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 #include "text/unique_fd.h"
 
 namespace vazoz::rules {
@@ -28,7 +28,7 @@ class SourceFolderLock {
   public:
     // Makes the folder when missing and waits (at most kFolderLockWait, then
     // std::errc::timed_out) for the lock.
-    static Outcome<SourceFolderLock, std::error_code> Take(const std::filesystem::path& folder);
+    static Expected<SourceFolderLock, std::error_code> Take(const std::filesystem::path& folder);
 
     // The folder's generation when the lock was taken, raised by Raise.
     std::uint64_t generation() const { return generation_; }

@@ -2,8 +2,8 @@
 
 namespace vazoz::rules {
 
-Outcome<Done, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
-                                       std::string_view url) {
+Expected<void, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
+                                        std::string_view url) {
     if (change == SourceChange::kRemove) {
         return store.Remove(url);
     }

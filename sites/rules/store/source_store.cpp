@@ -37,7 +37,7 @@ bool IsSourceFileName(const std::string& name) {
 
 }  // namespace
 
-Outcome<std::string, std::string> ReadSourceFile(const fs::path& file) {
+Expected<std::string, std::string> ReadSourceFile(const fs::path& file) {
     // The size is the open file's: a file renamed over this one meanwhile is another file, so
     // what is read is the old file whole or the new one whole.
     const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -119,13 +119,13 @@ std::vector<std::string> SourceStore::Load() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const fs::path file = folder_ / name;
-        Outcome<std::string, std::string> text = ReadSourceFile(file);
+        Expected<std::string, std::string> text = ReadSourceFile(file);
         if (!text) {
             messages.push_back(UnreadableLine(file, text.error()));
             unreadable_.push_back(name);
             continue;
         }
-        Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
+        Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
         if (!document) {
             messages.push_back(UnreadableLine(file, DocumentFaultText(document.error())));
             unreadable_.push_back(name);
@@ -180,18 +180,18 @@ const RuleSource* SourceStore::Find(std::string_view url) const {
     return &*files_.at(place->second.file).entries[place->second.entry].source;
 }
 
-Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
+Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     if (IsBlank(source.url)) {
         return Unexpected(StoreFault{StoreFault::kNoUrl, {}, {}});
     }
-    Outcome<SourceFolderLock, StoreFault> lock = BeginChange();
+    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
     if (!lock) {
         return Unexpected(lock.error());
     }
     if (const auto place = places_.find(source.url); place != places_.end()) {
         SourceDocument document = files_.at(place->second.file);
         document.entries[place->second.entry].source = std::move(source);
-        Outcome<Done, StoreFault> written = Write(place->second.file, document);
+        Expected<void, StoreFault> written = Write(place->second.file, document);
         if (!written) {
             return Unexpected(written.error());
         }
@@ -204,7 +204,7 @@ Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     SourceDocument document;
     const std::string url = source.url;
     document.entries.push_back(SourceEntry{std::move(source), {}, {}});
-    Outcome<Done, StoreFault> written = Write(name, document);
+    Expected<void, StoreFault> written = Write(name, document);
     if (!written) {
         return Unexpected(written.error());
     }
@@ -214,11 +214,11 @@ Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     return StoreAction::kAdded;
 }
 
-Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
+Expected<void, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
     if (!FolderExists()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
-    Outcome<SourceFolderLock, StoreFault> lock = BeginChange();
+    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
     if (!lock) {
         return Unexpected(lock.error());
     }
@@ -229,10 +229,10 @@ Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool ena
     SourceDocument document = files_.at(place->second.file);
     RuleSource& source = *document.entries[place->second.entry].source;
     if (source.enabled == enabled) {
-        return Done{};
+        return {};
     }
     source.enabled = enabled;
-    Outcome<Done, StoreFault> written = Write(place->second.file, document);
+    Expected<void, StoreFault> written = Write(place->second.file, document);
     if (written) {
         files_[place->second.file] = std::move(document);
         EndChange(*lock);
@@ -240,11 +240,11 @@ Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool ena
     return written;
 }
 
-Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
+Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
     if (!FolderExists()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
-    Outcome<SourceFolderLock, StoreFault> lock = BeginChange();
+    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
     if (!lock) {
         return Unexpected(lock.error());
     }
@@ -264,7 +264,7 @@ Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
         }
         files_.erase(file);
     } else {
-        Outcome<Done, StoreFault> written = Write(file, document);
+        Expected<void, StoreFault> written = Write(file, document);
         if (!written) {
             return written;
         }
@@ -273,11 +273,11 @@ Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
     places_.erase(place);
     IndexFile(file);
     EndChange(*lock);
-    return Done{};
+    return {};
 }
 
-Outcome<SourceFolderLock, StoreFault> SourceStore::BeginChange() {
-    Outcome<SourceFolderLock, std::error_code> lock = SourceFolderLock::Take(folder_);
+Expected<SourceFolderLock, StoreFault> SourceStore::BeginChange() {
+    Expected<SourceFolderLock, std::error_code> lock = SourceFolderLock::Take(folder_);
     if (!lock) {
         return Unexpected(StoreFault{StoreFault::kLock, folder_, lock.error()});
     }
@@ -298,8 +298,8 @@ void SourceStore::EndChange(SourceFolderLock& lock) {
     generation_ = lock.generation();
 }
 
-Outcome<Done, StoreFault> SourceStore::Write(const std::string& file,
-                                             const SourceDocument& document) {
+Expected<void, StoreFault> SourceStore::Write(const std::string& file,
+                                              const SourceDocument& document) {
     const fs::path target = folder_ / file;
     const fs::path fresh = folder_ / (file + ".new");
     auto fault = [&](std::error_code error) {
@@ -335,7 +335,7 @@ Outcome<Done, StoreFault> SourceStore::Write(const std::string& file,
     if (error) {
         return fault(error);
     }
-    return Done{};
+    return {};
 }
 
 void SourceStore::IndexFile(const std::string& file) {

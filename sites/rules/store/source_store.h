@@ -23,8 +23,8 @@
 
 #include "sites/rules/model/source_document.h"
 #include "sites/rules/model/source_model.h"
-#include "sites/rules/model/source_outcome.h"
 #include "sites/rules/store/folder_lock.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -36,7 +36,7 @@ inline constexpr std::uintmax_t kMaxSourceFileBytes = 32u << 20;
 
 // The bytes of a source file, or why they cannot be read (UTF-8: "读取出错：<reason>", or
 // "文件超过 32 MB" for a file past kMaxSourceFileBytes).
-Outcome<std::string, std::string> ReadSourceFile(const std::filesystem::path& file);
+Expected<std::string, std::string> ReadSourceFile(const std::filesystem::path& file);
 
 enum class StoreAction { kAdded, kReplaced };
 
@@ -75,12 +75,12 @@ class SourceStore {
 
     // Adds the source in a new file named from its host, or replaces the stored source with
     // the same bookSourceUrl in its file and place. Nothing changes when the write fails.
-    Outcome<StoreAction, StoreFault> Import(RuleSource source);
+    Expected<StoreAction, StoreFault> Import(RuleSource source);
     // A source that is already as asked is left alone and its file is not written: it may be a
     // person's own, laid out by hand.
-    Outcome<Done, StoreFault> SetEnabled(std::string_view url, bool enabled);
+    Expected<void, StoreFault> SetEnabled(std::string_view url, bool enabled);
     // Takes the source out of its file; a file left without anything in it is removed.
-    Outcome<Done, StoreFault> Remove(std::string_view url);
+    Expected<void, StoreFault> Remove(std::string_view url);
 
   private:
     struct Place {
@@ -90,12 +90,12 @@ class SourceStore {
 
     // Takes the folder's lock for a change and reads the folder again when its generation is
     // not the one this store last read or wrote.
-    Outcome<SourceFolderLock, StoreFault> BeginChange();
+    Expected<SourceFolderLock, StoreFault> BeginChange();
     // Without the folder there is no source to change (and none is made for nothing).
     bool FolderExists() const;
     // The change is done: the folder is at a new generation, which this store has read.
     void EndChange(SourceFolderLock& lock);
-    Outcome<Done, StoreFault> Write(const std::string& file, const SourceDocument& document);
+    Expected<void, StoreFault> Write(const std::string& file, const SourceDocument& document);
     void IndexFile(const std::string& file);
     bool NameTaken(const std::string& name) const;
 

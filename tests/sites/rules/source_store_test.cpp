@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 RuleSource Source(const std::string& json) {
-    Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(json);
+    Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(json);
     EXPECT_TRUE(document.has_value()) << json;
     return *document->entries.at(0).source;
 }
@@ -116,14 +116,14 @@ TEST(SourceStore, EnableDisableAndRemoveChangeOnlyTheirFile) {
     EXPECT_EQ(test::ReadBytes(home / "b.example.com.json"), other);
     EXPECT_EQ(store.Find("http://a.example.com"), nullptr);
 
-    const Outcome<Done, StoreFault> missing = store.Remove("http://a.example.com");
+    const Expected<void, StoreFault> missing = store.Remove("http://a.example.com");
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(StoreFaultText(missing.error(), "http://a.example.com"),
               "没有这个书源：http://a.example.com");
     EXPECT_FALSE(store.SetEnabled("http://nowhere", true).has_value());
     RuleSource unnamed;
     unnamed.url = " ";
-    const Outcome<StoreAction, StoreFault> blank = store.Import(unnamed);
+    const Expected<StoreAction, StoreFault> blank = store.Import(unnamed);
     ASSERT_FALSE(blank.has_value());
     EXPECT_EQ(StoreFaultText(blank.error()), "书源没有 bookSourceUrl");
 }
@@ -207,7 +207,7 @@ TEST(SourceStore, TwoStoresOfOneFolderKeepEachOthersChanges) {
     ASSERT_TRUE(other.SetEnabled("http://2", false));
     ASSERT_TRUE(one.Remove("http://3"));
     ASSERT_TRUE(other.Remove("http://4"));
-    const Outcome<Done, StoreFault> gone = other.Remove("http://3");
+    const Expected<void, StoreFault> gone = other.Remove("http://3");
     ASSERT_FALSE(gone.has_value());
     EXPECT_EQ(gone.error().kind, StoreFault::kNoSource);
 
@@ -224,7 +224,7 @@ TEST(SourceStore, ChangesNothingWhenAWriteFails) {
     test::ScratchFolder home;
     test::WriteBytes(home / "file", "");
     SourceStore unmade(home / "file" / "书源");  // a folder that cannot be made
-    const Outcome<StoreAction, StoreFault> imported = unmade.Import(Named("甲", "http://a"));
+    const Expected<StoreAction, StoreFault> imported = unmade.Import(Named("甲", "http://a"));
     ASSERT_FALSE(imported.has_value());
     EXPECT_EQ(imported.error().kind, StoreFault::kLock);
     EXPECT_EQ(
@@ -236,7 +236,7 @@ TEST(SourceStore, ChangesNothingWhenAWriteFails) {
     ASSERT_TRUE(store.Import(Named("甲", "http://a")));
     const std::string before = test::ReadBytes(home / "书源/a.json");
     fs::create_directory(home / "书源/a.json.new");  // where the new file would be written
-    const Outcome<Done, StoreFault> disabled = store.SetEnabled("http://a", false);
+    const Expected<void, StoreFault> disabled = store.SetEnabled("http://a", false);
     ASSERT_FALSE(disabled.has_value());
     EXPECT_EQ(StoreFaultText(disabled.error()),
               "书源文件无法写入：" + (home / "书源/a.json").string() + "（已有同名的文件夹）");
