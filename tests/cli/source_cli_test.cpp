@@ -192,6 +192,11 @@ TEST(CliSource, RefusesInputsThatCannotBeReadAndImportsNoneOfTheCall) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.Port());
     server.Serve("/gone.json", {404, {}, "not here"});
     server.Serve("/page.html", {200, {}, "<html>不是书源</html>"});
+    test::HeaderLines filler;  // 80 KB of header lines, past the header block's 64 KB
+    for (int i = 0; i < 80; ++i) {
+        filler.emplace_back("X-Filler-" + std::to_string(i), std::string(1000, 'x'));
+    }
+    server.Serve("/huge-header.json", {200, filler, "{}"});
     struct Refusal {
         const char* name;
         std::vector<std::string> args;
@@ -217,6 +222,9 @@ TEST(CliSource, RefusesInputsThatCannotBeReadAndImportsNoneOfTheCall) {
         {"a body past the limit",
          {served + test::LoopbackServer::kEndlessBody},
          "（超过 32 MB）\n"},
+        {"a header block past its limit",
+         {served + "/huge-header.json"},
+         "书源地址无法读取：" + served + "/huge-header.json（响应头超过 64 KB）\n"},
         {"another scheme", {"ftp://127.0.0.1/s.json"}, "（不是 http 或 https 地址）\n"},
     };
     for (const Refusal& refusal : refusals) {

@@ -120,6 +120,10 @@ std::vector<std::string> SourceStore::Load() {
     for (const std::string& name : names) {
         const fs::path file = folder_ / name;
         Expected<std::string, std::string> text = ReadSourceFile(file);
+        std::error_code gone;
+        if (!text && !fs::exists(file, gone) && !gone) {
+            continue;  // removed since the folder was listed: a change of another program
+        }
         if (!text) {
             messages.push_back(UnreadableLine(file, text.error()));
             unreadable_.push_back(name);
