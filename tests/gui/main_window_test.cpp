@@ -160,8 +160,8 @@ std::map<Text, std::vector<ResultRow>> RuleRowsBySource(const testsites::StandIn
                                                         const Text& word) {
     using testsites::RuleSite;
     std::map<Text, std::vector<ResultRow>> rows;
-    for (RuleSite site :
-         {RuleSite::Shuhai, RuleSite::Yunqi, RuleSite::Songfeng, RuleSite::Shiguang}) {
+    for (RuleSite site : {RuleSite::Shuhai, RuleSite::Yunqi, RuleSite::Songfeng, RuleSite::Shiguang,
+                          RuleSite::CookieGated, RuleSite::CookieDropped}) {
         const Text name = Utf8ToWholeText(sites.RuleSource(site).name);
         for (const testsites::RuleNovelInfo* novel : sites.RuleSearchHits(GbkToUtf8(word))) {
             rows[name].push_back({{},
