@@ -222,7 +222,7 @@ class MainWindowTest : public QObject {
         QTest::newRow("编辑框1") << "编辑框1" << QRect(106, 4, 352, 28) << "" << true;
         QTest::newRow("按钮1") << "按钮1" << QRect(458, 3, 56, 30) << "搜索" << true;
         QTest::newRow("按钮2") << "按钮2" << QRect(513, 3, 56, 30) << "获取小说" << true;
-        QTest::newRow("按钮3") << "按钮3" << QRect(568, 3, 56, 30) << "发现" << true;
+        QTest::newRow("按钮3") << "按钮3" << QRect(569, 3, 56, 30) << "发现" << true;
         QTest::newRow("高级表格1") << "高级表格1" << QRect(0, 40, 640, 345) << "" << false;
         QTest::newRow("标签1") << "标签1" << QRect(0, 112, 640, 56) << "未找到此小说" << false;
     }
