@@ -1,10 +1,11 @@
 // How a rule or a page fails: a typed cause with a reason a person can read. Every entry point of
-// the engine returns its value or one of these; nothing is thrown past it.
+// the engine returns its value or one of these (Expected<T, RuleError>); nothing is thrown past
+// it.
 #pragma once
 
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -20,27 +21,6 @@ enum class RuleFailure {
 struct RuleError {
     RuleFailure failure = RuleFailure::kSyntax;
     std::string reason;  // Chinese, for the person who reads the source's report
-};
-
-// A value or the error that stopped it.
-template <typename T>
-class RuleResult {
-  public:
-    RuleResult(T value) : state_(std::move(value)) {}          // NOLINT: implicit by design
-    RuleResult(RuleError error) : state_(std::move(error)) {}  // NOLINT: implicit by design
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T& operator*() { return std::get<0>(state_); }
-    const T& operator*() const { return std::get<0>(state_); }
-    T* operator->() { return &std::get<0>(state_); }
-    const T* operator->() const { return &std::get<0>(state_); }
-
-    const RuleError& error() const { return std::get<1>(state_); }
-
-  private:
-    std::variant<T, RuleError> state_;
 };
 
 }  // namespace vazoz::rules

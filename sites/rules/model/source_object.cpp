@@ -130,7 +130,7 @@ std::string EntryFaultText(EntryFault fault) {
     return {};
 }
 
-Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object) {
+Expected<RuleSource, EntryFault> SourceFromJson(const Json& object) {
     if (!object.is_object()) {
         return Unexpected(EntryFault::kNotObject);
     }
@@ -144,7 +144,7 @@ Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object) {
 
 Json SourceToJson(const RuleSource& source) {
     Json object = Json::object();
-    if (Outcome<Json, JsonFault> original = ParseJson(source.original);
+    if (Expected<Json, JsonFault> original = ParseJson(source.original);
         original && original->is_object()) {
         object = std::move(original).value();
     }

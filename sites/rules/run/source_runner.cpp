@@ -60,7 +60,7 @@ std::string AbsoluteLink(std::string_view link, std::string_view pageUrl) {
     if (parts.address.empty()) {
         return {};
     }
-    Outcome<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, parts.address);
+    Expected<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, parts.address);
     if (!resolved) {
         return std::string(Trimmed(link));
     }
@@ -103,7 +103,7 @@ struct SourceRunner::Call {
     // the call at once, naming its field.
     std::optional<RunFailure> Parse(std::initializer_list<RuleSlot> slots) const {
         for (const RuleSlot& slot : slots) {
-            RuleResult<Rule> rule = Rule::Parse(slot.text, env.limits);
+            Expected<Rule, RuleError> rule = Rule::Parse(slot.text, env.limits);
             if (!rule) {
                 return RuleFailed(std::string(slot.field), rule.error(), {});
             }
@@ -114,7 +114,7 @@ struct SourceRunner::Call {
 
     // The request a URL rule's value describes, relative to `pageUrl`.
     RunResult<RequestDescription> Describe(std::string_view url, std::string_view pageUrl) const {
-        Outcome<RequestDescription, RequestFault> request =
+        Expected<RequestDescription, RequestFault> request =
             DescribeRequest(url, pageUrl, runner.headers_, RequestInput{env.key, 1, {}});
         if (!request) {
             RunFailure failure = Simple(RunFailure::kRequest, std::string(url));
@@ -155,7 +155,7 @@ struct SourceRunner::Call {
             }
             return Unexpected(std::move(failure));
         }
-        RuleResult<Page> page = Page::Parse(std::move(*text), env.limits);
+        Expected<Page, RuleError> page = Page::Parse(std::move(*text), env.limits);
         if (!page) {
             return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
         }
@@ -167,7 +167,7 @@ struct SourceRunner::Call {
         if (rule.empty()) {
             return std::string();
         }
-        RuleResult<std::string> value = GetString(rule, item, env);
+        Expected<std::string, RuleError> value = GetString(rule, item, env);
         if (!value) {
             return Unexpected(RuleFailed(std::string(field), value.error(), url));
         }
@@ -192,7 +192,7 @@ struct SourceRunner::Call {
         if (rule.empty()) {
             return std::vector<std::string>();
         }
-        RuleResult<std::vector<std::string>> values = GetStrings(rule, item, env);
+        Expected<std::vector<std::string>, RuleError> values = GetStrings(rule, item, env);
         if (!values) {
             return Unexpected(RuleFailed(std::string(field), values.error(), url));
         }
@@ -201,7 +201,7 @@ struct SourceRunner::Call {
 
     RunResult<std::vector<Item>> Elements(std::string_view field, const Rule& rule,
                                           const Item& item, const std::string& url) const {
-        RuleResult<std::vector<Item>> items = GetElements(rule, item, env);
+        Expected<std::vector<Item>, RuleError> items = GetElements(rule, item, env);
         if (!items) {
             return Unexpected(RuleFailed(std::string(field), items.error(), url));
         }
@@ -229,7 +229,7 @@ SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);
-    Outcome<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
+    Expected<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
     if (!request) {
         RunFailure failure = Simple(RunFailure::kRequest, source_.searchUrl);
         failure.request = request.error();
@@ -241,7 +241,7 @@ RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, St
 RunResult<std::vector<SearchHit>> SourceRunner::Explore(std::string_view categoryUrl, int page,
                                                         StopToken stop) {
     Call call(*this, std::move(stop), {});
-    Outcome<RequestDescription, RequestFault> request =
+    Expected<RequestDescription, RequestFault> request =
         DescribeRequest(categoryUrl, baseUrl_, headers_, RequestInput{{}, page, {}});
     if (!request) {
         RunFailure failure = Simple(RunFailure::kRequest, std::string(categoryUrl));
@@ -503,7 +503,7 @@ RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
         }
         const std::string& pageUrl = fetched->url;
         const Item root = fetched->page.Root();
-        RuleResult<std::string> text = GetContent(content, root, call.env);
+        Expected<std::string, RuleError> text = GetContent(content, root, call.env);
         if (!text) {
             return Unexpected(RuleFailed("ruleContent.content", text.error(), pageUrl));
         }
@@ -533,7 +533,8 @@ RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
         request = std::move(*following);
     }
     if (!replace.empty()) {
-        RuleResult<std::string> replaced = ReplaceInText(replace, std::move(joined), call.env);
+        Expected<std::string, RuleError> replaced =
+            ReplaceInText(replace, std::move(joined), call.env);
         if (!replaced) {
             return Unexpected(
                 RuleFailed("ruleContent.replaceRegex", replaced.error(), request->url));
