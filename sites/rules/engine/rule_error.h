@@ -10,12 +10,13 @@
 namespace vazoz::rules {
 
 enum class RuleFailure {
-    kSyntax,     // the rule cannot be read
-    kScript,     // the rule needs JavaScript or a webView, which are never run
-    kTooLarge,   // a page past the byte, node or nesting limit, or a result past its size limit
-    kBadPage,    // the page is not what the rule needs (JSON that does not parse)
-    kTimeLimit,  // the evaluation used up its time budget or XPath's operation limit
-    kRegexLimit  // a regular expression reached its match or depth limit
+    kSyntax,      // the rule cannot be read
+    kScript,      // the rule needs JavaScript or a webView, which are never run
+    kTooLarge,    // a page past the byte, node or nesting limit, or a result past its size limit
+    kBadPage,     // the page is not what the rule needs (JSON that does not parse)
+    kTimeLimit,   // the evaluation used up its time budget or XPath's operation limit
+    kRegexLimit,  // a regular expression reached its match or depth limit
+    kScriptError  // a script did not compile, threw, or called what is not provided
 };
 
 struct RuleError {

@@ -24,6 +24,8 @@ inline std::string FailureName(RuleFailure failure) {
             return "time limit";
         case RuleFailure::kRegexLimit:
             return "regex limit";
+        case RuleFailure::kScriptError:
+            return "script error";
     }
     return "?";
 }
