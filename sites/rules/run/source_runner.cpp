@@ -140,7 +140,8 @@ struct SourceRunner::Call {
         // A long call (a chapter list of many pages) still bounds each of its requests.
         const std::chrono::milliseconds requestTime =
             std::min<std::chrono::milliseconds>(left, kRequestDeadline);
-        RunResult<std::string> text = FetchRequest(*runner.fetcher_, request, requestTime, stop);
+        RunResult<std::string> text =
+            FetchRequest(*runner.fetcher_, request, requestTime, stop, runner.context_);
         if (runner.log_) {
             runner.log_(FetchNote{
                 request.method, request.url,
@@ -216,7 +217,8 @@ SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds c
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
-      fetcher_(&*ownFetcher_) {}
+      fetcher_(&*ownFetcher_),
+      context_(ContextOf(source_)) {}
 
 SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
                            std::chrono::milliseconds callTimeout)
@@ -225,7 +227,8 @@ SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
       baseUrl_(SourceBaseUrl(source_)),
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
-      fetcher_(&fetcher) {}
+      fetcher_(&fetcher),
+      context_(ContextOf(source_)) {}
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);
