@@ -142,8 +142,8 @@ struct Evaluation {
     bool outOfMemory = false;
 };
 
-RuleError Fault(RuleFailure failure, std::string reason) {
-    return RuleError{failure, std::move(reason)};
+Unexpected<RuleError> Fault(RuleFailure failure, std::string reason) {
+    return Unexpected(RuleError{failure, std::move(reason)});
 }
 
 // The UTF-8 text of a string, or nothing past `limit` bytes (or when the engine fails).
@@ -216,13 +216,13 @@ class EngineContext {
 
     bool Ready() const { return cx_ != nullptr && watchdog_ != nullptr; }
 
-    RuleResult<ScriptValue> Run(const ScriptSource& source, std::string_view code,
-                                const ScriptInput& input, ScriptHost& host,
-                                const ScriptLimits& limits) {
+    Expected<ScriptValue, RuleError> Run(const ScriptSource& source, std::string_view code,
+                                         const ScriptInput& input, ScriptHost& host,
+                                         const ScriptLimits& limits) {
         Evaluation evaluation{&host, &limits, Clock::now() + limits.time, MallocBytes()};
         current_ = &evaluation;
         watchdog_->Arm(true);
-        RuleResult<ScriptValue> value = RunArmed(source, code, input, evaluation);
+        Expected<ScriptValue, RuleError> value = RunArmed(source, code, input, evaluation);
         watchdog_->Arm(false);
         current_ = nullptr;
         if (!value && (evaluation.timedOut || evaluation.outOfMemory)) {
@@ -305,7 +305,7 @@ class EngineContext {
     }
 
     // Why the engine stopped: the watchdog's finding, else the exception's message.
-    RuleError Failure(const Evaluation& evaluation, std::string_view what) {
+    Unexpected<RuleError> Failure(const Evaluation& evaluation, std::string_view what) {
         if (evaluation.timedOut) {
             JS_ClearPendingException(cx_);
             return Fault(RuleFailure::kTimeLimit, "脚本超时");
@@ -351,7 +351,8 @@ class EngineContext {
     }
 
     // The source's global with the helpers and its jsLib, made at its first script.
-    RuleResult<SourceGlobal*> GlobalFor(const ScriptSource& source, const Evaluation& evaluation) {
+    Expected<SourceGlobal*, RuleError> GlobalFor(const ScriptSource& source,
+                                                 const Evaluation& evaluation) {
         if (const auto found = globals_.find(source.key); found != globals_.end()) {
             return found->second.get();
         }
@@ -435,11 +436,11 @@ class EngineContext {
         return values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
-    RuleResult<ScriptValue> RunArmed(const ScriptSource& source, std::string_view code,
-                                     const ScriptInput& input, Evaluation& evaluation) {
-        RuleResult<SourceGlobal*> found = GlobalFor(source, evaluation);
+    Expected<ScriptValue, RuleError> RunArmed(const ScriptSource& source, std::string_view code,
+                                              const ScriptInput& input, Evaluation& evaluation) {
+        Expected<SourceGlobal*, RuleError> found = GlobalFor(source, evaluation);
         if (!found) {
-            return found.error();
+            return Unexpected(found.error());
         }
         SourceGlobal& global = **found;
         JSAutoRealm realm(cx_, global.global);
@@ -507,12 +508,12 @@ class EngineContext {
 
 }  // namespace
 
-RuleResult<ScriptValue> RunScript(const ScriptSource& source, std::string_view code,
-                                  const ScriptInput& input, ScriptHost& host,
-                                  const ScriptLimits& limits) {
+Expected<ScriptValue, RuleError> RunScript(const ScriptSource& source, std::string_view code,
+                                           const ScriptInput& input, ScriptHost& host,
+                                           const ScriptLimits& limits) {
     EngineContext* context = EngineContext::ForThisThread(limits);
     if (context == nullptr) {
-        return RuleError{RuleFailure::kScriptError, "脚本引擎无法启动"};
+        return Unexpected(RuleError{RuleFailure::kScriptError, "脚本引擎无法启动"});
     }
     return context->Run(source, code, input, host, limits);
 }

@@ -48,8 +48,8 @@ struct ScriptLimits {
 // The value of the script's last statement: null for undefined or null, JSON for an object or
 // an array, else its text. Failures: kTimeLimit "脚本超时", kTooLarge "脚本内存超限" (and for a
 // value past resultBytes), kScriptError with the script's message or its syntax error.
-RuleResult<ScriptValue> RunScript(const ScriptSource& source, std::string_view code,
-                                  const ScriptInput& input, ScriptHost& host,
-                                  const ScriptLimits& limits = {});
+Expected<ScriptValue, RuleError> RunScript(const ScriptSource& source, std::string_view code,
+                                           const ScriptInput& input, ScriptHost& host,
+                                           const ScriptLimits& limits = {});
 
 }  // namespace vazoz::rules

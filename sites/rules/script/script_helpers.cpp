@@ -133,7 +133,7 @@ HelperOutcome AskRules(ScriptHost& host, Args args) {
     const std::string* content = Arg(args, 3) == "1" ? &Arg(args, 2)
                                  : host.contentSet   ? &host.content
                                                      : nullptr;
-    RuleResult<std::vector<std::string>> values = host.rules(ask, Arg(args, 1), content);
+    Expected<std::vector<std::string>, RuleError> values = host.rules(ask, Arg(args, 1), content);
     if (!values) {
         return Failed(values.error().reason);
     }

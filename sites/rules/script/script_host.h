@@ -49,7 +49,7 @@ struct ScriptFetch {
 // What `java.getString` and its kin ask of the rule engine: the rule's values over `content`
 // (the script's own content when `content` is null), as text, a list or the items' HTML.
 enum class RuleAsk { kString, kStrings, kElements };
-using RuleBridge = std::function<RuleResult<std::vector<std::string>>(
+using RuleBridge = std::function<Expected<std::vector<std::string>, RuleError>(
     RuleAsk ask, std::string_view rule, const std::string* content)>;
 
 struct ScriptHost {

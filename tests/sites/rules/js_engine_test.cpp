@@ -18,7 +18,7 @@ ScriptSource Source(std::string key = "http://127.0.0.1:1/", std::string jsLib =
     return {std::move(key), "测试书源", std::move(jsLib)};
 }
 
-std::string Described(const RuleResult<ScriptValue>& value) {
+std::string Described(const Expected<ScriptValue, RuleError>& value) {
     if (!value) {
         return "error: " + value.error().reason;
     }
@@ -163,14 +163,14 @@ TEST(JsEngine, HostileScriptsEndWithinTheirLimits) {
     for (const Case& c : cases) {
         ScriptHost host;
         const auto start = steady_clock::now();
-        const RuleResult<ScriptValue> value = RunScript(Source(), c.code, {}, host);
+        const Expected<ScriptValue, RuleError> value = RunScript(Source(), c.code, {}, host);
         const auto took = steady_clock::now() - start;
         EXPECT_LT(took, std::chrono::seconds(20)) << c.what;
 
         if (!c.expected.empty()) {
             EXPECT_EQ(Described(value), c.expected) << c.what;
         } else {
-            EXPECT_FALSE(value.ok()) << c.what << ": " << Described(value);
+            EXPECT_FALSE(value.has_value()) << c.what << ": " << Described(value);
         }
     }
     // the context is still good after all of them

@@ -176,7 +176,7 @@ TEST(ScriptHelpers, RequestsAndRulesGoThroughTheHost) {
         return ScriptFetch{true, {200, request.url, "正文", "Content-Type: text/plain\r\n"}, {}};
     };
     host.rules = [](RuleAsk ask, std::string_view rule,
-                    const std::string* content) -> RuleResult<std::vector<std::string>> {
+                    const std::string* content) -> Expected<std::vector<std::string>, RuleError> {
         const std::string on = content == nullptr ? "page" : *content;
         if (ask == RuleAsk::kString) {
             return std::vector<std::string>{std::string(rule) + " on " + on};
