@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "download/download_tuning.h"
+#include "net/proxy.h"
 #include "settings/book_format.h"
 
 #include "gui/widgets/outer_geometry.h"
@@ -91,10 +93,11 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
       retryWait_(NumberBox(kRetryWait, settingsFile_)),
       parallelChapters_(NumberBox(kParallelChapters, settingsFile_)),
       connectionsPerHost_(NumberBox(kConnectionsPerHost, settingsFile_)),
-      format_(new QComboBox) {
+      format_(new QComboBox),
+      proxy_(new QLineEdit) {
     setWindowTitle(QStringLiteral("设置"));
     // Taller than the first form by the group of the download's own settings.
-    KeepOuterSize(*this, QSize(361, 411));
+    KeepOuterSize(*this, QSize(361, 441));
 
     Placed(new QLabel(QStringLiteral("下载路径："), this), "标签1", {27, 4, 63, 26});
     Placed(folder_, "编辑框1", {94, 5, 216, 26});
@@ -118,7 +121,7 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     // Below the controls of the first form, in a group of their own; the boxes line up with
     // the choices and 保存 above.
     auto* download =
-        Placed(new QGroupBox(QStringLiteral("下载选项"), this), "分组框1", {8, 184, 341, 180});
+        Placed(new QGroupBox(QStringLiteral("下载选项"), this), "分组框1", {8, 184, 341, 210});
     const auto row = [download](const char* caption, const char* labelName, QWidget* control,
                                 const char* controlName, int top, int width) {
         Placed(new QLabel(QString::fromUtf8(caption), download), labelName, {8, top, 104, 26});
@@ -130,6 +133,9 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     row("同时下载章节数：", "标签6", parallelChapters_, "调节器3", 84, 120);
     row("每站连接数：", "标签8", connectionsPerHost_, "调节器4", 114, 120);
     row("输出格式：", "标签7", format_, "组合框1", 144, 180);
+    row("代理：", "标签9", proxy_, "编辑框2", 174, 221);
+    proxy_->setPlaceholderText(QStringLiteral("直接连接（或 host:port）"));
+    proxy_->setText(ToQString(ReadSetting(settingsFile_, DownloaderSection(), ProxyKey())));
     for (const FormatChoice& choice : kFormats) {
         format_->addItem(QString::fromUtf8(choice.shown));
     }
@@ -155,6 +161,13 @@ void SettingsWindow::Browse() {
 }
 
 void SettingsWindow::Save() {
+    // A proxy the program cannot use is said before anything is written.
+    const Text proxy = Trim(FromQString(proxy_->text()));
+    if (!proxy.empty() && !ProxyUrl(proxy)) {
+        QMessageBox::warning(this, QStringLiteral("设置"),
+                             QString::fromStdString(InvalidProxyMessage(GbkToUtf8(proxy))));
+        return;
+    }
     WriteSetting(settingsFile_, DownloaderSection(), FolderKey(), FromQString(folder_->text()));
     WriteSetting(settingsFile_, DownloaderSection(), ShowChaptersKey(),
                  showChapters_->isChecked() ? ShowChaptersValue() : Gbk("假"));
@@ -165,6 +178,9 @@ void SettingsWindow::Save() {
     const std::string_view format =
         BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())].format);
     WriteSetting(settingsFile_, DownloaderSection(), FormatKey(), Text(format));
+    WriteSetting(settingsFile_, DownloaderSection(), ProxyKey(), proxy);
+    // Every request from now on goes the new way.
+    UseProxyText(proxy);
     accept();
 }
 

@@ -1,7 +1,7 @@
 // The settings window: the download folder, whether the log lists every chapter, the retries of
-// a page that does not arrive, how many chapters are fetched at once, and the output format. It
-// starts from the settings file each time it is created (create one per opening); only "保存"
-// writes.
+// a page that does not arrive, how many chapters are fetched at once, the output format and the
+// proxy every request goes through. It starts from the settings file each time it is created
+// (create one per opening); only "保存" writes, and nothing when the proxy names none.
 #pragma once
 
 #include <QDialog>
@@ -34,6 +34,7 @@ class SettingsWindow : public QDialog {
     QSpinBox* parallelChapters_;
     QSpinBox* connectionsPerHost_;  // 每站连接数
     QComboBox* format_;
+    QLineEdit* proxy_;  // 代理: blank for a direct connection
 };
 
 }  // namespace vazoz

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -11,6 +12,7 @@
 
 #include "gui/settings/settings_window.h"
 #include "gui/widgets/qt_text.h"
+#include "net/proxy.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "tests/gui/modal_watch.h"
@@ -56,7 +58,7 @@ QByteArray SavedFile(const QString& folder, const char* choice) {
     return QByteArray::fromStdString(
         Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() + "\r\n下载显示章节=" + choice +
                   "\r\n重试次数=2\r\n重试等待毫秒=1000\r\n同时下载章节数=1\r\n每站连接数=4\r\n"
-                  "输出格式=TXT\r\n"));
+                  "输出格式=TXT\r\n代理=\r\n"));
 }
 
 QString Stored(const Text& key) {
@@ -91,6 +93,8 @@ class SettingsWindowTest : public QObject {
     void downloadControlsOpenWithStoredValues();
     void saveWritesTheDownloadControls_data();
     void saveWritesTheDownloadControls();
+    void proxyIsSavedAndUsedOrRefusedWithNothingSaved_data();
+    void proxyIsSavedAndUsedOrRefusedWithNothingSaved();
 
   private:
     QString Desktop() const {
@@ -125,7 +129,7 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("按钮2") << "按钮2"
                            << "保存" << QRect(120, 136, 120, 40) << window;
     QTest::newRow("分组框1") << "分组框1"
-                             << "下载选项" << QRect(8, 184, 341, 180) << window;
+                             << "下载选项" << QRect(8, 184, 341, 210) << window;
     QTest::newRow("标签4") << "标签4"
                            << "重试次数：" << QRect(8, 24, 104, 26) << group;
     QTest::newRow("调节器1") << "调节器1" << QString() << QRect(112, 24, 120, 26) << group;
@@ -141,6 +145,9 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("标签7") << "标签7"
                            << "输出格式：" << QRect(8, 144, 104, 26) << group;
     QTest::newRow("组合框1") << "组合框1" << QString() << QRect(112, 144, 180, 26) << group;
+    QTest::newRow("标签9") << "标签9"
+                           << "代理：" << QRect(8, 174, 104, 26) << group;
+    QTest::newRow("编辑框2") << "编辑框2" << QString() << QRect(112, 174, 221, 26) << group;
 }
 
 void SettingsWindowTest::layout() {
@@ -152,7 +159,7 @@ void SettingsWindowTest::layout() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
-    QCOMPARE(window.frameGeometry().size(), QSize(361, 411));
+    QCOMPARE(window.frameGeometry().size(), QSize(361, 441));
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), place);
@@ -393,6 +400,52 @@ void SettingsWindowTest::saveWritesTheDownloadControls() {
     QCOMPARE(Stored(ConnectionsPerHostKey()), QString::number(std::min(connections, 16)));
     QTEST(Stored(FormatKey()), "savedFormat");
     QCOMPARE(Stored(ShowChaptersKey()), QStringLiteral("假"));
+}
+
+void SettingsWindowTest::proxyIsSavedAndUsedOrRefusedWithNothingSaved_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");     // null: refused, nothing written
+    QTest::addColumn<QString>("programs");  // the program's proxy after it; empty: direct
+    QTest::newRow("host and port") << "proxy.lan:3128"
+                                   << "proxy.lan:3128"
+                                   << "http://proxy.lan:3128";
+    QTest::newRow("socks5") << " socks5://127.0.0.1:1080 "
+                            << "socks5://127.0.0.1:1080"
+                            << "socks5://127.0.0.1:1080";
+    QTest::newRow("blank: direct") << "  "
+                                   << ""
+                                   << "";
+    QTest::newRow("no port") << "proxy.lan" << QString() << "";
+    QTest::newRow("another scheme") << "ftp://h:21" << QString() << "";
+}
+
+void SettingsWindowTest::proxyIsSavedAndUsedOrRefusedWithNothingSaved() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QString, programs);
+    SetProgramProxy(std::nullopt);
+    SettingsWindow window(SettingsFile());
+    window.show();
+    Find<QLineEdit>(window, "编辑框2")->setText(typed);
+    QString said;
+    {
+        test::ModalWatch<QMessageBox> watch([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
+        QTest::mouseClick(Find<QPushButton>(window, "按钮2"), Qt::LeftButton);
+    }
+    if (saved.isNull()) {
+        QCOMPARE(said, QStringLiteral("代理地址无效：") + typed.trimmed());
+        QVERIFY(window.isVisible());
+        QVERIFY(SettingsBytes().isEmpty());
+    } else {
+        QVERIFY(said.isNull());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(Stored(ProxyKey()), saved);
+    }
+    QCOMPARE(QString::fromStdString(ProgramProxy().value_or("")), programs);
+    SetProgramProxy(std::nullopt);
 }
 
 QTEST_MAIN(SettingsWindowTest)
