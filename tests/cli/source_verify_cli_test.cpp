@@ -27,7 +27,7 @@ struct VerifyHome {
     test::StandInHome home;
     VerifyHome() {
         EXPECT_TRUE(home.standIn().WriteRuleSources(rules::SourceFolder()));
-        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "1");
+        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "3");
     }
     test::ChildExit Run(const std::vector<std::string>& args) const {
         std::vector<std::string> call{"source", "verify"};
@@ -93,7 +93,7 @@ TEST(CliSourceVerify, MarksExactlyTheFailingSourcesAndClearsThemOnceTheyWork) {
     EXPECT_TRUE(lines.at(yunqi).starts_with("失效：正文（")) << lines.at(yunqi);
     EXPECT_TRUE(lines.at(failing).starts_with("失效：搜索（")) << lines.at(failing);
     EXPECT_NE(lines.at(stalling).find("超时"), std::string::npos) << lines.at(stalling);
-    EXPECT_GE(stored.at(stalling).respondTime, 900);
+    EXPECT_GE(stored.at(stalling).respondTime, 2900);
     EXPECT_NE(first.out.find("可用：" + std::to_string(stored.size() - 3) + "/" +
                              std::to_string(stored.size()) + "\n"),
               std::string::npos)
