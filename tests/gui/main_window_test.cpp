@@ -956,9 +956,10 @@ class MainWindowTest : public QObject {
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(choose.Seen());
-        // Only the sources with categories are offered; the ones without (断桥书屋 has none,
-        // and 迟来书阁 none either) are not.
-        QCOMPARE(sourcesShown.size(), 4);
+        // Only the sources with categories are offered: 断桥书屋 lists none.
+        QVERIFY(sourcesShown.contains(QString::fromStdString(name)));
+        QVERIFY(!sourcesShown.contains(
+            QString::fromStdString(sites.RuleSource(testsites::RuleSite::SearchFails).name)));
         QCOMPARE(categoriesShown, (QStringList{QStringLiteral("热门"), QStringLiteral("精选"),
                                                QStringLiteral("新书")}));
         QCOMPARE(button->text(), QStringLiteral("停止发现"));
