@@ -62,10 +62,9 @@ std::map<std::string, std::string> FolderContents() {
     std::error_code error;
     for (fs::directory_iterator entry(rules::SourceFolder(), error), end; !error && entry != end;
          entry.increment(error)) {
-        // The folder's lock file and the cookie jars' folder are the store's, not sources.
-        const std::string name = entry->path().filename().string();
-        if (!name.starts_with('.') && entry->is_regular_file()) {
-            contents[name] = Contents(entry->path());
+        // The folder's lock is no source file.
+        if (entry->path().filename() != ".lock") {
+            contents[entry->path().filename().string()] = Contents(entry->path());
         }
     }
     return contents;
