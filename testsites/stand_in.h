@@ -136,6 +136,7 @@ struct Fault {
     // The fault holds for the first this-many requests of its address, then the address answers
     // normally again; 0: for every request.
     int firstRequests = 0;
+    std::string location;  // with status: sent as "Location" (a redirect)
 
     static Fault Delay(std::chrono::milliseconds d);
     static Fault Stall(std::chrono::milliseconds s);
@@ -152,6 +153,8 @@ struct Fault {
     static Fault Drip(std::chrono::milliseconds interval);
     // The page after a header block of about `bytes`.
     static Fault HugeHeader(std::size_t bytes);
+    // A 302 to `location` (a path or an address).
+    static Fault Redirect(std::string location);
 
     // The same fault, for the first `count` requests only.
     Fault FirstRequests(int count) const;

@@ -152,7 +152,7 @@ struct SourceRunner::Call {
         if (requestTime.count() <= 0) {
             return Unexpected(Simple(RunFailure::kTimeout, request.url));
         }
-        RunResult<std::string> text =
+        RunResult<FetchedText> text =
             FetchRequest(*runner.fetcher_, request, requestTime, stop, runner.context_);
         if (runner.log_) {
             runner.log_(FetchNote{
@@ -168,11 +168,12 @@ struct SourceRunner::Call {
             }
             return Unexpected(std::move(failure));
         }
-        Expected<Page, RuleError> page = Page::Parse(std::move(*text), env.limits);
+        Expected<Page, RuleError> page = Page::Parse(std::move(text->text), env.limits);
         if (!page) {
-            return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
+            return Unexpected(RuleFailed(std::string(kPageField), page.error(), text->url));
         }
-        return FetchedPage{request.url, std::move(*page)};
+        // Its links are relative to where it came from, after its redirects.
+        return FetchedPage{std::move(text->url), std::move(*page)};
     }
 
     RunResult<std::string> String(std::string_view field, const Rule& rule, const Item& item,
