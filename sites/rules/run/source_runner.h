@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 #include "sites/rules/run/source_context.h"
 
 namespace vazoz::rules {
+
+class SourceScripts;
 
 struct SearchHit {
     std::string name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
@@ -63,6 +66,7 @@ class SourceRunner {
     // which must outlive the runner.
     SourceRunner(const RuleSource& source, PageFetcher& fetcher,
                  std::chrono::milliseconds callTimeout);
+    ~SourceRunner();
     SourceRunner(const SourceRunner&) = delete;
     SourceRunner& operator=(const SourceRunner&) = delete;
 
@@ -99,6 +103,8 @@ class SourceRunner {
     RunResult<std::vector<ChapterLink>> ReadChapters(Call& call, std::string_view tocUrl,
                                                      std::optional<FetchedPage> bookPage);
 
+    std::unique_ptr<SourceScripts> MakeScripts();
+
     RuleSource source_;
     std::vector<HttpHeader> headers_;
     std::string baseUrl_;
@@ -111,6 +117,8 @@ class SourceRunner {
     SourceContext context_;  // what every request of the source carries (its cookie jar)
     // The book's variables (@put, @get), kept from call to call as a book is read.
     Variables variables_;
+    // The source's scripts, with the variables above.
+    std::unique_ptr<SourceScripts> scripts_;
 };
 
 }  // namespace vazoz::rules
