@@ -6,6 +6,7 @@
 #include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/run/source_runner.h"
+#include "sites/rules/store/source_usability.h"
 #include "text/one_line_field.h"
 
 namespace vazoz {
@@ -169,6 +170,15 @@ bool WriteSourceTestReport(const rules::RuleSource& source, const std::string& w
                     (rate.malformed
                          ? "（concurrentRate 无效：" + OneLineField(source.concurrentRate) + "）"
                          : std::string()));
+    }
+    // A source that cannot be used here is not asked anything: the report says why.
+    const rules::Usability usability = rules::CheckSource(source);
+    if (!usability.Usable()) {
+        report.Line(rules::StatusText(usability));
+        for (const std::string& unsupported : rules::UnsupportedLines(source, usability)) {
+            report.Line(unsupported);
+        }
+        return false;
     }
     rules::SourceRunner runner(source);
     runner.SetFetchLog([&report](const rules::FetchNote& note) {
