@@ -99,6 +99,8 @@ bool RunSteps(rules::SourceRunner& runner, const std::string& word, const Report
         return false;
     }
 
+    // The first hit is read on with what it put itself, not what the hits after it put.
+    runner.SetVariables(hits->front().variables);
     const Step details(report, "详情：" + OneLineField(hits->front().bookUrl));
     const RunResult<rules::BookDetails> book = runner.Details(hits->front().bookUrl, stop);
     if (!details.End(book)) {
