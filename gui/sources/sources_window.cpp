@@ -21,6 +21,7 @@
 #include "gui/sources/source_table_model.h"
 #include "gui/sources/source_test_window.h"
 #include "gui/sources/source_verify_window.h"
+#include "gui/widgets/readable_selection.h"
 #include "sites/rules/model/source_groups.h"
 #include "sites/rules/store/source_input.h"
 #include "sites/rules/store/source_usability.h"
@@ -122,6 +123,8 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A selected row's address, thin ASCII text, stays readable on the selection.
+    MakeSelectionReadable(*table_);
     problems_->setReadOnly(true);
     problems_->hide();
 
