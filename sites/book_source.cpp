@@ -6,6 +6,10 @@ Expected<Text, SiteFailure> BookSource::LatestChapter(const SearchHit& hit, Stop
     return hit.latestChapter;
 }
 
+VariableValues BookSource::HitVariables(const Text&) const {
+    return {};
+}
+
 const Text& BookSource::SourceUrl() const {
     static const Text none;
     return none;

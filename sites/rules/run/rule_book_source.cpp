@@ -5,6 +5,7 @@
 #include "net/encoding.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/request_description.h"
+#include "sites/rules/run/hit_variables.h"
 #include "sites/rules/run/source_runner.h"
 #include "sites/site_fetch.h"
 
@@ -19,11 +20,12 @@ PageFault PageFaultOf(const RunFailure& failure) {
         stopped.failure = PageFailure::kStopped;
         return stopped;
     }
-    if (!MayPassAgain(failure)) {
+    // A call that used up the source's time-out is not asked again: the time-out bounds it.
+    if (!MayPassAgain(failure) || failure.kind == RunFailure::kTimeout) {
         return ContentFault(Utf8ToWholeText(RunFailureReason(failure)));
     }
     PageFault fault;
-    fault.failure = failure.kind == RunFailure::kTimeout ? PageFailure::kTimeout : failure.page;
+    fault.failure = failure.page;
     fault.status = failure.status;
     return fault;
 }
@@ -69,15 +71,16 @@ Text SynopsisOf(std::string_view intro) {
 
 }  // namespace
 
-RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds searchTimeout)
+RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds callTimeout)
     : source_(std::move(source)),
+      compiled_(std::make_shared<const CompiledSource>(source_)),
       name_(Utf8ToWholeText(source_.name)),
       url_(Utf8ToWholeText(source_.url)),
-      searchTimeout_(searchTimeout) {}
+      callTimeout_(callTimeout) {}
 
 Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, const SiteSettings&,
                                                          StopToken stop) const {
-    SourceRunner runner(source_, searchTimeout_);
+    SourceRunner runner(compiled_, callTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
@@ -102,7 +105,7 @@ Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, 
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
                                                                   PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    SourceRunner runner(source_, fetcher, searchTimeout_);
+    SourceRunner runner(compiled_, fetcher, callTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;
     if (!details) {
@@ -117,18 +120,27 @@ Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& ur
     if (cover.empty()) {
         book.coverNotFound = true;
     } else {
-        book.cover = FetchCover(fetcher, cover, stop);
+        // With the source's header lines, as every request made for the source.
+        book.cover = runner.Cover(details->coverUrl, stop);
     }
     return book;
+}
+
+VariableValues RuleBookSource::HitVariables(const Text& novelUrl) const {
+    return HitVariablesOf(source_.url, GbkToUtf8(novelUrl));
 }
 
 Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher& fetcher,
                                                                     const Text& novelUrl,
                                                                     const SiteSettings&,
+                                                                    NovelVariables& variables,
                                                                     StopToken stop) const {
-    SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(compiled_, fetcher, callTimeout_);
+    const VariableValues before = variables.Snapshot();
+    runner.SetVariables(before);
     const std::string url = GbkToUtf8(novelUrl);
     RunResult<std::vector<ChapterLink>> chapters = runner.BookChapters(url, stop);
+    variables.Keep(before, runner.variables());
     if (chapters && chapters->empty()) {
         chapters = Unexpected(NothingFrom("ruleToc.chapterList", url));
     }
@@ -145,10 +157,14 @@ Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher&
 
 Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, const Text& url,
                                                       const Text& nextChapterUrl,
+                                                      NovelVariables& variables,
                                                       StopToken stop) const {
-    SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(compiled_, fetcher, callTimeout_);
+    const VariableValues before = variables.Snapshot();
+    runner.SetVariables(before);
     const std::string address = GbkToUtf8(url);
     RunResult<std::string> text = runner.ChapterText(address, GbkToUtf8(nextChapterUrl), stop);
+    variables.Keep(before, runner.variables());
     if (text && text->empty()) {
         text = Unexpected(NothingFrom("ruleContent.content", address));
     }
