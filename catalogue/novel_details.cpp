@@ -27,7 +27,7 @@ NovelDetails FetchNovelDetails(const ResultRow& row, PageFetcher& fetcher, StopT
     details.sourceLabel = Gbk("来源：") + NovelHost(row.url);
     BookDetails book;
     // A row of a site the program does not know has nothing to fetch.
-    if (const BookSource* source = SourceFor(row.source)) {
+    if (const SourceRef source = SourceFor(row.source)) {
         Expected<BookDetails, SiteFailure> fetched =
             source->Details(row.url, fetcher, std::move(stop));
         if (fetched) {

@@ -57,9 +57,9 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         return NovelEnd::Failed(HeldElsewhere{});
     }
     const BookFormat format = job.settings.format.format;
-    const BookSource* source = SourceFor(novel.source);
+    const SourceRef source = SourceFor(novel.source);
     const Expected<ChapterList, NovelEnd> list =
-        FetchNovelList(source, novel.source, novel.url, {}, job);
+        FetchNovelList(source.get(), novel.source, novel.url, {}, job);
     if (!list) {
         return list.error();
     }
@@ -104,7 +104,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
     }
-    const BookEnd end = WriteBook(source, *list, positions, book, job,
+    const BookEnd end = WriteBook(source.get(), *list, positions, book, job,
                                   format == BookFormat::kEpub ? &novel : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);

@@ -142,9 +142,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     JobShelf& shelf = job.shelf;
     const DownloadEnvironment& env = job.env;
     const ShelfNovel& novel = entry.novel;
-    const BookSource* source = SourceFor(novel.source, novel.sourceUrl);
+    const SourceRef source = SourceFor(novel.source, novel.sourceUrl);
     const Expected<ChapterList, NovelEnd> list = FetchNovelList(
-        source, novel.source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
+        source.get(), novel.source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
     if (!list) {
         return list.error();
     }
@@ -216,7 +216,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
         }
     }
     const BookEnd end =
-        WriteBook(source, chapters, missing.positions, book, job, readCover ? &row : nullptr);
+        WriteBook(source.get(), chapters, missing.positions, book, job, readCover ? &row : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);
     }
@@ -254,13 +254,13 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         if (!entry) {
             continue;
         }
-        const BookSource* source = SourceFor(entry->novel.source, entry->novel.sourceUrl);
+        const SourceRef source = SourceFor(entry->novel.source, entry->novel.sourceUrl);
         if (source == nullptr) {  // a book source since removed: no list, and nothing changes
             checks.push_back({id, false, Gbk("没有这个书源"), entry->chaptersWritten, 0, 0});
             continue;
         }
-        const ListFetch list =
-            FetchChapterList(source, entry->novel.url, network.fetchers.front(), env, tuning, stop);
+        const ListFetch list = FetchChapterList(source.get(), entry->novel.url,
+                                                network.fetchers.front(), env, tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;
         }

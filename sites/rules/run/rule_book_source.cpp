@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "net/encoding.h"
+#include "sites/rules/model/source_groups.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/source_runner.h"
@@ -97,16 +98,18 @@ RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds sear
       url_(Utf8ToWholeText(source_.url)),
       searchTimeout_(searchTimeout) {}
 
-Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, const SiteSettings&,
-                                                         StopToken stop) const {
+bool RuleBookSource::MarkedBroken() const {
+    return InGroup(source_, kBrokenGroup);
+}
+
+Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word,
+                                                           const SiteSettings&,
+                                                           StopToken stop) const {
     SourceRunner runner(source_, searchTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
-        if (std::optional<SiteFailure> failure = SiteFailureOf(hits.error())) {
-            return Unexpected(*std::move(failure));
-        }
-        return found;
+        return Unexpected(SearchFailure(SourceFault{source_.name, RunFailureText(hits.error())}));
     }
     for (const rules::SearchHit& hit : *hits) {
         vazoz::SearchHit row;

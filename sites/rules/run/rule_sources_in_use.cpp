@@ -1,5 +1,6 @@
 #include "sites/rules/run/rule_sources_in_use.h"
 
+#include "settings/source_search_settings.h"
 #include "sites/registry.h"
 #include "sites/rules/run/rule_book_source.h"
 #include "sites/rules/store/source_usability.h"
@@ -7,11 +8,15 @@
 namespace vazoz::rules {
 
 void UseRuleSources(const SourceStore& store) {
+    const std::chrono::milliseconds timeout = LoadSourceSearchSettings().timeout;
+    const std::vector<const RuleSource*> stored = store.Sources();
     std::vector<std::unique_ptr<const BookSource>> sources;
-    for (const RuleSource* source : store.Sources()) {
+    sources.reserve(stored.size());
+    for (const RuleSource* source : stored) {
         const Usability usability = CheckSource(*source);
         if (usability.Usable()) {
-            sources.push_back(std::make_unique<RuleBookSource>(RunnableSource(*source, usability)));
+            sources.push_back(
+                std::make_unique<RuleBookSource>(RunnableSource(*source, usability), timeout));
         }
     }
     UseAddedSources(std::move(sources));
