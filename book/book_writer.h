@@ -11,6 +11,7 @@
 
 #include "book/chapter_spool.h"
 #include "book/file_error_reason.h"
+#include "book/text_book_check.h"
 #include "book/text_hash.h"
 #include "settings/book_format.h"
 #include "text/expected.h"
@@ -42,9 +43,42 @@ using BookStep = Expected<void, FileFault>;
 // elsewhere (an EPUB's in its spool), or the fault of the first failure.
 using ChapterAdded = Expected<std::optional<BookCheckpoint>, FileFault>;
 
+// What the shelf committed of a book, for BookWriter::HoldsCommitted.
+struct CommittedBook {
+    int chapters = 0;  // the chapters committed: the list's first ones, in its order
+    // Where a text file stood after the last of them; nullopt when the shelf could not say.
+    std::optional<CommittedText> text;
+    // The title (GBK) of the chapter whose record would come next, nullopt when none would.
+    std::optional<std::string_view> nextTitle;
+};
+
+// Each format keeps its own quirks behind this interface: whether its chapters wait in a spool,
+// whether it shows a cover, how it tells that a book is still what the shelf committed. The jobs
+// ask; they never name a format.
 class BookWriter {
   public:
     virtual ~BookWriter() = default;
+
+    // Whether the chapters wait in a spool until Finish writes the book whole (an EPUB's do):
+    // such a book is given its novel's spool on the shelf (KeepChaptersIn), where they outlive
+    // a stop or a crash, and a book with nothing to add and nothing waiting is left as it is.
+    virtual bool Spools() const = 0;
+    // The chapters wait in `spool` from now on. Given before the book is begun or continued,
+    // Continue takes the chapters `spool` holds; given after, `spool` is emptied and the
+    // chapters waiting so far move into it. The fault of a chapter that did not move. A
+    // format that does not spool ignores it.
+    virtual BookStep KeepChaptersIn(ChapterSpool& spool) = 0;
+
+    // Whether the book shows the novel's cover (an EPUB does): its details are read beside the
+    // chapters and the picture handed over with SetCover.
+    virtual bool WantsCover() const = 0;
+
+    // Whether the book at Path() still holds what the shelf committed of it, so that Continue
+    // may go on from there; otherwise the novel is downloaded anew. A text file: its committed
+    // bytes unchanged (TextBookIsAsCommitted). An EPUB (given its spool first): its chapter
+    // entries are the first committed chapters (none when it is missing), and every committed
+    // chapter after them waits in the spool.
+    virtual bool HoldsCommitted(const CommittedBook& committed) const = 0;
 
     // Starts the book afresh: an existing file of the same path is replaced (at once for a text
     // file, when the book is finished for an EPUB, which checks at once that its folder takes

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -244,6 +245,53 @@ BookStep EpubBookWriter::StepOf(bool done) const {
         return {};
     }
     return Unexpected(FileFault{error_});
+}
+
+BookStep EpubBookWriter::KeepChaptersIn(ChapterSpool& spool) {
+    if (&spool == spool_) {
+        return {};
+    }
+    if (begun_) {
+        spool.Clear();
+        for (const int position : spool_->Positions()) {
+            SpooledChapter chapter;
+            if (spool_->Get(position, chapter) && !spool.Put(chapter)) {
+                return Unexpected(FileFault{spool.Error() != 0 ? spool.Error() : EIO});
+            }
+        }
+    }
+    spool_ = &spool;
+    ownSpool_.reset();
+    return {};
+}
+
+bool EpubBookWriter::HoldsCommitted(const CommittedBook& committed) const {
+    std::vector<int> inBook;
+    std::error_code error;
+    if (std::filesystem::exists(target_, error)) {
+        std::optional<std::vector<int>> positions = ChapterPositionsOfBook(target_);
+        if (!positions) {
+            return false;
+        }
+        inBook = std::move(*positions);
+    }
+    const int count = static_cast<int>(inBook.size());
+    if (count > committed.chapters) {
+        return false;
+    }
+    for (int position = 0; position < count; ++position) {
+        if (inBook[static_cast<std::size_t>(position)] != position) {
+            return false;
+        }
+    }
+    const std::vector<int> spooled = spool_->Positions();
+    const std::set<int> waiting(spooled.begin(), spooled.end());
+    for (int position = count; position < committed.chapters; ++position) {
+        if (!waiting.contains(position)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 BookStep EpubBookWriter::BeginNew() {

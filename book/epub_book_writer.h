@@ -26,6 +26,11 @@ class EpubBookWriter : public BookWriter {
     EpubBookWriter(std::filesystem::path target, BookInfo info, ChapterSpool* spool);
     ~EpubBookWriter() override;
 
+    bool Spools() const override { return true; }
+    BookStep KeepChaptersIn(ChapterSpool& spool) override;
+    bool WantsCover() const override { return true; }
+    bool HoldsCommitted(const CommittedBook& committed) const override;
+
     BookStep BeginNew() override;
     BookStep Continue(const BookCheckpoint& committed) override;
     ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) override;

@@ -28,6 +28,11 @@ BookStep TextBookWriter::StepOf(bool done) const {
     return Unexpected(FileFault{error_});
 }
 
+bool TextBookWriter::HoldsCommitted(const CommittedBook& committed) const {
+    return committed.text &&
+           TextBookIsAsCommitted(target_, utf8_, *committed.text, committed.nextTitle);
+}
+
 BookStep TextBookWriter::BeginNew() {
     hash_ = kEmptyTextHash;
     return StepOf(Opened(OutputFile(target_), 0));

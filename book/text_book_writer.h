@@ -17,6 +17,11 @@ class TextBookWriter : public BookWriter {
   public:
     TextBookWriter(std::filesystem::path target, bool utf8);
 
+    bool Spools() const override { return false; }
+    BookStep KeepChaptersIn(ChapterSpool&) override { return {}; }
+    bool WantsCover() const override { return false; }
+    bool HoldsCommitted(const CommittedBook& committed) const override;
+
     BookStep BeginNew() override;
     BookStep Continue(const BookCheckpoint& committed) override;
     ChapterAdded AddChapter(std::string_view title, std::string_view cleanText) override;

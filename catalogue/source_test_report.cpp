@@ -3,6 +3,8 @@
 #include <chrono>
 #include <vector>
 
+#include "sites/rules/model/concurrent_rate.h"
+#include "sites/rules/model/source_text.h"
 #include "sites/rules/run/source_runner.h"
 #include "text/one_line_field.h"
 
@@ -159,6 +161,15 @@ bool WriteSourceTestReport(const rules::RuleSource& source, const std::string& w
                            const ReportLine& line, StopToken stop) {
     const Report report(line);
     report.Line("书源：" + OneLineField(source.name) + '\t' + OneLineField(source.url));
+    // The pace is said only of a source that sets one, so that the report of others stays as
+    // it was.
+    if (!rules::IsBlank(source.concurrentRate)) {
+        const rules::ConcurrentRate rate = rules::ReadConcurrentRate(source.concurrentRate);
+        report.Line("速率：" + rules::PaceText(rate) +
+                    (rate.malformed
+                         ? "（concurrentRate 无效：" + OneLineField(source.concurrentRate) + "）"
+                         : std::string()));
+    }
     rules::SourceRunner runner(source);
     runner.SetFetchLog([&report](const rules::FetchNote& note) {
         report.Line("  " + MethodName(note.method) + ' ' + OneLineField(note.url) + "（" +

@@ -16,9 +16,9 @@ namespace vazoz::cli {
 namespace {
 
 // Every command of the program; a new command is one more entry here.
-constexpr std::array<const CliCommand*, 8> kCommands = {
-    &kSearchCommand, &kRankCommand,  &kDetailsCommand, &kDownloadCommand,
-    &kGetCommand,    &kShelfCommand, &kUpdateCommand,  &kSourceCommand,
+constexpr std::array<const CliCommand*, 9> kCommands = {
+    &kSearchCommand, &kExploreCommand, &kRankCommand,   &kDetailsCommand, &kDownloadCommand,
+    &kGetCommand,    &kShelfCommand,   &kUpdateCommand, &kSourceCommand,
 };
 
 const CliCommand* FindCommand(std::string_view name) {

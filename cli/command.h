@@ -25,6 +25,7 @@ struct CliCommand {
 };
 
 extern const CliCommand kSearchCommand;
+extern const CliCommand kExploreCommand;
 extern const CliCommand kRankCommand;
 extern const CliCommand kDetailsCommand;
 extern const CliCommand kDownloadCommand;

@@ -45,6 +45,9 @@ int RunSourceCheck(const CliCommand& self, std::span<const std::string> args) {
             ++sources;
             usable += usability.Usable() ? 1 : 0;
             std::cout << rules::SourceListLine(*entry.source, usability) << '\n';
+            if (const std::optional<std::string> rate = rules::MalformedRateLine(*entry.source)) {
+                std::cout << *rate << '\n';
+            }
         }
     }
     std::cout << "可用：" << usable << "/" << sources << '\n' << std::flush;

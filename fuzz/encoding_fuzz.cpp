@@ -44,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VAZOZ_FUZZ_CHECK(vazoz::GbkToUtf8(gbk) == text);
     }
 
+    // The halves through UTF-16 meet, and odd or broken buffers never stop a conversion.
+    const vazoz::Bytes wide = vazoz::MultiByteToWide(text);
+    VAZOZ_FUZZ_CHECK(wide.size() % 2 == 0 && wide.size() >= 2);
+    VAZOZ_FUZZ_CHECK(vazoz::WideToMultiByte(wide) == gbk || text.find('\0') != std::string::npos);
+    vazoz::WideToMultiByte(vazoz::Bytes{bytes});
+    vazoz::WideToMultiByte(vazoz::Bytes{bytes}, 950);
+
     FuzzedDataProvider in(data, size);
     const bool keepPlain = in.ConsumeBool();
     const vazoz::Text encoded = vazoz::UrlEncode(text, keepPlain);

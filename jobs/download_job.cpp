@@ -50,7 +50,8 @@ Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Book
 
 // The novel's lock first (a novel that another job writes is left to it), the chapter list next,
 // then the book (so a list that does not arrive leaves an earlier file alone), then its
-// chapters, an EPUB's cover read beside them, and the closing line of one novel.
+// chapters, the cover of a book that shows one read beside them, and the closing line of one
+// novel.
 NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     const NovelLock lock = job.shelf.Lock(novel.source, novel.url);
     if (lock.HeldElsewhere()) {
@@ -87,12 +88,14 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         job.shelf.Note(id);
         if (id) {
             book.novel = *id;
-            if (format == BookFormat::kEpub) {
-                // An EPUB's chapters wait on its shelf entry until the book is written.
+            if (book.writer->Spools()) {
+                // The chapters wait on the novel's shelf entry until the book is written; what
+                // an earlier download left there is dropped.
                 spool.emplace(job.shelf.SpoolOf(*shelved, *id));
-                book.writer = MakeBookWriter(format, FsPath(path), info, &*spool);
                 book.spool = &*spool;
-                book.writer->BeginNew();
+                if (const BookStep moved = book.writer->KeepChaptersIn(*spool); !moved) {
+                    return NovelEnd::Failed(BookFileFault{book.writer->Path(), moved.error()});
+                }
             }
         }
         job.shelf.Use(job.sink);
@@ -105,7 +108,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         positions[i] = static_cast<int>(i);
     }
     const BookEnd end = WriteBook(source.get(), *list, positions, book, job,
-                                  format == BookFormat::kEpub ? &novel : nullptr);
+                                  book.writer->WantsCover() ? &novel : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);
     }

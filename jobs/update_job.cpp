@@ -7,8 +7,6 @@
 #include <system_error>
 
 #include "book/book_destination.h"
-#include "book/epub_chapter_entries.h"
-#include "book/text_book_check.h"
 #include "download/stop_guarded_sink.h"
 #include "jobs/novel_writing.h"
 #include "jobs/novels_side_by_side.h"
@@ -52,36 +50,6 @@ Missing MissingChapters(const ChapterList& list, const std::vector<ShelfChapter>
     return missing;
 }
 
-// Whether an EPUB still holds what the shelf committed: its first chapters as entries (none
-// when it is missing), and every committed chapter after them waiting in the spool.
-bool EpubHoldsCommitted(const ShelfEntry& entry, const std::vector<int>& spooled) {
-    std::vector<int> inBook;
-    std::error_code error;
-    if (std::filesystem::exists(entry.novel.file, error)) {
-        std::optional<std::vector<int>> positions = ChapterPositionsOfBook(entry.novel.file);
-        if (!positions) {
-            return false;
-        }
-        inBook = std::move(*positions);
-    }
-    const int count = static_cast<int>(inBook.size());
-    if (count > entry.chaptersWritten) {
-        return false;
-    }
-    for (int position = 0; position < count; ++position) {
-        if (inBook[static_cast<std::size_t>(position)] != position) {
-            return false;
-        }
-    }
-    const std::set<int> waiting(spooled.begin(), spooled.end());
-    for (int position = count; position < entry.chaptersWritten; ++position) {
-        if (!waiting.contains(position)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The title of the chapter whose record would come next in the book, if any.
 std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing& missing) {
     if (missing.positions.empty()) {
@@ -90,22 +58,14 @@ std::optional<std::string_view> NextTitle(const ChapterList& list, const Missing
     return list.titles[static_cast<std::size_t>(missing.positions.front())];
 }
 
-// Whether the book is no longer what the shelf committed: a text file that
-// TextBookIsAsCommitted refuses; an EPUB that cannot be opened, or whose chapters and spool do
-// not add up to the committed ones.
-bool BookChanged(const ShelfEntry& entry, JobShelf& shelf, Bookshelf& shelved,
-                 const std::vector<int>& spooled, std::optional<std::string_view> nextTitle) {
+// Whether the book is no longer what the shelf committed of it (BookWriter::HoldsCommitted).
+bool BookChanged(const ShelfEntry& entry, const BookWriter& writer, JobShelf& shelf,
+                 Bookshelf& shelved, std::optional<std::string_view> nextTitle) {
     if (entry.chaptersWritten == 0) {
         return false;
     }
-    if (entry.novel.format == BookFormat::kEpub) {
-        return !EpubHoldsCommitted(entry, spooled);
-    }
-    const std::optional<CommittedText> committed =
-        shelf.Value(shelved.Committed(entry.id), std::nullopt);
-    return !committed ||
-           !TextBookIsAsCommitted(entry.novel.file, entry.novel.format == BookFormat::kUtf8Text,
-                                  *committed, nextTitle);
+    return !writer.HoldsCommitted(
+        {entry.chaptersWritten, shelf.Value(shelved.Committed(entry.id), std::nullopt), nextTitle});
 }
 
 // Moves a changed book out of the way of its new download, to BackupPathOf(file) (replacing an
@@ -155,30 +115,36 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     if (shelved == nullptr) {
         return NovelEnd::Failed(ShelfLost{});
     }
-    const bool epub = novel.format == BookFormat::kEpub;
+    // The shelf keeps the bare author that a download's book was given: the details as the
+    // novel's row gives them are the book's.
+    const ResultRow row = RowOf(novel);
+    const BookInfo info = BookInfoOf(row);
+    ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, nullptr), entry.id, 0};
+    BookWriter& writer = *book.writer;
     std::optional<ShelfChapterSpool> spool;
-    if (epub) {
+    if (writer.Spools()) {
         spool.emplace(shelf.SpoolOf(*shelved, entry.id));
         // Chapters spooled after the last commit come again with the chapters to append.
         spool->DropFrom(entry.chaptersWritten);
+        book.spool = &*spool;
+        if (const BookStep kept = writer.KeepChaptersIn(*spool); !kept) {
+            return NovelEnd::Failed(BookFileFault{writer.Path(), kept.error()});
+        }
     }
-    const std::vector<int> spooled = spool ? spool->Positions() : std::vector<int>();
+    const bool nothingWaits = !spool || spool->Positions().empty();
     std::vector<ShelfChapter> written = shelf.Value(shelved->Chapters(entry.id), {});
     Missing missing = MissingChapters(chapters, written);
-    const bool fresh = BookChanged(entry, shelf, *shelved, spooled, NextTitle(chapters, missing));
+    const bool fresh = BookChanged(entry, writer, shelf, *shelved, NextTitle(chapters, missing));
     if (fresh) {
         sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
     }
     const bool anew = fresh || written.empty();
     // A book begun anew, or continued without a book to keep the details of (the download
-    // ended before it was written), gets the novel's details as a download does: an EPUB's
-    // cover is read while its chapters download.
+    // ended before it was written), gets the novel's details as a download does: its cover,
+    // when it shows one, is read while its chapters download.
     std::error_code noBook;
-    const bool readInfo = anew || (epub && !std::filesystem::exists(novel.file, noBook));
-    const ResultRow row = RowOf(novel);
-    const BookInfo info =
-        readInfo ? BookInfoOf(row) : BookInfo{novel.title, novel.author, novel.url, {}};
-    const bool readCover = epub && readInfo;
+    const bool readCover =
+        writer.WantsCover() && (anew || !std::filesystem::exists(novel.file, noBook));
     if (fresh) {
         written.clear();
         entry.committedSize = 0;
@@ -190,8 +156,9 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     if (shelf.Use(sink) == nullptr) {
         return NovelEnd::Failed(ShelfLost{});
     }
-    if (missing.positions.empty() && entry.complete && epub && spooled.empty()) {
-        // Nothing to add and nothing waiting: the book stays exactly as it is.
+    if (missing.positions.empty() && entry.complete && writer.Spools() && nothingWaits) {
+        // Nothing to add and nothing waiting: a book that is written whole at its end stays
+        // exactly as it is.
         shelf.Note(shelved->SetListedCount(entry.id, listed));
         return NovelEnd::Done({NovelDone::How::kUpToDate, 0, {}});
     }
@@ -200,12 +167,11 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     if (const BookStep keptAside = fresh ? KeepAside(novel.file) : BookStep(); !keptAside) {
         return NovelEnd::Failed(BookFileFault{BackupPathOf(novel.file), keptAside.error()});
     }
-    ShelvedBook book{MakeBookWriter(novel.format, novel.file, info, spool ? &*spool : nullptr),
-                     entry.id, static_cast<int>(written.size()), spool ? &*spool : nullptr};
-    const BookStep begun = anew ? book.writer->BeginNew()
-                                : book.writer->Continue(CommittedCheckpoint(entry, *shelved));
+    book.nextRecord = static_cast<int>(written.size());
+    const BookStep begun =
+        anew ? writer.BeginNew() : writer.Continue(CommittedCheckpoint(entry, *shelved));
     if (!begun) {
-        return NovelEnd::Failed(BookFileFault{book.writer->Path(), begun.error()});
+        return NovelEnd::Failed(BookFileFault{writer.Path(), begun.error()});
     }
     if (fresh) {
         // Only now that the new book is begun does its entry lose the old one's chapters.

@@ -1,4 +1,4 @@
-// The process-wide cookie store that every request uses.
+// The process-wide cookie store used by requests that carry no cookie jar of their own.
 #pragma once
 
 #include <curl/curl.h>

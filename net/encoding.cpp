@@ -16,7 +16,31 @@ using detail::Recode;
 
 constexpr const char* kUtf8 = "UTF-8";
 constexpr const char* kGbkCharset = "GBK";
+constexpr const char* kUtf16 = "UTF-16LE";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string CodePageCharset(int codePage) {
+    switch (codePage) {
+        case kCodePageAnsi:
+        case kCodePageGbk:
+            return kGbkCharset;
+        case kCodePageUtf8:
+            return kUtf8;
+        default:
+            return "CP" + std::to_string(codePage);
+    }
+}
+
+// The UTF-16 text of `wide` up to its first zero unit.
+std::string_view WideUnits(const Bytes& wide) {
+    std::string_view raw(wide.raw);
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        if (raw[i] == 0 && raw[i + 1] == 0) {
+            return raw.substr(0, i);
+        }
+    }
+    return raw.substr(0, raw.size() & ~std::size_t{1});
+}
 
 bool IsGbkName(std::string_view name) {
     Text lower = ToLower(name);
@@ -70,6 +94,18 @@ std::size_t CharacterBytes(std::string_view text) {
         return 1;
     }
     return detail::StartsFourByteCode(text) ? 4 : std::min<std::size_t>(2, text.size());
+}
+
+Bytes MultiByteToWide(std::string_view text, int codePage) {
+    Bytes wide{
+        Recode(ToText(text), CodePageCharset(codePage).c_str(), kUtf16).value_or(std::string())};
+    wide.raw.append(2, '\0');
+    return wide;
+}
+
+Text WideToMultiByte(const Bytes& wide, int codePage) {
+    return ToText(
+        Recode(WideUnits(wide), kUtf16, CodePageCharset(codePage).c_str()).value_or(std::string()));
 }
 
 Bytes ConvertCharset(const Bytes& data, std::string_view sourceCharset,

@@ -1,4 +1,4 @@
-// Conversions between UTF-8, GBK and the other charsets iconv knows, and percent-encoding.
+// Conversions between UTF-8, UTF-16 and GBK, and percent-encoding.
 //
 // A character the target lacks becomes "?"; invalid input never stops a conversion: the whole
 // text is always converted.
@@ -7,6 +7,10 @@
 #include "text/text.h"
 
 namespace vazoz {
+
+inline constexpr int kCodePageAnsi = 0;  // the system ANSI code page: GBK here
+inline constexpr int kCodePageGbk = 936;
+inline constexpr int kCodePageUtf8 = 65001;
 
 Text Utf8ToGbk(std::string_view utf8);
 // GbkToUtf8 reads GBK and the GB18030 four-byte codes that Utf8ToWholeText writes.
@@ -21,6 +25,10 @@ Text GbkOnly(std::string_view text);
 // The bytes of the character that `text` starts with: 1 for ASCII, 4 for a four-byte code, else
 // 2 (what is left of a character cut off at the end).
 std::size_t CharacterBytes(std::string_view text);
+// UTF-16LE code units followed by one zero unit.
+Bytes MultiByteToWide(std::string_view text, int codePage = kCodePageUtf8);
+// The UTF-16LE text up to its first zero unit, in `codePage`, cut at its first zero byte.
+Text WideToMultiByte(const Bytes& wide, int codePage = kCodePageAnsi);
 
 // Byte-to-byte conversion between two named charsets; an empty name takes the default.
 // `readPosition` skips that many bytes of the result.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "net/cookie_jar.h"
 #include "net/cookie_store.h"
 #include "net/curl_handle.h"
 #include "net/encoding.h"
@@ -38,7 +39,7 @@ void AppendLineIfMissing(Text& headers, std::string_view name, std::string_view 
 }
 
 // The header text the request carries: the caller's lines, then ours where the caller has none.
-void CompleteHeaders(Text& headers, std::string_view url) {
+void CompleteHeaders(Text& headers, std::string_view url, const std::optional<Text>& cookies) {
     if (Find(headers, "Referer:") == -1) {
         if (!headers.empty()) {
             headers.append(kLineEnd);
@@ -49,6 +50,9 @@ void CompleteHeaders(Text& headers, std::string_view url) {
     AppendLineIfMissing(headers, "Accept-Language:", "Accept-Language: zh-cn");
     AppendLineIfMissing(headers,
                         "Content-Type:", "Content-Type: application/x-www-form-urlencoded");
+    if (cookies && !cookies->empty()) {
+        headers.append(kLineEnd).append("Cookie: ").append(*cookies);
+    }
 }
 
 bool StartsWithName(std::string_view line, std::string_view nameWithColon) {
@@ -95,11 +99,30 @@ bool ApplyRequestOptions(CURL* easy, const HttpOptions& options, const Text& age
     } else {
         set(CURLOPT_HTTPGET, 1L);
     }
-    if (CURLSH* share = ProcessCookieShare()) {
-        set(CURLOPT_SHARE, share);
-        set(CURLOPT_COOKIEFILE, "");
+    // With a jar of its own the request neither sends stored cookies nor stores new ones.
+    if (!options.cookies) {
+        if (CURLSH* share = ProcessCookieShare()) {
+            set(CURLOPT_SHARE, share);
+            set(CURLOPT_COOKIEFILE, "");
+        }
     }
     return ok;
+}
+
+// Reads Location and Set-Cookie lines out of the raw header block.
+void ReadResponseLines(HttpOptions& options) {
+    options.receivedCookies.clear();
+    for (const Text& line : Split(options.responseHeaders, kLineEnd)) {
+        if (Find(line, "Location:") != -1) {
+            options.redirectTarget = ValueAfterColon(line);
+        }
+        if (Find(line, "Set-Cookie") != -1) {
+            options.receivedCookies.append(Trim(TextBetween(line, "Set-Cookie:", ";")));
+            options.receivedCookies.append("; ");
+        }
+    }
+    options.receivedCookies =
+        Left(options.receivedCookies, static_cast<int>(options.receivedCookies.size()) - 2);
 }
 
 }  // namespace
@@ -116,12 +139,17 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
     // kept handle would lose one node a request. The cookies themselves live in the share.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
     curl_easy_reset(easy);
-    CompleteHeaders(options.headers, url);
+    CompleteHeaders(options.headers, url, options.cookies);
+    if (options.method == HttpMethod::kPost && options.postBytes.empty()) {
+        options.postBytes = ToBytes(options.postText);
+    }
 
     TransferOutcome outcome;
     const std::optional<CurlHeaderList> headerList = HeaderList(options.headers);
-    if (headerList && ApplyRequestOptions(easy, options, agent, *headerList)) {
-        TransferRequest request{*requestUrl, options.stop};
+    // An empty proxy names no host to go through; the request fails rather than going direct.
+    const bool proxyNamed = !options.proxy || !options.proxy->empty();
+    if (headerList && proxyNamed && ApplyRequestOptions(easy, options, agent, *headerList)) {
+        TransferRequest request{*requestUrl, options.stop, options.proxy, !options.noRedirect};
         request.deadline = connection.deadline;
         request.keptMulti = connection.keptMulti;
         request.bodyLimit = options.bodyLimit;
@@ -132,6 +160,14 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
         outcome.headers.complete() && outcome.headers.length() < kHeaderBufferSize;
     options.responseHeaders = headersFit ? ToText(outcome.headers.text())
                                          : BlankText(static_cast<int>(kHeaderBufferSize));
+    options.redirectTarget.clear();
+    ReadResponseLines(options);
+    if (options.cookies) {
+        MergeCookies(*options.cookies, options.receivedCookies);
+    }
+    if (options.redirectTarget.empty()) {
+        options.redirectTarget = options.responseHeaders;
+    }
     return outcome;
 }
 

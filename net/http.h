@@ -1,6 +1,8 @@
 // The HTTP request engine: one request per call, the body handed back whatever the status.
 #pragma once
 
+#include <optional>
+
 #include "net/request_limits.h"
 #include "net/stop.h"
 #include "text/text.h"
@@ -15,10 +17,17 @@ enum class HttpMethod { kGet, kPost };
 
 struct HttpOptions {
     HttpMethod method = HttpMethod::kGet;
-    Bytes postBytes;       // the body of a POST
+    Text postText;
+    // Jar mode when given (even empty): sent as the Cookie line, replaced by the merged jar.
+    std::optional<Text> cookies;
+    Text receivedCookies;  // out
     Text headers;          // in and out: extra lines, then the whole header text sent
-    Text responseHeaders;  // out: raw header block of the final response
-    StopToken stop;        // a stop request abandons the transfer
+    Text redirectTarget;   // out
+    bool noRedirect = false;
+    Bytes postBytes;            // in and out
+    std::optional<Text> proxy;  // proxy mode when given (even empty): host:port
+    Text responseHeaders;       // out: raw header block of the final response
+    StopToken stop;             // a stop request abandons the transfer
     // A body beyond this is refused while it streams, and the call gives no body at all.
     std::size_t bodyLimit = kPageBodyLimit;
 };

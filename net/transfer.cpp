@@ -83,7 +83,7 @@ bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
     set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // The object name goes out as the caller wrote it; "/../" is not folded away.
     set(CURLOPT_PATH_AS_IS, 1L);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -96,8 +96,17 @@ bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(deadline.count()));
     // A body announced as too large is refused before any of it is read.
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
-    set(CURLOPT_PROXY, "");  // "" also overrides http_proxy and friends of the environment
-    set(CURLOPT_NOPROXY, "*");
+    if (request.proxy) {
+        // The text is always an HTTP proxy's host:port; a scheme written into it makes the
+        // address invalid instead of selecting another kind of proxy.
+        set(CURLOPT_PROXY, ("http://" + *request.proxy).c_str());
+        set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+        set(CURLOPT_NOPROXY, "");
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    } else {
+        set(CURLOPT_PROXY, "");  // "" also overrides http_proxy and friends of the environment
+        set(CURLOPT_NOPROXY, "*");
+    }
     set(CURLOPT_WRITEFUNCTION, &OnBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     set(CURLOPT_HEADERFUNCTION, &OnHeaderLine);

@@ -18,6 +18,8 @@ namespace vazoz {
 struct TransferRequest {
     std::string url;  // already made safe (SafeRequestUrl)
     StopToken stop;
+    std::optional<std::string> proxy{};  // host:port of an HTTP proxy; absent: a direct connection
+    bool followRedirects = true;
     // The whole transfer, connection included, must end within this; zero: kRequestDeadline.
     std::chrono::milliseconds deadline{0};
     // A body beyond this many bytes is refused: the transfer ends and gives no body at all.

@@ -137,6 +137,32 @@ std::vector<const NovelData*> RuleCatalogue::SearchHits(std::string_view word) c
     return exact;
 }
 
+std::vector<const NovelData*> RuleCatalogue::CategoryHits(int category) const {
+    std::vector<const NovelData*> novels = Novels();
+    const std::size_t size = std::min<std::size_t>(kRuleCategorySize, novels.size());
+    switch (category) {
+        case 1:
+            return {novels.begin(), novels.begin() + static_cast<std::ptrdiff_t>(size)};
+        case 2:
+            return {novels.end() - static_cast<std::ptrdiff_t>(size), novels.end()};
+        default:
+            return {};
+    }
+}
+
+std::string_view RuleCatalogue::CategoryName(int category) {
+    switch (category) {
+        case 1:
+            return "热门";
+        case 2:
+            return "精选";
+        case 3:
+            return "新书";
+        default:
+            return {};
+    }
+}
+
 void RuleCatalogue::AddChapters(int index, int count) {
     NovelData& novel = own_[static_cast<std::size_t>(index - kRuleOnlyFirstIndex)];
     for (int i = 0; i < count; ++i) {

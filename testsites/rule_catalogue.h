@@ -33,6 +33,11 @@ class RuleCatalogue {
     // it, as the sites' searches list them: exact titles first, then titles, then authors.
     std::vector<const NovelData*> SearchHits(std::string_view word) const;
 
+    // The novels of category `category` (1 to kRuleCategoryCount) in their order; none for any
+    // other number. CategoryName gives its name ("热门"), empty for none.
+    std::vector<const NovelData*> CategoryHits(int category) const;
+    static std::string_view CategoryName(int category);
+
     // One of the sites' own novels gains `count` chapters at the end of its list (the
     // catalogue's novels grow in the catalogue).
     void AddChapters(int index, int count);

@@ -124,14 +124,16 @@ std::string LatestChapterTitle(const RuleCatalogue& books, const NovelData& nove
                                 : books.ChapterTitle(novel, static_cast<int>(novel.listed.size()));
 }
 
-std::string RuleSearchPage(const RulePageContext& context, const RuleSiteProfile& profile,
-                           std::string_view word, int page, std::string_view charset) {
-    const auto hits = context.books.SearchHits(word);
-    const std::string shown = EscapeHtml(word);
-    std::string html =
-        Head(profile, shown + "_搜索结果_" + std::string(profile.siteName), charset) +
-        "<div class=\"search-result\">\n<h2 class=\"result-summary\">搜索“" + shown + "”，共找到 " +
-        std::to_string(hits.size()) + " 本书</h2>\n";
+namespace {
+
+// The rows of page `page` of `hits` under `summary`, as the search and the categories show them.
+std::string ResultListPage(const RulePageContext& context, const RuleSiteProfile& profile,
+                           const std::string& title, const std::string& summary,
+                           const std::vector<const NovelData*>& hits, int page,
+                           std::string_view charset) {
+    std::string html = Head(profile, title, charset) +
+                       "<div class=\"search-result\">\n<h2 class=\"result-summary\">" + summary +
+                       "</h2>\n";
     const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0)) * kRuleSearchPageSize;
     if (first >= hits.size()) {
         return html + "<p class=\"empty\">没有找到相关书籍。</p>\n</div>\n" + Foot(profile);
@@ -160,6 +162,27 @@ std::string RuleSearchPage(const RulePageContext& context, const RuleSiteProfile
                 "</p>\n</div>\n</li>\n";
     }
     return html + "</ul>\n</div>\n" + Foot(profile);
+}
+
+}  // namespace
+
+std::string RuleSearchPage(const RulePageContext& context, const RuleSiteProfile& profile,
+                           std::string_view word, int page, std::string_view charset) {
+    const auto hits = context.books.SearchHits(word);
+    const std::string shown = EscapeHtml(word);
+    return ResultListPage(context, profile, shown + "_搜索结果_" + std::string(profile.siteName),
+                          "搜索“" + shown + "”，共找到 " + std::to_string(hits.size()) + " 本书",
+                          hits, page, charset);
+}
+
+std::string RuleCategoryPage(const RulePageContext& context, const RuleSiteProfile& profile,
+                             int category, int page) {
+    const auto hits = context.books.CategoryHits(category);
+    const std::string name(RuleCatalogue::CategoryName(category));
+    return ResultListPage(
+        context, profile,
+        name + "_第" + std::to_string(page) + "页_" + std::string(profile.siteName),
+        name + "，共 " + std::to_string(hits.size()) + " 本书", hits, page, "utf-8");
 }
 
 std::string RuleBookPage(const RulePageContext& context, const RuleSiteProfile& profile,

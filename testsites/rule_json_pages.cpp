@@ -25,9 +25,11 @@ std::string CoverUrl(const RulePageContext& context, const RuleSiteProfile& prof
 
 }  // namespace
 
-std::string RuleApiSearch(const RulePageContext& context, const RuleSiteProfile& profile,
-                          std::string_view word, int page) {
-    const auto hits = context.books.SearchHits(word);
+namespace {
+
+// The books of page `page` of `hits`, as the search and the categories answer them.
+Json BooksOfPage(const RulePageContext& context, const RuleSiteProfile& profile,
+                 const std::vector<const NovelData*>& hits, int page) {
     Json books = Json::array();
     const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0)) * kRuleSearchPageSize;
     for (std::size_t i = first; i < hits.size() && i < first + kRuleSearchPageSize; ++i) {
@@ -41,8 +43,27 @@ std::string RuleApiSearch(const RulePageContext& context, const RuleSiteProfile&
                          {"lastChapter", LatestChapterTitle(context.books, novel)},
                          {"wordCount", WordCount(novel)}});
     }
-    return Answer(
-        {{"keyword", word}, {"page", page}, {"total", hits.size()}, {"books", std::move(books)}});
+    return books;
+}
+
+}  // namespace
+
+std::string RuleApiSearch(const RulePageContext& context, const RuleSiteProfile& profile,
+                          std::string_view word, int page) {
+    const auto hits = context.books.SearchHits(word);
+    return Answer({{"keyword", word},
+                   {"page", page},
+                   {"total", hits.size()},
+                   {"books", BooksOfPage(context, profile, hits, page)}});
+}
+
+std::string RuleApiCategory(const RulePageContext& context, const RuleSiteProfile& profile,
+                            int category, int page) {
+    const auto hits = context.books.CategoryHits(category);
+    return Answer({{"category", RuleCatalogue::CategoryName(category)},
+                   {"page", page},
+                   {"total", hits.size()},
+                   {"books", BooksOfPage(context, profile, hits, page)}});
 }
 
 std::string RuleApiBook(const RulePageContext& context, const RuleSiteProfile& profile,

@@ -20,6 +20,9 @@ struct RulePageContext {
 // `charset` is the one the page will go out in (its <meta> says so).
 std::string RuleSearchPage(const RulePageContext& context, const RuleSiteProfile& profile,
                            std::string_view word, int page, std::string_view charset);
+// Page `page` of a category: its novels in the search page's layout.
+std::string RuleCategoryPage(const RulePageContext& context, const RuleSiteProfile& profile,
+                             int category, int page);
 // A list-on-book-page site shows the list's first page on it.
 std::string RuleBookPage(const RulePageContext& context, const RuleSiteProfile& profile,
                          const NovelData& novel);
@@ -33,6 +36,8 @@ std::string RuleErrorPage(const RuleSiteProfile& profile, int status);
 // --- JSON ----------------------------------------------------------------------------------
 std::string RuleApiSearch(const RulePageContext& context, const RuleSiteProfile& profile,
                           std::string_view word, int page);
+std::string RuleApiCategory(const RulePageContext& context, const RuleSiteProfile& profile,
+                            int category, int page);
 std::string RuleApiBook(const RulePageContext& context, const RuleSiteProfile& profile,
                         const NovelData& novel);
 std::string RuleApiToc(const RulePageContext& context, const RuleSiteProfile& profile,

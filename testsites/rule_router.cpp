@@ -114,8 +114,28 @@ int ChapterAt(const RuleCatalogue& books, const NovelData& novel, int chapterPag
     return 0;
 }
 
+// "category/<n>/<page>.html": a page of a category.
+Reply CategoryPage(const RulePageContext& context, const RuleSiteProfile& profile,
+                   std::string_view rest) {
+    const std::size_t slash = rest.find('/');
+    const int category = NumberOf(rest.substr(0, slash));
+    const std::string_view file =
+        slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    const int page = file.ends_with(".html") ? NumberOf(file.substr(0, file.size() - 5)) : 0;
+    if (RuleCatalogue::CategoryName(category).empty() || page < 1) {
+        return NotFoundOf(profile);
+    }
+    return Html(200, RuleCategoryPage(context, profile, category, page));
+}
+
 Reply Api(const RulePageContext& context, const RuleSiteProfile& profile, std::string_view call,
           std::string_view query) {
+    if (call == "category") {
+        const int category = NumberOf(FormValue(query, "id"));
+        return RuleCatalogue::CategoryName(category).empty()
+                   ? NotFoundOf(profile)
+                   : JsonReply(200, RuleApiCategory(context, profile, category, PageOf(query)));
+    }
     const bool chapterCall = call == "chapter";
     if (call != "book" && call != "toc" && !chapterCall) {
         return NotFoundOf(profile);
@@ -251,6 +271,9 @@ Reply RuleSiteReply(const RulePageContext& context, const RuleSiteProfile& profi
     }
     if (rest.substr(0, 5) == "book/") {
         return BookPages(context, profile, rest.substr(5));
+    }
+    if (rest.substr(0, 9) == "category/") {
+        return CategoryPage(context, profile, rest.substr(9));
     }
     return NotFoundOf(profile);
 }

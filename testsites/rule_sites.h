@@ -29,6 +29,10 @@ inline constexpr std::string_view kSourceAddressPlaceholder = "http://127.0.0.1:
 inline constexpr int kRuleTocPageSize = 5;
 // Hits on one page of a search.
 inline constexpr int kRuleSearchPageSize = 10;
+// The categories every rule-only site shows (发现): the first novels, the last novels (the sites'
+// own among them) and one that holds none, each on pages of kRuleSearchPageSize.
+inline constexpr int kRuleCategoryCount = 3;
+inline constexpr int kRuleCategorySize = 15;
 // The first index of the novels that only the rule sites have; the catalogue's indexes stay
 // below it (it holds at most 1,016 novels).
 inline constexpr int kRuleOnlyFirstIndex = 9000;

@@ -235,6 +235,52 @@ TEST(EpubBook, ContinuationCopiesOldChaptersAndKeepsTheIdentifier) {
     }
 }
 
+// A book begun before its novel's spool exists (a download begins it before the shelf entry is
+// made) takes the spool later: what an earlier download left there is gone, the chapters added
+// so far move in, and the book is written from it.
+TEST(EpubBook, ASpoolGivenAfterTheBeginningTakesTheChaptersSoFar) {
+    const std::vector<SampleChapter> all = SampleChapters(4);
+    ScratchFolder folder;
+    const std::filesystem::path target = folder / "book.epub";
+    MemoryChapterSpool spool;
+    ASSERT_TRUE(spool.Put({7, "old", "left by an earlier download"}));
+    EpubBookWriter writer(target, SampleInfo(), nullptr);
+    ASSERT_TRUE(writer.BeginNew());
+    ASSERT_TRUE(writer.AddChapter(all[0].title, all[0].text));
+    ASSERT_TRUE(writer.KeepChaptersIn(spool));
+    EXPECT_EQ(spool.Positions(), (std::vector<int>{0}));
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        ASSERT_TRUE(writer.AddChapter(all[i].title, all[i].text));
+    }
+    EXPECT_EQ(spool.Positions(), (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_TRUE(spool.Positions().empty());
+    ExpectChapters(EpubReader(target), all);
+}
+
+// An update continues a book only while its entries and its spool hold every committed chapter.
+TEST(EpubBook, HoldsWhatWasCommittedOnlyWhileBookAndSpoolHoldEveryChapter) {
+    const std::vector<SampleChapter> all = SampleChapters(5);
+    ScratchFolder folder;
+    const std::filesystem::path target = folder / "book.epub";
+    MemoryChapterSpool spool;
+    EpubBookWriter writer(target, SampleInfo(), &spool);
+    EXPECT_TRUE(writer.HoldsCommitted({0, std::nullopt, std::nullopt}));
+    EXPECT_FALSE(writer.HoldsCommitted({1, std::nullopt, std::nullopt}));
+    ASSERT_TRUE(WriteBook(writer, {all.begin(), all.begin() + 3}, false));
+    ASSERT_TRUE(spool.Put({3, all[3].title, all[3].text}));
+    struct Case {
+        int committed;
+        bool holds;
+    };
+    for (const Case c : {Case{3, true}, Case{4, true}, Case{2, false}, Case{5, false}}) {
+        SCOPED_TRACE(c.committed);
+        EXPECT_EQ(writer.HoldsCommitted({c.committed, std::nullopt, std::nullopt}), c.holds);
+    }
+    WriteBytes(target, "not an archive");
+    EXPECT_FALSE(writer.HoldsCommitted({3, std::nullopt, std::nullopt}));
+}
+
 TEST(EpubBook, AbortLeavesThePreviousBookAndNoTemporaryFile) {
     ScratchFolder folder;
     const std::filesystem::path target = folder / "book.epub";

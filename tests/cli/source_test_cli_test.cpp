@@ -2,11 +2,13 @@
 // rule-only sites, the report's steps and values, and its exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "sites/rules/store/source_store.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
@@ -76,6 +78,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SourceTestCase>& info) {
         return std::string(info.param.name);
     });
+
+// A source that sets a pace says it, and keeps it: the search, book page, three list pages and
+// first chapter page of 书海阁 (six requests) at one each 100 ms take at least half a second.
+TEST(SourceTestPace, IsSaidAndKept) {
+    StandInHome home;
+    ASSERT_TRUE(home.standIn().WriteRuleSources(rules::SourceFolder()));
+    const std::string file = (rules::SourceFolder() / "shuhai.json").string();
+    std::string json = home.standIn().RuleSource(RuleSite::Shuhai).json;
+    json.insert(json.find('{') + 1, "\"concurrentRate\": \"100\",");
+    test::WriteBytes(file, json);
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<test::ChildExit> exit = test::RunChild(
+        VAZOZ_CLI_PROGRAM, {"source", "test", "书海阁", "九州风云录"},
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home.path() / ".config").string()});
+    ASSERT_TRUE(exit.has_value()) << "vazoz-cli did not end in time";
+    EXPECT_EQ(exit->status, 0) << exit->out << exit->err;
+    EXPECT_NE(exit->out.find("\n速率：每 100 毫秒最多 1 次请求\n"), std::string::npos) << exit->out;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
 
 }  // namespace
 }  // namespace vazoz

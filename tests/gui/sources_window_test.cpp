@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -296,7 +297,12 @@ class SourcesWindowTest : public QObject {
         QVERIFY(menu != nullptr);
         test::ModalWatch<QFileDialog> choose([&](QFileDialog& dialog) {
             dialog.setDirectory(QString::fromStdString(inputs.string()));
-            dialog.selectFile(
+            // The names typed into the file-name field, as a user types them. (selectFile
+            // leaves the field as it is while the field has the focus, which it has as soon
+            // as the dialog is the active window; accept() would then find no file.)
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(field != nullptr);
+            field->setText(
                 QStringLiteral("\"%1\" \"合集.json\"").arg(QString::fromStdString(first.fileName)));
             // accept() is the dialog's own: the button 打开 calls it.
             QMetaObject::invokeMethod(&dialog, "accept");

@@ -83,6 +83,11 @@ TEST_P(Utf8ToGbkBadInput, ReplacesAndGoesOn) {
     EXPECT_EQ(Utf8ToGbk(GetParam().input), GetParam().expected);
 }
 
+// The way through UTF-16 (iconv) replaces the same bytes as the table does.
+TEST_P(Utf8ToGbkBadInput, ThroughUtf16GivesTheSame) {
+    EXPECT_EQ(WideToMultiByte(MultiByteToWide(GetParam().input)), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToGbkBadInput,
     testing::Values(BadInputCase{"MissingInGbk",
@@ -158,6 +163,52 @@ TEST(WholeText, KeepsWhatGbkLacksAndTheGbkWriterMakesItAQuestionMark) {
     // A four-byte code cut short is bad input like any other.
     const Text cut = Utf8ToWholeText("😀").substr(0, 3);
     EXPECT_EQ(GbkToUtf8(cut).find("😀"), std::string::npos);
+}
+
+// The two halves meet in UTF-16LE units that end with a zero unit; GBK is also the system code
+// page, and what a code page lacks comes out as "?".
+TEST(WideConversion, HalvesMeetThroughUtf16WithATerminator) {
+    struct Case {
+        Text text;
+        int codePage;
+        std::string wide;
+    };
+    const Case cases[] = {
+        {"小a", kCodePageUtf8,
+         std::string("\x0F\x5C"
+                     "a\0\0\0",
+                     6)},
+        {kXiaoShuo, kCodePageGbk, std::string("\x0F\x5C\xF4\x8B\0\0", 6)},
+        {kXiaoShuo, kCodePageAnsi, std::string("\x0F\x5C\xF4\x8B\0\0", 6)},
+        {"", kCodePageUtf8, std::string("\0\0", 2)},
+        {"a\tb", kCodePageGbk, std::string("a\0\t\0b\0\0\0", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MultiByteToWide(c.text, c.codePage).raw, c.wide);
+        EXPECT_EQ(WideToMultiByte(Bytes{c.wide}, c.codePage), c.text);
+    }
+    EXPECT_EQ(MultiByteToWide("小a").raw, MultiByteToWide("小a", kCodePageUtf8).raw);
+    EXPECT_EQ(WideToMultiByte(MultiByteToWide("小a")),
+              "\xD0\xA1"
+              "a");  // the default is GBK
+    EXPECT_EQ(WideToMultiByte(MultiByteToWide("\xF0\x9F\x98\x80!"), kCodePageGbk), "?!");
+}
+
+TEST(WideConversion, StopsAtTheFirstZeroUnitAndSurvivesOddOrBrokenBuffers) {
+    struct Case {
+        std::string wide;
+        Text text;
+    };
+    const Case cases[] = {
+        {std::string("a\0\0\0b\0", 6), "a"},
+        {std::string("a\0b", 3), "a"},          // half a unit at the end
+        {std::string("\x00\xD8z\0", 4), "?z"},  // a lone surrogate
+        {std::string(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WideToMultiByte(Bytes{c.wide}), c.text);
+    }
 }
 
 TEST(ConvertCharset, DefaultsReadUtf8AndWriteGbk) {

@@ -1,10 +1,11 @@
-// Inputs built to hit the slow paths of the conversions: a megabyte of them
+// Inputs built to hit the slow paths of the cookie jar and the conversions: a megabyte of them
 // takes about as long as a megabyte of ordinary text, and each still gives its defined result.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "net/cookie_jar.h"
 #include "net/encoding.h"
 #include "tests/support/time_bound.h"
 
@@ -15,6 +16,28 @@ using test::kMegabyteSeconds;
 using test::SecondsOf;
 
 constexpr std::size_t kMegabyte = 1024 * 1024;
+
+// "n<prefix><i>=v; " for i below `count`: distinct names, about `bytes` in all.
+Text DistinctCookies(const std::string& prefix, std::size_t bytes) {
+    Text out;
+    for (std::size_t i = 0; out.size() < bytes; ++i) {
+        out += "n" + prefix + std::to_string(i) + "=v; ";
+    }
+    return out.substr(0, out.size() - 2);
+}
+
+TEST(MergeCookiesOnHostileInput, AMegabyteOfDistinctCookiesOnEachSide) {
+    Text jar = DistinctCookies("old", kMegabyte);
+    Text received = DistinctCookies("new", kMegabyte);
+    const std::size_t entries =
+        2 + static_cast<std::size_t>(std::count(jar.begin(), jar.end(), ';')) +
+        static_cast<std::size_t>(std::count(received.begin(), received.end(), ';'));
+    Text merged;
+    const double seconds = SecondsOf([&] { merged = MergeCookies(jar, received); });
+    EXPECT_LT(seconds, 2 * kMegabyteSeconds);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(merged.begin(), merged.end(), ';')) + 1, entries);
+    EXPECT_TRUE(merged.starts_with("nnew0=v; nnew1=v; "));
+}
 
 struct ConversionCase {
     const char* name;
@@ -49,13 +72,10 @@ std::vector<ConversionCase> ConversionCases() {
          [n] { return ConvertCharset(Bytes{Times("\xC2\xA1", n / 2)}, "UTF-8", "BIG5").raw; },
          std::string(n / 2, '?')},
         {"LoneSurrogates",
-         [n] {
-             return ConvertCharset(Bytes{Times(std::string_view("\x00\xD8", 2), n / 2)}, "UTF-16LE")
-                 .raw;
-         },
+         [n] { return WideToMultiByte(Bytes{Times(std::string_view("\x00\xD8", 2), n / 2)}); },
          std::string(n / 2, '?')},
         {"TagCharactersToGbk",
-         [n] { return ConvertCharset(Bytes{Times("\x40\xDB\x01\xDC", n / 4)}, "UTF-16LE").raw; },
+         [n] { return WideToMultiByte(Bytes{Times("\x40\xDB\x01\xDC", n / 4)}, kCodePageGbk); },
          std::string(n / 4, '?')},
     };
 }
@@ -78,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionOnHostileInput, testing::ValuesIn(Conv
 // way it arrives; where the target has it, it stays.
 TEST(TagCharacters, BecomeAQuestionMarkWhereTheTargetLacksThem) {
     const std::string tag16("\x40\xDB\x01\xDC", 4);  // U+E0001 in UTF-16LE
-    EXPECT_EQ(ConvertCharset(Bytes{tag16}, "UTF-16LE", "BIG5").raw, "?");
+    EXPECT_EQ(WideToMultiByte(Bytes{"a" + std::string(1, '\0') + tag16}), "a?");
+    EXPECT_EQ(WideToMultiByte(Bytes{tag16}, 950), "?");
     EXPECT_EQ(ConvertCharset(Bytes{"x" + std::string("\xF3\xA0\x80\x81")}, "UTF-8", "UTF-8").raw,
               "x?");
     EXPECT_EQ(ConvertCharset(Bytes{tag16}, "UTF-16LE", "GBK").raw, "?");

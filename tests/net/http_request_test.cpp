@@ -155,15 +155,46 @@ INSTANTIATE_TEST_SUITE_P(
              kDefaultAgentLine}}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
-TEST_F(HttpEngine, FollowsARedirect) {
+struct RedirectCase {
+    const char* name;
+    const char* path;
+    bool noRedirect;
+    const char* body;
+    const char* status;          // start of the raw header block
+    const char* redirectTarget;  // nullptr: the whole raw header block
+    std::size_t requests;
+};
+
+// Names the case in test listings.
+void PrintTo(const RedirectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Redirects : public HttpEngine, public testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(Redirects, FollowUnlessToldAndReportTarget) {
+    const RedirectCase& c = GetParam();
     server.Serve("/moved", CannedResponse{302, {{"Location", "/landing"}}, "moved body"});
     server.Serve("/landing", CannedResponse{200, {}, "landed"});
+    server.Serve("/described", CannedResponse{200, {{"Content-Location", "/elsewhere"}}, "text"});
     HttpOptions options;
-    EXPECT_EQ(ToText(HttpRequestBytes(server.Address("/moved"), options)), "landed");
-    EXPECT_TRUE(options.responseHeaders.starts_with("HTTP/1.1 200")) << options.responseHeaders;
+    options.noRedirect = c.noRedirect;
+    EXPECT_EQ(ToText(HttpRequestBytes(server.Address(c.path), options)), c.body);
+    EXPECT_TRUE(options.responseHeaders.starts_with(c.status)) << options.responseHeaders;
     EXPECT_TRUE(options.responseHeaders.ends_with("\r\n\r\n"));
-    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(options.redirectTarget,
+              c.redirectTarget ? c.redirectTarget : options.responseHeaders);
+    EXPECT_EQ(server.Requests().size(), c.requests);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Redirects,
+    testing::Values(RedirectCase{"Followed", "/moved", false, "landed", "HTTP/1.1 200", nullptr, 2},
+                    RedirectCase{"NotFollowed", "/moved", true, "moved body", "HTTP/1.1 302",
+                                 "/landing", 1},
+                    RedirectCase{"ContentLocation", "/described", false, "text", "HTTP/1.1 200",
+                                 "/elsewhere", 1}),
+    [](const testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
 
 // Cookies live under their own path, so that stored ones reach no other test's requests.
 TEST_F(HttpEngine, ProcessStoreCarriesCookieToNextCall) {
@@ -171,6 +202,7 @@ TEST_F(HttpEngine, ProcessStoreCarriesCookieToNextCall) {
                  CannedResponse{200, {{"Set-Cookie", "carried=abc; path=/only-cookies"}}, "set"});
     HttpOptions first;
     HttpRequestBytes(server.Address("/only-cookies/set"), first);
+    EXPECT_EQ(first.receivedCookies, "carried=abc");
     EXPECT_EQ(Find(first.headers, "Cookie:"), -1);
 
     HttpRequestBytes(server.Address("/only-cookies/next"));
@@ -205,6 +237,60 @@ TEST_F(HttpEngine, ThreadsShareOneCookieStore) {
     }
 }
 
+struct JarCase {
+    const char* name;
+    const char* jarBefore;
+    std::vector<std::string> cookieLines;  // as the server got them
+    const char* jarAfter;
+};
+
+// Names the case in test listings.
+void PrintTo(const JarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JarMode : public HttpEngine, public testing::WithParamInterface<JarCase> {};
+
+TEST_P(JarMode, SendsAndMergesJarWithoutTouchingStore) {
+    const JarCase& c = GetParam();
+    server.Serve("/only-cookies/store",
+                 CannedResponse{200, {{"Set-Cookie", "stored=1; path=/only-cookies"}}, ""});
+    server.Serve("/only-cookies/jar",
+                 CannedResponse{200, {{"Set-Cookie", "b=3; path=/only-cookies"}}, ""});
+    HttpRequestBytes(server.Address("/only-cookies/store"));
+
+    HttpOptions options;
+    options.cookies = c.jarBefore;
+    HttpRequestBytes(server.Address("/only-cookies/jar"), options);
+    EXPECT_EQ(options.cookies, c.jarAfter);
+    EXPECT_EQ(options.receivedCookies, "b=3");
+
+    HttpRequestBytes(server.Address("/only-cookies/after"));
+    const std::vector<RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].Values("Cookie"), c.cookieLines);
+    EXPECT_TRUE(CookiePairs(requests[2]).contains("stored=1"));
+    EXPECT_FALSE(CookiePairs(requests[2]).contains("b=3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JarMode,
+                         testing::Values(JarCase{"Filled", "a=1; b=2", {"a=1; b=2"}, "b=3; a=1"},
+                                         JarCase{"Empty", "", {}, "b=3"}),
+                         [](const testing::TestParamInfo<JarCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(HttpEngine, GathersOnePairPerSetCookieLine) {
+    server.Serve("/only-cookies/three", CannedResponse{200,
+                                                       {{"Set-Cookie", "x=1; path=/only-cookies"},
+                                                        {"Set-Cookie", "a=b"},
+                                                        {"Set-Cookie", "y=2; path=/only-cookies"}},
+                                                       ""});
+    HttpOptions options;
+    HttpRequestBytes(server.Address("/only-cookies/three"), options);
+    EXPECT_EQ(options.receivedCookies, "x=1; ; y=2");
+}
+
 TEST_F(HttpEngine, ReturnsErrorPageBodyUnchanged) {
     const std::string body("not found\0\xFF\r\n", 13);
     server.Serve("/missing", CannedResponse{404, {}, body});
@@ -217,9 +303,13 @@ TEST_F(HttpEngine, RefusedConnectionBehavesAsFailedHeaderQuery) {
     test::RefusingPort refusing;
     const std::string url = refusing.Address("/x");
     HttpOptions options;
+    options.cookies = "a b=1";
     EXPECT_TRUE(HttpRequestBytes(url, options).empty());
-    EXPECT_EQ(options.headers, "Referer: " + url + kOurLines);
+    EXPECT_EQ(options.headers, "Referer: " + url + kOurLines + "\r\nCookie: a b=1");
     EXPECT_EQ(options.responseHeaders, kHeaderQueryFailed);
+    EXPECT_EQ(options.redirectTarget, kHeaderQueryFailed);
+    EXPECT_EQ(options.receivedCookies, "");
+    EXPECT_EQ(options.cookies, "ab=1");  // the merge still ran
 }
 
 struct ProbeCase {
@@ -280,12 +370,40 @@ TEST_F(HttpEngine, HeaderBlockOfFiveThousandCharactersIsLost) {
         const Text body = HttpRequestText(server.Address("/long"), options);
         if (length < 5000) {
             EXPECT_EQ(options.responseHeaders.size(), length);
+            EXPECT_EQ(options.redirectTarget, "/x");
+            EXPECT_EQ(options.receivedCookies, "big=1");
             EXPECT_EQ(body, kGbkZhong);
         } else {
             EXPECT_EQ(options.responseHeaders, kHeaderQueryFailed);
+            EXPECT_EQ(options.redirectTarget, kHeaderQueryFailed);
+            EXPECT_EQ(options.receivedCookies, "");
             EXPECT_EQ(body, kUtf8Zhong);
         }
     }
+}
+
+TEST_F(HttpEngine, ProxyModeAsksTheProxyForTheAbsoluteUrl) {
+    HttpOptions options;
+    options.proxy = server.Address("");
+    EXPECT_EQ(ToText(HttpRequestBytes("novel.invalid/book/1.html?x=1", options)), "hello");
+    const RecordedRequest request = OnlyRequest();
+    EXPECT_EQ(request.target, "http://novel.invalid/book/1.html?x=1");
+    EXPECT_EQ(request.Values("Host"), std::vector<std::string>{"novel.invalid"});
+    EXPECT_EQ(request.Values("Referer"), std::vector<std::string>{"novel.invalid/book/1.html?x=1"});
+}
+
+TEST_F(HttpEngine, EmptyProxyFailsRatherThanGoingDirect) {
+    const std::string url = server.Address("/x");
+    HttpOptions options;
+    options.proxy = "";
+    options.method = HttpMethod::kPost;
+    options.postText = "a=1";
+    EXPECT_TRUE(HttpRequestBytes(url, options).empty());
+    EXPECT_TRUE(server.Requests().empty());
+    // It fails as a send does: header text and body were made ready first.
+    EXPECT_EQ(options.headers, "Referer: " + url + kOurLines);
+    EXPECT_EQ(options.postBytes.raw, "a=1");
+    EXPECT_EQ(options.responseHeaders, kHeaderQueryFailed);
 }
 
 TEST_F(HttpEngine, DirectModeIgnoresProxyOfEnvironment) {
@@ -305,6 +423,8 @@ TEST_F(HttpEngine, DirectModeIgnoresProxyOfEnvironment) {
 
 struct PostCase {
     const char* name;
+    std::string postText;
+    std::string postBytes;
     std::string sent;
     std::string headers;
     std::string contentType = "application/x-www-form-urlencoded";
@@ -321,9 +441,11 @@ TEST_P(Post, SendsBodyWithoutExpect) {
     const PostCase& c = GetParam();
     HttpOptions options;
     options.method = HttpMethod::kPost;
-    options.postBytes = Bytes{c.sent};
+    options.postText = c.postText;
+    options.postBytes = Bytes{c.postBytes};
     options.headers = c.headers;
     HttpRequestBytes(server.Address("/form"), options);
+    EXPECT_TRUE(options.postBytes.raw == c.sent);
 
     const RecordedRequest request = OnlyRequest();
     EXPECT_EQ(request.method, "POST");
@@ -334,10 +456,12 @@ TEST_P(Post, SendsBodyWithoutExpect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Post,
-    testing::Values(PostCase{"Form", "a=1&b=2", ""},
-                    PostCase{"ZeroByte", std::string("x\0y", 3), ""}, PostCase{"Empty", "", ""},
+    testing::Values(PostCase{"FromText", "a=1&b=2", "", "a=1&b=2", ""},
+                    PostCase{"BytesWin", "ignored", std::string("x\0y", 3), std::string("x\0y", 3),
+                             ""},
+                    PostCase{"Empty", "", "", "", ""},
                     // Past the size where libcurl would ask for "100-continue" by itself.
-                    PostCase{"Large", std::string(2 << 20, 'q'),
+                    PostCase{"Large", std::string(2 << 20, 'q'), "", std::string(2 << 20, 'q'),
                              "Content-Type: application/octet-stream", "application/octet-stream"}),
     [](const testing::TestParamInfo<PostCase>& info) { return info.param.name; });
 
@@ -369,6 +493,7 @@ TEST_F(HttpEngine, RedirectToOtherSchemeIsNotFollowed) {
         HttpOptions options;
         EXPECT_TRUE(HttpRequestBytes(server.Address("/away"), options).empty());
         EXPECT_TRUE(options.responseHeaders.starts_with("HTTP/1.1 302"));
+        EXPECT_EQ(options.redirectTarget, location);
     }
     std::filesystem::remove(secret);
     EXPECT_EQ(server.Requests().size(), 2u);

@@ -30,6 +30,11 @@ SourceField Search(std::string_view key) {
             &RuleRead<&RuleSource::search, Member>};
 }
 template <auto Member>
+SourceField Explore(std::string_view key) {
+    return {"ruleExplore", key, &RuleAt<&RuleSource::explore, Member>,
+            &RuleRead<&RuleSource::explore, Member>};
+}
+template <auto Member>
 SourceField BookInfo(std::string_view key) {
     return {"ruleBookInfo", key, &RuleAt<&RuleSource::bookInfo, Member>,
             &RuleRead<&RuleSource::bookInfo, Member>};
@@ -57,6 +62,8 @@ const std::vector<SourceField>& SourceFields() {
         Top<&RuleSource::group>("bookSourceGroup"),
         Top<&RuleSource::header>("header"),
         Top<&RuleSource::searchUrl>("searchUrl"),
+        Top<&RuleSource::exploreUrl>("exploreUrl"),
+        Top<&RuleSource::concurrentRate>("concurrentRate"),
         Search<&SearchRules::bookList>("bookList"),
         Search<&SearchRules::name>("name"),
         Search<&SearchRules::author>("author"),
@@ -83,6 +90,15 @@ const std::vector<SourceField>& SourceFields() {
         Content<&ContentRules::nextContentUrl>("nextContentUrl"),
         Content<&ContentRules::replaceRegex>("replaceRegex"),
         Content<&ContentRules::webJs>("webJs"),
+        Explore<&SearchRules::bookList>("bookList"),
+        Explore<&SearchRules::name>("name"),
+        Explore<&SearchRules::author>("author"),
+        Explore<&SearchRules::kind>("kind"),
+        Explore<&SearchRules::lastChapter>("lastChapter"),
+        Explore<&SearchRules::intro>("intro"),
+        Explore<&SearchRules::coverUrl>("coverUrl"),
+        Explore<&SearchRules::bookUrl>("bookUrl"),
+        Explore<&SearchRules::wordCount>("wordCount"),
     };
     return fields;
 }

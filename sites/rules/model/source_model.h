@@ -40,10 +40,16 @@ struct RuleSource {
     bool enabled = true;
     std::string header;      // a JSON object of request headers, as written (see SourceHeaders)
     std::string searchUrl;   // see request_description.h
+    std::string exploreUrl;  // the source's categories, see explore_entries.h
+    // How often the source's site may be asked, see concurrent_rate.h; empty: as often as the
+    // program asks any site.
+    std::string concurrentRate;
     SearchRules search;      // ruleSearch
     BookInfoRules bookInfo;  // ruleBookInfo
     TocRules toc;            // ruleToc
     ContentRules content;    // ruleContent
+    // ruleExplore: reads a category's page; where its bookList is empty, ruleSearch reads it.
+    SearchRules explore;
 
     // The source's JSON object as it was read, on one line: the fields this model does not
     // know are written back from it unchanged.
@@ -65,7 +71,7 @@ struct SourceField {
 };
 
 // Every text field of the model (all but `type` and `enabled`), top level first, then the
-// groups in the order above.
+// groups in the order above (ruleExplore last).
 const std::vector<SourceField>& SourceFields();
 // The field named `name` as Name() gives it; nullptr for any other name.
 const SourceField* FindSourceField(std::string_view name);

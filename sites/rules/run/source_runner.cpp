@@ -6,10 +6,12 @@
 #include <set>
 #include <utility>
 
+#include "net/pace_keeper.h"
 #include "net/request_limits.h"
 #include "sites/rules/engine/content_lines.h"
 #include "sites/rules/engine/page.h"
 #include "sites/rules/engine/rule.h"
+#include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/url_address.h"
 #include "sites/rules/run/source_fetch.h"
@@ -119,6 +121,10 @@ struct SourceRunner::Call {
         if (stop.stop_requested()) {
             return Unexpected(Simple(RunFailure::kStopped, request.url));
         }
+        if (runner.pace_ && !PaceKeeper::Shared().Admit(runner.source_.url, runner.pace_->requests,
+                                                        runner.pace_->per, stop)) {
+            return Unexpected(Simple(RunFailure::kStopped, request.url));
+        }
         const Clock::time_point start = Clock::now();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start);
         if (left.count() <= 0) {
@@ -200,6 +206,7 @@ SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds c
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
+      pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
       fetcher_(&*ownFetcher_) {}
@@ -209,39 +216,67 @@ SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
     : source_(RunnableSource(source, CheckSource(source))),
       headers_(SourceHeaders(source_)),
       baseUrl_(SourceBaseUrl(source_)),
+      pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       fetcher_(&fetcher) {}
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);
-    const SearchRules& rules = source_.search;
-    Rule list, name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
-    if (std::optional<RunFailure> failed = call.Parse({
-            {"ruleSearch.bookList", rules.bookList, list},
-            {"ruleSearch.name", rules.name, name},
-            {"ruleSearch.author", rules.author, author},
-            {"ruleSearch.kind", rules.kind, kind},
-            {"ruleSearch.lastChapter", rules.lastChapter, lastChapter},
-            {"ruleSearch.intro", rules.intro, intro},
-            {"ruleSearch.coverUrl", rules.coverUrl, coverUrl},
-            {"ruleSearch.bookUrl", rules.bookUrl, bookUrl},
-            {"ruleSearch.wordCount", rules.wordCount, wordCount},
-        })) {
-        return Unexpected(std::move(*failed));
-    }
     Outcome<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
     if (!request) {
         RunFailure failure = Simple(RunFailure::kRequest, source_.searchUrl);
         failure.request = request.error();
         return Unexpected(std::move(failure));
     }
-    RunResult<FetchedPage> fetched = call.Fetch(*request);
+    return ReadHits(call, *request, "ruleSearch", source_.search);
+}
+
+RunResult<std::vector<SearchHit>> SourceRunner::Explore(std::string_view categoryUrl, int page,
+                                                        StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    Outcome<RequestDescription, RequestFault> request =
+        DescribeRequest(categoryUrl, baseUrl_, headers_, RequestInput{{}, page, {}});
+    if (!request) {
+        RunFailure failure = Simple(RunFailure::kRequest, std::string(categoryUrl));
+        failure.request = request.error();
+        return Unexpected(std::move(failure));
+    }
+    // A source that reads its categories as its search answers gives no list rule of their own.
+    const bool own = !IsBlank(source_.explore.bookList);
+    return ReadHits(call, *request, own ? "ruleExplore" : "ruleSearch",
+                    own ? source_.explore : source_.search);
+}
+
+RunResult<std::vector<SearchHit>> SourceRunner::ReadHits(Call& call,
+                                                         const RequestDescription& request,
+                                                         std::string_view group,
+                                                         const SearchRules& rules) {
+    const std::string prefix = std::string(group) + ".";
+    const std::string listField = prefix + "bookList", nameField = prefix + "name",
+                      authorField = prefix + "author", kindField = prefix + "kind",
+                      latestField = prefix + "lastChapter", introField = prefix + "intro",
+                      coverField = prefix + "coverUrl", bookField = prefix + "bookUrl",
+                      wordsField = prefix + "wordCount";
+    Rule list, name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
+    if (std::optional<RunFailure> failed = call.Parse({
+            {listField, rules.bookList, list},
+            {nameField, rules.name, name},
+            {authorField, rules.author, author},
+            {kindField, rules.kind, kind},
+            {latestField, rules.lastChapter, lastChapter},
+            {introField, rules.intro, intro},
+            {coverField, rules.coverUrl, coverUrl},
+            {bookField, rules.bookUrl, bookUrl},
+            {wordsField, rules.wordCount, wordCount},
+        })) {
+        return Unexpected(std::move(*failed));
+    }
+    RunResult<FetchedPage> fetched = call.Fetch(request);
     if (!fetched) {
         return Unexpected(std::move(fetched).error());
     }
     const std::string& url = fetched->url;
-    RunResult<std::vector<Item>> items =
-        call.Elements("ruleSearch.bookList", list, fetched->page.Root(), url);
+    RunResult<std::vector<Item>> items = call.Elements(listField, list, fetched->page.Root(), url);
     if (!items) {
         return Unexpected(std::move(items).error());
     }
@@ -249,14 +284,10 @@ RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, St
     for (const Item& item : *items) {
         SearchHit hit;
         const std::initializer_list<TextSlot> fields = {
-            {"ruleSearch.name", name, hit.name},
-            {"ruleSearch.author", author, hit.author},
-            {"ruleSearch.kind", kind, hit.kind},
-            {"ruleSearch.lastChapter", lastChapter, hit.lastChapter},
-            {"ruleSearch.intro", intro, hit.intro},
-            {"ruleSearch.coverUrl", coverUrl, hit.coverUrl},
-            {"ruleSearch.bookUrl", bookUrl, hit.bookUrl},
-            {"ruleSearch.wordCount", wordCount, hit.wordCount},
+            {nameField, name, hit.name},       {authorField, author, hit.author},
+            {kindField, kind, hit.kind},       {latestField, lastChapter, hit.lastChapter},
+            {introField, intro, hit.intro},    {coverField, coverUrl, hit.coverUrl},
+            {bookField, bookUrl, hit.bookUrl}, {wordsField, wordCount, hit.wordCount},
         };
         if (std::optional<RunFailure> failed = call.Fill(fields, item, url)) {
             return Unexpected(std::move(*failed));

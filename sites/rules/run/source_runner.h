@@ -16,6 +16,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "sites/rules/engine/rule_eval.h"
+#include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/run_failure.h"
@@ -66,6 +67,10 @@ class SourceRunner {
 
     // Every hit of the search's first page; book and cover links made absolute.
     RunResult<std::vector<SearchHit>> Search(std::string_view word, StopToken stop = {});
+    // Every book of page `page` of a category (an address of the source's exploreUrl), read by
+    // ruleExplore, or by ruleSearch where ruleExplore has no bookList.
+    RunResult<std::vector<SearchHit>> Explore(std::string_view categoryUrl, int page,
+                                              StopToken stop = {});
     RunResult<BookDetails> Details(std::string_view bookUrl, StopToken stop = {});
     // The chapters of every page of the list, following nextTocUrl until it gives nothing new.
     RunResult<std::vector<ChapterLink>> Chapters(std::string_view tocUrl, StopToken stop = {});
@@ -86,6 +91,8 @@ class SourceRunner {
     struct Call;
     struct FetchedPage;
 
+    RunResult<std::vector<SearchHit>> ReadHits(Call& call, const RequestDescription& request,
+                                               std::string_view group, const SearchRules& rules);
     RunResult<FetchedPage> FetchBook(Call& call, std::string_view bookUrl);
     RunResult<BookDetails> ReadDetails(Call& call, const FetchedPage& page);
     RunResult<std::vector<ChapterLink>> ReadChapters(Call& call, std::string_view tocUrl,
@@ -94,6 +101,8 @@ class SourceRunner {
     RuleSource source_;
     std::vector<HttpHeader> headers_;
     std::string baseUrl_;
+    // Every request of the source keeps to its concurrentRate, with every other runner of it.
+    std::optional<SitePace> pace_;
     std::chrono::milliseconds callTimeout_;
     std::optional<PageFetcher> ownFetcher_;  // when no fetcher was lent
     PageFetcher* fetcher_;

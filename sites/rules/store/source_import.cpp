@@ -4,6 +4,7 @@
 
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/store/source_input.h"
+#include "sites/rules/store/source_line.h"
 #include "sites/rules/store/source_usability.h"
 
 namespace vazoz::rules {
@@ -43,6 +44,9 @@ ImportRun ImportDocuments(SourceStore& store, std::vector<ImportInput> inputs, S
             }
             const Usability usability = CheckSource(*entry.source);
             std::vector<std::string> unsupported = UnsupportedLines(*entry.source, usability);
+            if (std::optional<std::string> rate = MalformedRateLine(*entry.source)) {
+                unsupported.push_back(std::move(*rate));
+            }
             const std::string name = OneLine(entry.source->name);
             const Outcome<StoreAction, StoreFault> done = store.Import(std::move(*entry.source));
             if (!done) {

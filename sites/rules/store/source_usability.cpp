@@ -16,6 +16,7 @@ enum class Need {
     kRequired,  // needed, and a source without it cannot find or read a book
     kOptional,  // needed when there: script in it keeps the source from being used
     kExtra,     // the source does without it: script in it only leaves it out
+    kExplore,   // browsing its categories: the first field that cannot run leaves them out
 };
 
 struct Checked {
@@ -53,6 +54,16 @@ constexpr Checked kChecked[] = {
     {"ruleBookInfo.coverUrl", Need::kExtra},
     {"ruleBookInfo.wordCount", Need::kExtra},
     {"ruleContent.replaceRegex", Need::kExtra},
+    {"exploreUrl", Need::kExplore},
+    {"ruleExplore.bookList", Need::kExplore},
+    {"ruleExplore.name", Need::kExplore},
+    {"ruleExplore.bookUrl", Need::kExplore},
+    {"ruleExplore.author", Need::kExtra},
+    {"ruleExplore.kind", Need::kExtra},
+    {"ruleExplore.lastChapter", Need::kExtra},
+    {"ruleExplore.intro", Need::kExtra},
+    {"ruleExplore.coverUrl", Need::kExtra},
+    {"ruleExplore.wordCount", Need::kExtra},
 };
 
 // Why the field cannot run here, or nothing when it can.
@@ -64,7 +75,8 @@ std::optional<std::string> RunProblem(std::string_view name, std::string_view te
         return std::string("webView 里的脚本");
     }
     // The URL layer fills key and page templates itself; only what is left can be script.
-    const std::string scanned = name == "searchUrl" ? WithoutOwnTemplates(text) : std::string(text);
+    const bool url = name == "searchUrl" || name == "exploreUrl";
+    const std::string scanned = url ? WithoutOwnTemplates(text) : std::string(text);
     if (const std::string_view reason = ScriptReason(scanned); !reason.empty()) {
         return std::string(reason);
     }
@@ -88,9 +100,19 @@ Usability CheckSource(const RuleSource& source) {
     if (source.type != kTextSource) {
         block("bookSourceType", "不是文字书源");
     }
+    bool exploreLeftOut = false;
     for (const Checked& checked : kChecked) {
         const std::string value = FieldValue(source, checked.name);
         if (std::optional<std::string> problem = RunProblem(checked.name, value)) {
+            if (checked.need == Need::kExplore) {
+                // One line says that the categories cannot be browsed; the fields after the
+                // first are left out with it.
+                if (!exploreLeftOut) {
+                    usability.unsupported.push_back({std::string(checked.name), *problem});
+                }
+                exploreLeftOut = true;
+                continue;
+            }
             usability.unsupported.push_back({std::string(checked.name), *problem});
             if (checked.need != Need::kExtra) {
                 block(checked.name, *problem);
@@ -151,6 +173,9 @@ RuleSource RunnableSource(const RuleSource& source, const Usability& usability) 
         const SourceField* field = FindSourceField(problem.field);
         if (checked != std::end(kChecked) && checked->need == Need::kExtra && field != nullptr) {
             field->at(runnable).clear();
+        }
+        if (checked != std::end(kChecked) && checked->need == Need::kExplore) {
+            runnable.exploreUrl.clear();  // no categories to browse
         }
     }
     return runnable;

@@ -8,7 +8,9 @@
 // (bookList, name, bookUrl, chapterList, chapterName, chapterUrl, content) are there; and when
 // its search request can be made (an http or https address, options that can be read). Script
 // in any other rule (author, kind, latest chapter, intro, cover, word count, the book page's
-// name, replaceRegex) leaves the source usable without that rule.
+// name, replaceRegex) leaves the source usable without that rule. The categories (exploreUrl and
+// ruleExplore) are not needed either: when they cannot run, one line says so and the source is
+// used without them.
 #pragma once
 
 #include <optional>

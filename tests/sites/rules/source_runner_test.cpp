@@ -188,5 +188,28 @@ TEST(RuleSourceRun, StopDuringAPaginatedChapterEndsPromptly) {
                                                                   {chapter.pageUrls[1], false}}));
 }
 
+// A source's concurrentRate holds every runner of it: two chapters of three pages read side by
+// side at "2/300" take at least the two spans that their six requests need.
+TEST(RuleSourceRun, RunnersOfOneSourceKeepItsPaceTogether) {
+    StandIn& sites = Sites();
+    RuleSource source = SourceOf(sites, RuleSite::Yunqi);
+    source.concurrentRate = "2/300";
+    const RuleNovelInfo& novel = sites.RuleNovels().front();
+    const testsites::RuleChapterInfo first = sites.RuleChapter(RuleSite::Yunqi, novel, 1);
+    const testsites::RuleChapterInfo third = sites.RuleChapter(RuleSite::Yunqi, novel, 3);
+    ASSERT_EQ(first.pageUrls.size() + third.pageUrls.size(), 6u);
+    const auto start = std::chrono::steady_clock::now();
+    auto read = [&](const testsites::RuleChapterInfo& chapter) {
+        return std::async(std::launch::async, [&source, &chapter] {
+            return SourceRunner(source).ChapterText(chapter.pageUrls[0]);
+        });
+    };
+    auto a = read(first);
+    auto b = read(third);
+    EXPECT_EQ(a.get(), ExpectedText(first));
+    EXPECT_EQ(b.get(), ExpectedText(third));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 590ms);
+}
+
 }  // namespace
 }  // namespace vazoz::rules

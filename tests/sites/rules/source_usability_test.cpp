@@ -152,6 +152,33 @@ TEST(CheckSource, TakesTheFirstBlockerInTheOrderOfTheFields) {
                                         "不支持：示例：ruleContent.content（JavaScript）"}));
 }
 
+TEST(CheckSource, CategoriesThatCannotRunLeaveTheSourceUsableWithOneLine) {
+    RuleSource source = Working();
+    source.exploreUrl = "<js>JSON.stringify([{title: '玄幻', url: '/s/1'}])</js>";
+    source.explore.bookList = "@js:result";
+    source.explore.name = "@js:result";
+    const Usability usability = CheckSource(source);
+    EXPECT_EQ(StatusText(usability), "可用");
+    EXPECT_EQ(UnsupportedLines(source, usability),
+              std::vector<std::string>{"不支持：示例：exploreUrl（JavaScript）"});
+    EXPECT_TRUE(RunnableSource(source, usability).exploreUrl.empty());
+
+    RuleSource paged = Working();
+    paged.exploreUrl = "玄幻::/sort/1/{{page}}.html";
+    EXPECT_TRUE(CheckSource(paged).unsupported.empty());
+}
+
+TEST(MalformedRateLine, SaysHowAValueThatIsNoRateIsRead) {
+    RuleSource source = Working();
+    for (const char* fine : {"", "1000", "3/1000", "0"}) {
+        source.concurrentRate = fine;
+        EXPECT_EQ(MalformedRateLine(source), std::nullopt) << fine;
+    }
+    source.concurrentRate = "快";
+    EXPECT_EQ(MalformedRateLine(source),
+              "书源速率无效：示例：concurrentRate（快），按每 1000 毫秒最多 1 次请求");
+}
+
 TEST(CheckSource, TakesOnlySourcesOfText) {
     RuleSource source = Working();
     source.type = 2;
