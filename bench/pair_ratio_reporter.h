@@ -49,7 +49,7 @@ class PairRatioReporter : public benchmark::ConsoleReporter {
             const double ours = Time(name + "/vazoz");
             const double baseline = Time(name + "/baseline");
             if (ours > 0 && baseline > 0) {
-                out << "  " << std::left << std::setw(14) << name << std::fixed
+                out << "  " << std::left << std::setw(16) << name << std::fixed
                     << std::setprecision(2) << ours / baseline << "x";
                 if (showOurTime_) {
                     out << "  (" << ours / 1000.0 << " ms)";

@@ -1,5 +1,6 @@
 // Text operations on a whole 500 KB GBK page, each beside a plain byte-level baseline that does
-// the same work without the character rule (memmem, std::string_view::find, raw 8-bit PCRE2).
+// the same work without the character rule (memmem, std::string_view::find, raw 8-bit PCRE2);
+// and ExtractAll with a 4 KB start marker in a megabyte, beside memmem.
 // After the table, one line per operation gives its time as a multiple of its baseline's.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
@@ -79,6 +80,38 @@ std::string BaselineBetween(std::string_view t, std::string_view start, std::str
                        : std::string(t.substr(p + start.size(), q - p - start.size()));
 }
 
+// Every piece between two markers by byte searches alone (memmem, whose time does not grow with
+// the marker's length), case-sensitive.
+std::vector<std::string> BaselinePieces(std::string_view t, std::string_view start,
+                                        std::string_view end) {
+    std::vector<std::string> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t open = BaselineMemmem(t.substr(from), start);
+        if (open == t.npos) {
+            return pieces;
+        }
+        const std::size_t begin = from + open + start.size();
+        const std::size_t close = BaselineMemmem(t.substr(begin), end);
+        if (close == t.npos) {
+            return pieces;
+        }
+        pieces.emplace_back(t.substr(begin, close));
+        from = begin + close + end.size();
+    }
+}
+
+// A start marker of 4 KB in a megabyte that almost holds it everywhere: a run of letters that
+// the marker's last letter ends, then the piece.
+struct LongMarkerPage {
+    std::string marker = std::string(4 * 1024 - 1, 'a') + "b";
+    std::string page = std::string(1024 * 1024, 'a') + marker + "piece" + std::string(kIntroEnd);
+};
+
+const LongMarkerPage& LongMarker() {
+    static const LongMarkerPage page;
+    return page;
+}
+
 // The same pattern ExtractAll builds, on bytes: a raw 8-bit PCRE2 scan with JIT.
 class RawPcreScan {
   public:
@@ -143,6 +176,16 @@ std::vector<BenchPair> Pairs() {
              benchmark::DoNotOptimize(ExtractAll(page, kLinkStart, kLinkEnd, pieces));
          },
          [=] { benchmark::DoNotOptimize(raw.Pieces(page)); }},
+        {"ExtractAll/long", LongMarker().page.size(),
+         [] {
+             TextArray pieces;
+             const LongMarkerPage& in = LongMarker();
+             benchmark::DoNotOptimize(ExtractAll(in.page, in.marker, kIntroEnd, pieces));
+         },
+         [] {
+             const LongMarkerPage& in = LongMarker();
+             benchmark::DoNotOptimize(BaselinePieces(in.page, in.marker, kIntroEnd));
+         }},
     };
 }
 

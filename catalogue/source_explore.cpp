@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "catalogue/source_hit_rows.h"
+#include "sites/rules/run/run_failure.h"
 #include "sites/rules/store/source_usability.h"
 
 namespace vazoz {
@@ -47,6 +49,44 @@ rules::RunResult<std::vector<rules::SearchHit>> ExploreCategory(const rules::Rul
                                                                 StopToken stop) {
     rules::SourceRunner runner(source, timeout);
     return runner.Explore(category.url, page, std::move(stop));
+}
+
+std::optional<std::string> ExploreIntoTable(ResultTable& table, RunControl& control,
+                                            const rules::RuleSource& source,
+                                            const rules::ExploreEntry& category,
+                                            std::chrono::milliseconds timeout,
+                                            const std::function<void(int row)>& rowComplete) {
+    // One runner for the whole category: its connections are kept from page to page.
+    rules::SourceRunner runner(source, timeout);
+    std::vector<rules::SearchHit> before;
+    for (int page = 1; page <= kMaxExplorePages; ++page) {
+        if (!control.Checkpoint()) {
+            return std::nullopt;
+        }
+        rules::RunResult<std::vector<rules::SearchHit>> hits =
+            runner.Explore(category.url, page, control.Token());
+        if (control.Stopped()) {
+            return std::nullopt;
+        }
+        if (!hits) {
+            return SourceFailureMessage(source.name, rules::RunFailureText(hits.error()));
+        }
+        // A site that answers every page past its last with the last one ends there too.
+        if (hits->empty() || *hits == before) {
+            return std::nullopt;
+        }
+        for (const ResultRow& row : RuleHitRows(source, *hits)) {
+            if (!control.Checkpoint()) {
+                return std::nullopt;
+            }
+            AppendResultRow(table, row);
+            if (rowComplete) {
+                rowComplete(table.GridRowCount() - 1);
+            }
+        }
+        before = std::move(*hits);
+    }
+    return std::nullopt;
 }
 
 }  // namespace vazoz

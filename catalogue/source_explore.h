@@ -3,10 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/result_table.h"
+#include "base/run_control.h"
 #include "net/stop.h"
 #include "sites/rules/model/explore_entries.h"
 #include "sites/rules/model/source_model.h"
@@ -30,5 +34,20 @@ std::vector<int> CategoryNumbers(const std::vector<rules::ExploreEntry>& entries
 rules::RunResult<std::vector<rules::SearchHit>> ExploreCategory(
     const rules::RuleSource& source, const rules::ExploreEntry& category, int page,
     std::chrono::milliseconds timeout = rules::kSourceCallTimeout, StopToken stop = {});
+
+// A category is read at most this many pages deep.
+inline constexpr int kMaxExplorePages = 100;
+
+// The books of `category`, page after page, appended to `table` as rows naming the source, until
+// a page gives no book, repeats the page before it, or kMaxExplorePages have been read. Checks
+// `control` before each page and each row, as the ranking list does: a pause holds it between
+// rows and a stop ends it without another write. `rowComplete(k)` is called after row k has been
+// written in full. A page that fails ends the run there, its rows before it kept: the result says
+// why ("书源失败：<name>（<reason>）", UTF-8); nothing when the run came to its end or was stopped.
+std::optional<std::string> ExploreIntoTable(
+    ResultTable& table, RunControl& control, const rules::RuleSource& source,
+    const rules::ExploreEntry& category,
+    std::chrono::milliseconds timeout = rules::kSourceCallTimeout,
+    const std::function<void(int row)>& rowComplete = {});
 
 }  // namespace vazoz

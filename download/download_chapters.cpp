@@ -26,21 +26,27 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
     if (source == nullptr) {
         return ListFetch::Done({});
     }
+    ChapterList list;
     const PageAttempts page = FetchWithRetries(
-        [&](const StopToken& tryStop) {
-            return source->FetchChapterListPage(fetcher, url, tryStop);
+        [&](const StopToken& tryStop) -> std::optional<PageFault> {
+            Expected<ChapterList, PageFault> got =
+                source->ChapterList(fetcher, url, env.sites, tryStop);
+            if (!got) {
+                return std::move(got).error();
+            }
+            list = std::move(got).value();
+            return std::nullopt;
         },
-        [&](const Text& text) { return source->ReadChapterList(text, url, env.sites).has_value(); },
         tuning, stop);
-    switch (page.page.End()) {
+    switch (page.end.End()) {
         case RunEnd::kStopped:
             return ListFetch::Stopped();
         case RunEnd::kFailed:
-            return ListFetch::Failed(page.page.Why());
+            return ListFetch::Failed(page.end.Why());
         case RunEnd::kDone:
             break;
     }
-    return ListFetch::Done(*source->ReadChapterList(page.page.Value(), url, env.sites));
+    return ListFetch::Done(std::move(list));
 }
 
 ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
@@ -57,35 +63,28 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
     // With one worker the retries wait on the calling thread, the keeper's own.
     const std::function<void()> noPause;
     const std::function<void()>& beforeRetryWait = fetchers.size() == 1 ? pause.run : noPause;
-    // A page counts as arrived once its chapter can be cut out of it; the cut text is kept in
-    // place of the page, so the chapter is cut once, on the worker that fetched it.
+    // A chapter is asked of its source on the worker that fetches it; its text waits in
+    // `texts` until the keeper takes it, in list order.
+    std::vector<Text> texts(chapters.urls.size());
     auto fetch = [&](int worker, int position, StopToken workerStop) {
-        Text chapter;
         const auto at = static_cast<std::size_t>(position);
         const Text noNextChapter;
         const Text& next = at + 1 < chapters.urls.size() ? chapters.urls[at + 1] : noNextChapter;
-        PageAttempts page = FetchWithRetries(
-            [&](const StopToken& tryStop) {
-                return source.FetchChapterPage(fetchers[static_cast<std::size_t>(worker)],
-                                               chapters.urls[at], next, tryStop);
-            },
-            [&](const Text& arrived) {
-                Expected<Text, MissingMarkers> cut = source.ReadChapter(arrived);
-                if (!cut) {
-                    return false;
+        return FetchWithRetries(
+            [&](const StopToken& tryStop) -> std::optional<PageFault> {
+                Expected<Text, PageFault> text = source.ChapterText(
+                    fetchers[static_cast<std::size_t>(worker)], chapters.urls[at], next, tryStop);
+                if (!text) {
+                    return std::move(text).error();
                 }
-                chapter = std::move(cut).value();
-                return true;
+                texts[at] = std::move(text).value();
+                return std::nullopt;
             },
             tuning, workerStop, beforeRetryWait);
-        if (page.page.End() == RunEnd::kDone) {
-            page.page = decltype(page.page)::Done(std::move(chapter));
-        }
-        return page;
     };
     auto take = [&](int position, PageAttempts& page) {
         const Text& title = chapters.titles[static_cast<std::size_t>(position)];
-        if (page.page.End() == RunEnd::kStopped || stop.stop_requested()) {
+        if (page.end.End() == RunEnd::kStopped || stop.stop_requested()) {
             end = ChaptersEnd::Stopped();
             return false;
         }
@@ -94,12 +93,15 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
                 sink.AppendLog(ChapterLine(title, " 重试（", ReasonOf(fault)));
             }
         }
-        if (page.page.End() == RunEnd::kFailed) {
-            sink.AppendLog(ChapterLine(title, " 下载失败（", ReasonOf(page.page.Why())));
-            end = ChaptersEnd::Failed(page.page.Why());
+        if (page.end.End() == RunEnd::kFailed) {
+            sink.AppendLog(ChapterLine(title, " 下载失败（", ReasonOf(page.end.Why())));
+            end = ChaptersEnd::Failed(page.end.Why());
             return false;
         }
-        if (!keep(position, title, page.page.Value())) {
+        Text& text = texts[static_cast<std::size_t>(position)];
+        const bool keptThis = keep(position, title, text);
+        Text().swap(text);  // its memory goes back now, not with the novel's end
+        if (!keptThis) {
             end = ChaptersEnd::Failed(ChapterRefused{});
             return false;
         }

@@ -17,11 +17,11 @@
 
 namespace vazoz {
 
-// The chapter list, or why its page did not come.
+// The chapter list, or why it did not come.
 using ListFetch = RunOutcome<ChapterList, PageFault>;
 
-// The chapter list of the novel at `url`, its page retried as `tuning` says. A page without
-// the list markers counts as failed; one with them and no chapters is an empty list. For no
+// The chapter list of the novel at `url` from its source, asked again as `tuning` says while
+// its fault is a page fault (see PageFault). For no
 // site (a row of a site the program does not know) nothing is requested and the list is empty.
 ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetcher& fetcher,
                            const DownloadEnvironment& env, const DownloadTuning& tuning,
@@ -59,8 +59,8 @@ using BesideChapters = std::function<void(PageFetcher& fetcher)>;
 
 // Fetches every chapter of `chapters` with one worker per fetcher (at most that many pages in
 // flight, and twice that many held) and hands each to `keep` in list order as soon as it and
-// all before it are complete. A page counts as failed when it does not arrive whole or lacks
-// the text markers; it is retried as `tuning` says. With tuning.showChapters each retry is
+// all before it are complete. A chapter whose source gives a page fault is asked again as
+// `tuning` says; a content fault fails it at once. With tuning.showChapters each retry is
 // logged ("章节：<title> 重试（<reason>）"); a chapter that fails is always logged
 // ("章节：<title> 下载失败（<reason>）").
 //

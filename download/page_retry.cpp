@@ -4,17 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "net/encoding.h"
-#include "net/page_failure_reason.h"
-
 namespace vazoz {
-
-Text ReasonOf(const PageFault& fault) {
-    if (fault.failure == PageFailure::kNone) {
-        return Gbk("页面无正文");
-    }
-    return FailureReason(fault.failure, fault.status);
-}
 
 bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop) {
     std::mutex mutex;
@@ -25,7 +15,7 @@ bool WaitUnlessStopped(std::chrono::milliseconds duration, const StopToken& stop
 
 namespace {
 
-std::chrono::milliseconds WaitBeforeRetry(int retry, const PageResult& last,
+std::chrono::milliseconds WaitBeforeRetry(int retry, const PageFault& last,
                                           const DownloadTuning& tuning) {
     if (last.retryAfterSeconds) {
         return std::min<std::chrono::milliseconds>(std::chrono::seconds(*last.retryAfterSeconds),
@@ -36,32 +26,30 @@ std::chrono::milliseconds WaitBeforeRetry(int retry, const PageResult& last,
 
 }  // namespace
 
-PageAttempts FetchWithRetries(const PageTry& fetch, const PageCheck& check,
-                              const DownloadTuning& tuning, const StopToken& stop,
-                              const std::function<void()>& beforeWait) {
-    using Page = RunOutcome<Text, PageFault>;
+PageAttempts FetchWithRetries(const PageTry& fetch, const DownloadTuning& tuning,
+                              const StopToken& stop, const std::function<void()>& beforeWait) {
+    using End = RunOutcome<std::monostate, PageFault>;
     PageAttempts attempts;
     for (int retry = 0;; ++retry) {
-        PageResult result = fetch(stop);
-        if (result.failure == PageFailure::kStopped || stop.stop_requested()) {
-            attempts.page = Page::Stopped();
+        std::optional<PageFault> fault = fetch(stop);
+        if ((fault && fault->failure == PageFailure::kStopped) || stop.stop_requested()) {
+            attempts.end = End::Stopped();
             return attempts;
         }
-        if (result.Arrived() && check(result.body)) {
-            attempts.page = Page::Done(std::move(result.body));
+        if (!fault) {
+            attempts.end = End::Done({});
             return attempts;
         }
-        const PageFault fault{result.failure, result.status};
-        if (retry == tuning.retries) {
-            attempts.page = Page::Failed(fault);
+        if (fault->Final() || retry == tuning.retries) {
+            attempts.end = End::Failed(*std::move(fault));
             return attempts;
         }
-        attempts.retryFaults.push_back(fault);
+        attempts.retryFaults.push_back(*fault);
         if (beforeWait) {
             beforeWait();
         }
-        if (!WaitUnlessStopped(WaitBeforeRetry(retry + 1, result, tuning), stop)) {
-            attempts.page = Page::Stopped();
+        if (!WaitUnlessStopped(WaitBeforeRetry(retry + 1, *fault, tuning), stop)) {
+            attempts.end = End::Stopped();
             return attempts;
         }
     }

@@ -1,5 +1,6 @@
-// ExtractAll: every piece stands between its markers in the page; markers of any bytes, escaped
-// or not, never break the pattern engine.
+// ExtractAll: every piece stands between its markers in the page and is the piece the pattern
+// engine finds (markers without pattern characters are searched for as texts); markers of any
+// bytes, escaped or not, never break the pattern engine.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -52,6 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             VAZOZ_FUZZ_CHECK(vazoz::Find(source, start + inner + end, 1, true) != -1);
         }
     }
+
+    // Markers of any bytes give the pattern engine's pieces, whichever way they are searched for.
+    const vazoz::Text anyStart = vazoz::ToText(rawStart);
+    const vazoz::Text anyEnd = vazoz::ToText(rawEnd);
+    vazoz::TextArray patternPieces;
+    vazoz::ExtractAll(source, anyStart, anyEnd, pieces);
+    vazoz::ExtractAllByPattern(source, anyStart, anyEnd, patternPieces);
+    VAZOZ_FUZZ_CHECK(pieces == patternPieces);
 
     // Any bytes at all: escaped markers compile, raw ones may not, and neither crashes.
     vazoz::ExtractAll(source, vazoz::EscapeMarker(rawStart), vazoz::EscapeMarker(rawEnd), pieces);

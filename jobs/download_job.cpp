@@ -2,9 +2,13 @@
 // that an update can continue it.
 #include "jobs/download_job.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "book/book_destination.h"
 #include "download/download_destination.h"
 #include "download/stop_guarded_sink.h"
+#include "jobs/log_names.h"
 #include "jobs/novel_turn.h"
 #include "jobs/novel_writing.h"
 #include "jobs/novels_side_by_side.h"
@@ -21,10 +25,18 @@ bool TableHolds(const ResultTable& table, int row) {
     return row >= 1 && row < table.GridRowCount() && row - 1 < table.HiddenItemCount();
 }
 
+// Whether anything is at `path`: a file, a folder, or a link, also one that leads nowhere.
+bool SomethingAt(const Text& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
+}
+
 // Where the novel's book goes in the download folder. A novel already on the shelf whose book
-// of this kind is in that folder keeps its file; any other gets the plain name unless another
-// novel of the shelf owns it (two novels of one title, from the two sites or by two authors),
-// then the names with the source.
+// of this kind is in that folder keeps its file; any other gets the plain name unless that is
+// not free, then the names with the source. A name is not free when another novel of the shelf
+// owns it (two novels of one title, from the two sites or by two authors) or when a file that
+// is not the novel's own is there: one the user put there, or a book kept when its novel was
+// taken off the shelf. Such a file is never written over.
 Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Bookshelf* shelved,
                 const Text& folder) {
     const std::string_view extension = BookFormatExtension(format);
@@ -44,7 +56,10 @@ Text BookPathOf(const ResultRow& novel, BookFormat format, JobShelf& shelf, Book
             const std::optional<ShelfId> owner =
                 shelved != nullptr ? shelf.Value(shelved->OwnerOfFile(FsPath(path)), std::nullopt)
                                    : std::nullopt;
-            return owner && (!own || *owner != own->id);
+            if (owner) {
+                return !own || *owner != own->id;
+            }
+            return !(own && own->novel.file == FsPath(path)) && SomethingAt(path);
         });
 }
 
@@ -137,18 +152,24 @@ int DownloadJob(const ResultTable& table, SelectionRange range, DownloadSink& wi
     // The rows as they are when the job starts: what every novel is, and where it is fetched.
     std::vector<std::optional<ResultRow>> rows;
     std::vector<NovelPlan> plans;
+    std::vector<std::optional<JobNovel>> named;
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         rows.push_back(TableHolds(table, row) ? std::optional(ReadRow(table, row)) : std::nullopt);
         plans.push_back(rows.back() ? PlanOf(rows.back()->source, rows.back()->url) : NovelPlan{});
+        named.push_back(rows.back() ? std::optional(JobNovel{rows.back()->title,
+                                                             rows.back()->source, rows.back()->url})
+                                    : std::nullopt);
     }
+    const std::vector<NovelName> names = LogNames(named, shelf);
     return RunNovels(
         plans, job, gate, [&](int i, const JobContext& own) -> std::optional<NovelRun> {
             const std::optional<ResultRow>& novel = rows[static_cast<std::size_t>(i)];
             if (!novel) {
                 return std::nullopt;
             }
-            own.sink.AppendLog(Stamp(env) + Gbk("正在下载：《") + novel->title + Gbk("》\r\n"));
-            return NovelRun{novel->title, DownloadNovel(*novel, own)};
+            const NovelName& name = names[static_cast<std::size_t>(i)];
+            own.sink.AppendLog(Stamp(env) + Gbk("正在下载：") + LogName(name) + "\r\n");
+            return NovelRun{name, DownloadNovel(*novel, own)};
         });
 }
 

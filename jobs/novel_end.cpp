@@ -25,25 +25,25 @@ Text DoneText(const NovelDone& done) {
 
 struct FaultLine {
     const DownloadEnvironment& env;
-    const Text& title;
+    const NovelName& name;
 
     Text operator()(const ListPageFault& list) const {
-        return NovelLine(env, title, Gbk("下载失败：目录页（") + ReasonOf(list.fault) + Gbk("）"));
+        return NovelLine(env, name, Gbk("下载失败：目录页（") + ReasonOf(list.fault) + Gbk("）"));
     }
     Text operator()(const BookFileFault& file) const {
         return FileFailureLine(env, file.path, file.fault);
     }
     Text operator()(RemovedFromShelf) const {
-        return NovelLine(env, title, Gbk("已移出书架，书籍未写入"));
+        return NovelLine(env, name, Gbk("已移出书架，书籍未写入"));
     }
     Text operator()(const Incomplete& incomplete) const {
-        return NovelLine(env, title, SavedText("下载未完成：已保存 ", incomplete.saved));
+        return NovelLine(env, name, SavedText("下载未完成：已保存 ", incomplete.saved));
     }
     Text operator()(HeldElsewhere) const {
-        return NovelLine(env, title, Gbk("正在由另一个下载写入"));
+        return NovelLine(env, name, Gbk("正在由另一个下载写入"));
     }
     Text operator()(const UnknownSource& unknown) const {
-        return NovelLine(env, title, Gbk("下载失败：没有这个书源（") + unknown.source + Gbk("）"));
+        return NovelLine(env, name, Gbk("下载失败：没有这个书源（") + unknown.source + Gbk("）"));
     }
     Text operator()(ShelfLost) const { return {}; }
 };
@@ -54,8 +54,16 @@ Text Stamp(const DownloadEnvironment& env) {
     return "[" + TimeText(env.now(), TimeStyle::kDashes, TimePart::kAll) + "]";
 }
 
-Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what) {
-    return Stamp(env) + Gbk("《") + title + Gbk("》") + Text(what) + "\r\n";
+Text LogName(const NovelName& name) {
+    Text named = Gbk("《") + name.title + Gbk("》");
+    if (!name.source.empty()) {
+        named += Gbk("（") + name.source + Gbk("）");
+    }
+    return named;
+}
+
+Text NovelLine(const DownloadEnvironment& env, const NovelName& name, std::string_view what) {
+    return Stamp(env) + LogName(name) + Text(what) + "\r\n";
 }
 
 Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path,
@@ -67,13 +75,13 @@ Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path
 Text ClosingLine(const DownloadEnvironment& env, const NovelRun& novel) {
     switch (novel.end.End()) {
         case RunEnd::kDone:
-            return NovelLine(env, novel.title, DoneText(novel.end.Value()));
+            return NovelLine(env, novel.name, DoneText(novel.end.Value()));
         case RunEnd::kStopped:
-            return NovelLine(env, novel.title, SavedText("已停止：已保存 ", novel.end.HowFar()));
+            return NovelLine(env, novel.name, SavedText("已停止：已保存 ", novel.end.HowFar()));
         case RunEnd::kFailed:
             break;
     }
-    return std::visit(FaultLine{env, novel.title}, novel.end.Why());
+    return std::visit(FaultLine{env, novel.name}, novel.end.Why());
 }
 
 }  // namespace vazoz

@@ -62,16 +62,26 @@ using NovelFault = std::variant<ListPageFault, BookFileFault, RemovedFromShelf, 
                                 HeldElsewhere, UnknownSource, ShelfLost>;
 using NovelEnd = RunOutcome<NovelDone, NovelFault, SavedChapters>;
 
-// A novel's end and the title its closing line names.
-struct NovelRun {
+// How the log names a novel: by its title, and by its source too when another novel of the
+// shelf or of the job has that title, so that their lines tell them apart.
+struct NovelName {
     Text title;
+    Text source;  // empty when the title alone names the novel
+};
+
+// "《title》", or "《title》（source）".
+Text LogName(const NovelName& name);
+
+// A novel's end and the name its closing line gives it.
+struct NovelRun {
+    NovelName name;
     NovelEnd end;
 };
 
 // "[stamp]"
 Text Stamp(const DownloadEnvironment& env);
-// "[stamp]《title》" + what + "\r\n"; `what` is GBK.
-Text NovelLine(const DownloadEnvironment& env, const Text& title, std::string_view what);
+// "[stamp]" + LogName(name) + what + "\r\n"; `what` is GBK.
+Text NovelLine(const DownloadEnvironment& env, const NovelName& name, std::string_view what);
 // "[stamp]无法写入文件：<path>（<reason>）\r\n"
 Text FileFailureLine(const DownloadEnvironment& env, const std::filesystem::path& path,
                      FileFault fault);

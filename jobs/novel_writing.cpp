@@ -80,6 +80,10 @@ Bookshelf* JobShelf::Use(DownloadSink& sink) {
     return shelf_ && !standing_->failed ? &*shelf_ : nullptr;
 }
 
+Bookshelf* JobShelf::Peek() {
+    return shelf_ && !fault_ && !standing_->failed ? &*shelf_ : nullptr;
+}
+
 void JobShelf::Keep(const ShelfFault& fault) {
     if (!fault_ && !standing_->failed) {
         fault_ = fault;

@@ -49,6 +49,8 @@ class JobShelf {
     // not used again, but it lives as long as the job: an EPUB's spool in progress still
     // refers to it.
     Bookshelf* Use(DownloadSink& sink);
+    // The same shelf without reporting a fault: the next Use reports it.
+    Bookshelf* Peek();
 
     // The value of a call on the shelf, or `otherwise` when it failed; the next Use reports
     // its fault.

@@ -8,6 +8,7 @@
 
 #include "book/book_destination.h"
 #include "download/stop_guarded_sink.h"
+#include "jobs/log_names.h"
 #include "jobs/novel_writing.h"
 #include "jobs/novels_side_by_side.h"
 #include "net/encoding.h"
@@ -97,7 +98,7 @@ ResultRow RowOf(const ShelfNovel& novel) {
     return {{}, novel.title, novel.author, {}, novel.url, novel.source};
 }
 
-NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
+NovelEnd UpdateNovel(ShelfEntry entry, const NovelName& name, const JobContext& job) {
     DownloadSink& sink = job.sink;
     JobShelf& shelf = job.shelf;
     const DownloadEnvironment& env = job.env;
@@ -136,7 +137,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
     Missing missing = MissingChapters(chapters, written);
     const bool fresh = BookChanged(entry, writer, shelf, *shelved, NextTitle(chapters, missing));
     if (fresh) {
-        sink.AppendLog(NovelLine(env, novel.title, Gbk("文件已变动，重新下载")));
+        sink.AppendLog(NovelLine(env, name, Gbk("文件已变动，重新下载")));
     }
     const bool anew = fresh || written.empty();
     // A book begun anew, or continued without a book to keep the details of (the download
@@ -151,14 +152,14 @@ NovelEnd UpdateNovel(ShelfEntry entry, const JobContext& job) {
         missing = MissingChapters(chapters, written);
     }
     if (missing.listChanged) {
-        sink.AppendLog(NovelLine(env, novel.title, Gbk("目录有变动")));
+        sink.AppendLog(NovelLine(env, name, Gbk("目录有变动")));
     }
     if (shelf.Use(sink) == nullptr) {
         return NovelEnd::Failed(ShelfLost{});
     }
-    if (missing.positions.empty() && entry.complete && writer.Spools() && nothingWaits) {
-        // Nothing to add and nothing waiting: a book that is written whole at its end stays
-        // exactly as it is.
+    if (!fresh && missing.positions.empty() && entry.complete && nothingWaits) {
+        // Nothing to add and nothing waiting: the book stays exactly as it is, not even opened
+        // for writing (which would give it a new time).
         shelf.Note(shelved->SetListedCount(entry.id, listed));
         return NovelEnd::Done({NovelDone::How::kUpToDate, 0, {}});
     }
@@ -257,12 +258,17 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
     const JobContext job{sink, env, settings, network, shelf, stop};
     std::vector<NovelPlan> plans;
     plans.reserve(novels.size());
+    std::vector<std::optional<JobNovel>> named;
     Bookshelf* shelved = shelf.Use(sink);
     for (const ShelfId id : novels) {
         const std::optional<ShelfEntry> entry =
             shelved ? shelf.Value(shelved->Entry(id), std::nullopt) : std::nullopt;
         plans.push_back(entry ? PlanOf(entry->novel.source, entry->novel.url) : NovelPlan{});
+        named.push_back(entry ? std::optional(JobNovel{entry->novel.title, entry->novel.source,
+                                                       entry->novel.url})
+                              : std::nullopt);
     }
+    const std::vector<NovelName> names = LogNames(named, shelf);
     return RunNovels(
         plans, job, gate, [&](int i, const JobContext& own) -> std::optional<NovelRun> {
             const ShelfId id = novels[static_cast<std::size_t>(i)];
@@ -281,13 +287,12 @@ int UpdateJob(const std::filesystem::path& shelfFile, const std::vector<ShelfId>
                     return std::nullopt;
                 }
             }
-            own.sink.AppendLog(Stamp(env) + Gbk("正在更新：《") + entry->novel.title +
-                               Gbk("》\r\n"));
+            const NovelName& name = names[static_cast<std::size_t>(i)];
+            own.sink.AppendLog(Stamp(env) + Gbk("正在更新：") + LogName(name) + "\r\n");
             if (lock.HeldElsewhere()) {
-                return NovelRun{entry->novel.title, NovelEnd::Failed(HeldElsewhere{})};
+                return NovelRun{name, NovelEnd::Failed(HeldElsewhere{})};
             }
-            Text title = entry->novel.title;
-            return NovelRun{std::move(title), UpdateNovel(std::move(*entry), own)};
+            return NovelRun{name, UpdateNovel(std::move(*entry), name, own)};
         });
 }
 

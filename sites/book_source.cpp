@@ -17,14 +17,4 @@ const Text& BookSource::SourceUrl() const {
     return none;
 }
 
-PageResult BookSource::FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
-                                            StopToken stop) const {
-    return fetcher.Fetch(novelUrl, PagesForm(), std::move(stop));
-}
-
-PageResult BookSource::FetchChapterPage(PageFetcher& fetcher, const Text& url, const Text&,
-                                        StopToken stop) const {
-    return fetcher.Fetch(url, PagesForm(), std::move(stop));
-}
-
 }  // namespace vazoz

@@ -11,6 +11,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "settings/site_settings.h"
+#include "sites/page_fault.h"
 #include "sites/site_failure.h"
 #include "text/expected.h"
 #include "text/text.h"
@@ -61,11 +62,6 @@ struct ChapterList {
     TextArray titles;  // as many as urls: a title without a link has no page to read
 };
 
-// A page that arrived but lacks the fixed texts it is cut with.
-struct MissingMarkers {
-    bool operator==(const MissingMarkers&) const = default;
-};
-
 class BookSource {
   public:
     virtual ~BookSource() = default;
@@ -103,22 +99,18 @@ class BookSource {
     virtual Expected<BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
                                                        StopToken stop) const = 0;
 
-    // How this site's chapter list and chapter pages are read.
-    virtual PageForm PagesForm() const = 0;
-    // What ReadChapterList reads for the novel at `novelUrl`, and ReadChapter for the chapter
-    // at `url` (`nextChapterUrl`: the next chapter's, empty after the last). By default the one
-    // page at that address; a site whose list or chapters run over several pages fetches them
-    // all over `fetcher` and gives what its reader takes.
-    virtual PageResult FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
-                                            StopToken stop) const;
-    virtual PageResult FetchChapterPage(PageFetcher& fetcher, const Text& url,
-                                        const Text& nextChapterUrl, StopToken stop) const;
-    // The chapter list on the page of the novel at `novelUrl`; an empty list when the page has
-    // the list's markers and no chapter.
-    virtual Expected<ChapterList, MissingMarkers> ReadChapterList(
-        const Text& page, const Text& novelUrl, const SiteSettings& sites) const = 0;
-    // A chapter's text as the novel's file holds it.
-    virtual Expected<Text, MissingMarkers> ReadChapter(const Text& page) const = 0;
+    // The chapter list of the novel at `novelUrl`, every page of it fetched over `fetcher` (a
+    // download's, whose connections it keeps): an empty list when the site lists no chapter.
+    // The fault says whether asking again can help.
+    virtual Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher,
+                                                                const Text& novelUrl,
+                                                                const SiteSettings& sites,
+                                                                StopToken stop) const = 0;
+    // The text of the chapter at `url` as the novel's file holds it, from every page it runs
+    // over (`nextChapterUrl`: the next chapter's, empty after the last, where its pages end).
+    virtual Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url,
+                                                  const Text& nextChapterUrl,
+                                                  StopToken stop) const = 0;
 };
 
 }  // namespace vazoz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "sites/chapter_text.h"
 #include "text/extract_all.h"
@@ -27,11 +28,17 @@ std::optional<Text> Between(const Text& page, const Text& start, const Text& end
 
 }  // namespace
 
-Expected<ChapterList, MissingMarkers> CutChapterList(const ChapterPageMarkers& markers,
-                                                     const Text& page, const Text& linkPrefix) {
-    const std::optional<Text> list = Between(page, markers.listStart, markers.listEnd);
+Expected<ChapterList, PageFault> FetchMarkedChapterList(const ChapterPageMarkers& markers,
+                                                        PageFetcher& fetcher, const Text& url,
+                                                        PageForm form, const Text& linkPrefix,
+                                                        StopToken stop) {
+    const PageResult page = fetcher.Fetch(url, form, std::move(stop));
+    if (!page.Arrived()) {
+        return Unexpected(PageFaultOf(page));
+    }
+    const std::optional<Text> list = Between(page.body, markers.listStart, markers.listEnd);
     if (!list) {
-        return Unexpected(MissingMarkers{});
+        return Unexpected(MissingMarkers());
     }
     ChapterList chapters;
     ExtractAll(*list, markers.linkStart, markers.linkEnd, chapters.urls, linkPrefix);
@@ -43,10 +50,16 @@ Expected<ChapterList, MissingMarkers> CutChapterList(const ChapterPageMarkers& m
     return chapters;
 }
 
-Expected<Text, MissingMarkers> CutChapter(const ChapterPageMarkers& markers, const Text& page) {
-    const std::optional<Text> text = Between(page, markers.textStart, markers.textEnd);
+Expected<Text, PageFault> FetchMarkedChapter(const ChapterPageMarkers& markers,
+                                             PageFetcher& fetcher, const Text& url, PageForm form,
+                                             StopToken stop) {
+    const PageResult page = fetcher.Fetch(url, form, std::move(stop));
+    if (!page.Arrived()) {
+        return Unexpected(PageFaultOf(page));
+    }
+    const std::optional<Text> text = Between(page.body, markers.textStart, markers.textEnd);
     if (!text) {
-        return Unexpected(MissingMarkers{});
+        return Unexpected(MissingMarkers());
     }
     return CleanChapterText(*text, markers.removeScriptCalls);
 }

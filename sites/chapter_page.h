@@ -18,11 +18,16 @@ struct ChapterPageMarkers {
     bool removeScriptCalls;
 };
 
-// The list between the list markers, every link with `linkPrefix` in front; missing markers when
-// the page lacks the start marker or, after it, the end marker.
-Expected<ChapterList, MissingMarkers> CutChapterList(const ChapterPageMarkers& markers,
-                                                     const Text& page, const Text& linkPrefix);
-// The text between the text markers, cleaned.
-Expected<Text, MissingMarkers> CutChapter(const ChapterPageMarkers& markers, const Text& page);
+// The list between the list markers on the page at `url`, every link with `linkPrefix` in
+// front; a page fault when the page did not arrive or lacks the start marker or, after it, the
+// end marker (a page cut short: asking again helps). An empty list when it has both and no link.
+Expected<ChapterList, PageFault> FetchMarkedChapterList(const ChapterPageMarkers& markers,
+                                                        PageFetcher& fetcher, const Text& url,
+                                                        PageForm form, const Text& linkPrefix,
+                                                        StopToken stop);
+// The text between the text markers on the page at `url`, cleaned; a page fault as above.
+Expected<Text, PageFault> FetchMarkedChapter(const ChapterPageMarkers& markers,
+                                             PageFetcher& fetcher, const Text& url, PageForm form,
+                                             StopToken stop);
 
 }  // namespace vazoz

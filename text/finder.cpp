@@ -10,9 +10,11 @@
 namespace vazoz::detail {
 namespace {
 
-// Ignoring case, the text is folded this many bytes at a time (plus the length of the sought, so
-// that a match across the end of one window lies whole in the next).
+// Ignoring case, the text is folded this many bytes at a time, or four times the length of a
+// longer sought, so that the windows' overlap stays a small part of each; plus the length of the
+// sought, so that a match across the end of one window lies whole in the next.
 constexpr std::size_t kWindow = 16 * 1024;
+constexpr std::size_t kWindowsPerSought = 4;
 
 // ASCII letters to lower case, every other byte as it is, trail bytes included: a superset of
 // the matches under the case rule, checked afterwards.
@@ -114,7 +116,8 @@ Finder::Finder(std::string_view text, std::string_view sought, bool ignoreCase, 
 
 void Finder::FoldWindow(std::size_t from) {
     windowBegin_ = from;
-    windowEnd_ = std::min(text_.size(), from + kWindow + sought_.size());
+    const std::size_t span = std::max(kWindow, kWindowsPerSought * sought_.size());
+    windowEnd_ = std::min(text_.size(), from + span + sought_.size());
     folded_.resize(windowEnd_ - windowBegin_);
     FoldBytes(text_.data() + windowBegin_, folded_.size(), folded_.data());
 }

@@ -1,5 +1,7 @@
 #include "sites/biquge/biquge_source.h"
 
+#include <utility>
+
 #include "net/encoding.h"
 #include "sites/biquge/biquge_markers.h"
 #include "sites/biquge/biquge_pages.h"
@@ -61,16 +63,17 @@ class Biquge final : public BookSource {
         return book;
     }
 
-    PageForm PagesForm() const override { return PageForm::kText; }
-
     // The links are paths on the site's host.
-    Expected<ChapterList, MissingMarkers> ReadChapterList(
-        const Text& page, const Text&, const SiteSettings& sites) const override {
-        return CutChapterList(kChapterPages, page, sites.Of(kBiqugeHostKey) + "/");
+    Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher, const Text& novelUrl,
+                                                        const SiteSettings& sites,
+                                                        StopToken stop) const override {
+        return FetchMarkedChapterList(kChapterPages, fetcher, novelUrl, PageForm::kText,
+                                      sites.Of(kBiqugeHostKey) + "/", std::move(stop));
     }
 
-    Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override {
-        return CutChapter(kChapterPages, page);
+    Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url, const Text&,
+                                          StopToken stop) const override {
+        return FetchMarkedChapter(kChapterPages, fetcher, url, PageForm::kText, std::move(stop));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "sites/lewen/lewen_source.h"
 
+#include <utility>
+
 #include "net/encoding.h"
 #include "sites/chapter_page.h"
 #include "sites/lewen/lewen_markers.h"
@@ -77,16 +79,17 @@ class Lewen final : public BookSource {
         return book;
     }
 
-    PageForm PagesForm() const override { return PageForm::kBytes; }
-
     // The links are relative to the novel's address.
-    Expected<ChapterList, MissingMarkers> ReadChapterList(const Text& page, const Text& novelUrl,
-                                                          const SiteSettings&) const override {
-        return CutChapterList(kChapterPages, page, novelUrl);
+    Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher, const Text& novelUrl,
+                                                        const SiteSettings&,
+                                                        StopToken stop) const override {
+        return FetchMarkedChapterList(kChapterPages, fetcher, novelUrl, PageForm::kBytes, novelUrl,
+                                      std::move(stop));
     }
 
-    Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override {
-        return CutChapter(kChapterPages, page);
+    Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url, const Text&,
+                                          StopToken stop) const override {
+        return FetchMarkedChapter(kChapterPages, fetcher, url, PageForm::kBytes, std::move(stop));
     }
 };
 

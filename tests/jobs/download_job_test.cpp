@@ -45,6 +45,19 @@ const NovelInfo& FirstOrdinary(testsites::StandIn& sites, Site site, int skip = 
     throw std::logic_error("the stand-in has no such novel");
 }
 
+// Puts the novel on the shelf with its plain file, as an earlier download of it left it: the
+// file there is the novel's own.
+void ShelveWithItsFile(const DownloadFixture& fixture, const NovelInfo& novel) {
+    ShelfResult<Bookshelf> shelf = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(shelf);
+    ASSERT_TRUE(shelf->Put({novel.title,
+                            novel.source,
+                            novel.url,
+                            {},
+                            fixture.FileOf(novel.title),
+                            BookFormat::kGbkText}));
+}
+
 // --- The records -------------------------------------------------------------------------------
 
 struct ServedNovel {
@@ -177,7 +190,8 @@ TEST(DownloadJob, ThreeNovelsGoInRowOrderWithTheLabelCountingUp) {
     for (const NovelInfo* novel : novels) {
         fixture.AddNovel(*novel);
     }
-    // An earlier download of the second title is replaced, not appended to.
+    // An earlier download of the second novel is replaced, not appended to.
+    ShelveWithItsFile(fixture, *novels[1]);
     test::WriteBytes(fixture.FileOf(novels[1]->title), "an earlier download\r\n");
     // One connection: the novels one after the other, in the order the requests are checked in.
     fixture.SetSetting(ConnectionsPerHostKey(), "1");
@@ -537,7 +551,8 @@ TEST(DownloadJob, AFileThatCannotBeOpenedLeavesTheShelfEntryOfTheBookBefore) {
 }
 
 // Three novels of one title (one of site A, two of site B by different authors): each gets a
-// file of its own, and downloading one of them again keeps its file.
+// file of its own, and downloading one of them again keeps its file. The log names their
+// sources, in the job that brings them to the shelf as in a later one.
 TEST(DownloadJob, NovelsOfOneTitleGetFilesOfTheirOwn) {
     DownloadFixture fixture;
     auto& sites = fixture.Sites();
@@ -552,20 +567,23 @@ TEST(DownloadJob, NovelsOfOneTitleGetFilesOfTheirOwn) {
     RecordingSink sink;
     EXPECT_EQ(DownloadJob(fixture.Table(), {1, 3}, sink, fixture.Environment()), 3);
     Text log;
+    std::vector<Text> closing;
     for (std::size_t i = 0; i < novels.size(); ++i) {
         EXPECT_TRUE(fixture.FileBytes(names[i]) == sites.DownloadedFile(*novels[i])) << i;
         const Text path = fixture.DownloadsText() + "/" + names[i] + ".txt";
         EXPECT_EQ(ShelfEntryOf(*novels[i])->novel.file, FsPath(path)) << i;
-        log += StartLine(title);
-        log += i == 0
-                   ? DoneLine(title)
-                   : FixedStamp() + Gbk("《") + title + Gbk("》下载完成，保存为：") + path + "\r\n";
+        const Text named = Gbk("《") + title + Gbk("》（") + novels[i]->source + Gbk("）");
+        closing.push_back(FixedStamp() + named + Gbk("下载完成") +
+                          (i == 0 ? Text() : Gbk("，保存为：") + path) + "\r\n");
+        log += FixedStamp() + Gbk("正在下载：") + named + "\r\n" + closing.back();
     }
     EXPECT_EQ(sink.Log(), log + TotalLine());
 
     RecordingSink again;
     EXPECT_EQ(DownloadJob(fixture.Table(), {2, 2}, again, fixture.Environment()), 1);
     EXPECT_EQ(ShelfEntryOf(*novels[1])->novel.file, fixture.FileOf(names[1]));
+    EXPECT_EQ(again.Log(), FixedStamp() + Gbk("正在下载：《") + title + Gbk("》（乐文）\r\n") +
+                               closing[1] + TotalLine());
     std::vector<std::string> sorted;
     for (const Text& name : names) {
         sorted.push_back(GbkToUtf8(name) + ".txt\n");
@@ -628,7 +646,9 @@ TEST(DownloadJob, AFileThatCannotBeCreatedDoesNotStopTheNextNovel) {
     const NovelInfo& second = FirstOrdinary(fixture.Sites(), Site::B);
     fixture.AddNovel(first);
     fixture.AddNovel(second);
-    std::filesystem::create_directory(fixture.FileOf(first.title));  // a folder of that name
+    // A folder in the place of the novel's own file.
+    ShelveWithItsFile(fixture, first);
+    std::filesystem::create_directory(fixture.FileOf(first.title));
     // One connection: the novels one after the other, in the order the requests are checked in.
     fixture.SetSetting(ConnectionsPerHostKey(), "1");
     RecordingSink sink;
@@ -650,6 +670,7 @@ TEST(DownloadJob, AFullDiskIsReportedAndTheNovelRequestsNoMoreChapters) {
     const NovelInfo& second = FirstOrdinary(fixture.Sites(), Site::B);
     fixture.AddNovel(first);
     fixture.AddNovel(second);
+    ShelveWithItsFile(fixture, first);
     std::filesystem::create_symlink("/dev/full", fixture.FileOf(first.title));
     // One connection: the novels one after the other, in the order the requests are checked in.
     fixture.SetSetting(ConnectionsPerHostKey(), "1");

@@ -86,7 +86,7 @@ DownloadEnvironment FixedClock() {
 }
 
 NovelRun Done(const Text& title) {
-    return {title, NovelEnd::Done({})};
+    return {{title, {}}, NovelEnd::Done({})};
 }
 
 Text DoneLine(const DownloadEnvironment& env, const Text& title) {
@@ -128,7 +128,7 @@ TEST(OrderedNovelLog, AStopReportsTheEarliestNovelOnly) {
     log.SinkOf(1).AppendLog("b1 ");
     log.End(1, Done("B"));
     stop.request_stop();
-    const NovelRun stopped{"A", NovelEnd::Stopped({1, 5})};
+    const NovelRun stopped{{"A", {}}, NovelEnd::Stopped({1, 5})};
     log.End(0, stopped);
     log.End(2, Done("C"));
     EXPECT_FALSE(log.Complete());

@@ -104,11 +104,16 @@ TEST(UpdateJob, ANovelWithoutNewChaptersIsAlreadyUpToDate) {
     const std::string book = fixture.FileBytes(novel.title);
     sites.ClearRequests();
     MarkUpdatedLongAgo(id);
+    // A book that is not opened for writing keeps its time.
+    const std::filesystem::path file = fixture.FileOf(novel.title);
+    const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(24);
+    std::filesystem::last_write_time(file, written);
 
     RecordingSink sink;
     EXPECT_EQ(fixture.Update(id, sink), 1);
     EXPECT_EQ(fixture.RequestPaths(), std::vector<Text>{test::PathOf(novel.url)});
     EXPECT_EQ(fixture.FileBytes(novel.title), book);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
     EXPECT_EQ(sink.Log(), UpdatingLine(novel.title) + NovelEndLine(novel.title, "已是最新") +
                               test::TotalLine());
     // Nothing changed: the shelf keeps the time of the last update that did change the book.
@@ -287,7 +292,8 @@ TEST(UpdateJob, AnEntryOfAnOlderShelfIsContinuedAndGetsItsHash) {
 }
 
 // Novels of one title, each downloaded into its own file, are each up to date afterwards: no
-// update downloads one of them again because the other one's download took its file.
+// update downloads one of them again because the other one's download took its file. The log
+// tells them apart by their sources.
 TEST(UpdateJob, NovelsOfOneTitleStayUpToDate) {
     UpdateFixture fixture;
     auto& sites = fixture.Sites();
@@ -305,7 +311,9 @@ TEST(UpdateJob, NovelsOfOneTitleStayUpToDate) {
     Text log;
     std::vector<Text> lists;
     for (const NovelInfo* novel : novels) {
-        log += UpdatingLine(novel->title) + NovelEndLine(novel->title, "已是最新");
+        const Text named = Gbk("《") + novel->title + Gbk("》（") + novel->source + Gbk("）");
+        log += FixedStamp() + Gbk("正在更新：") + named + "\r\n" + FixedStamp() + named +
+               Gbk("已是最新\r\n");
         lists.push_back(test::PathOf(novel->url));
     }
     EXPECT_EQ(sink.Log(), log + test::TotalLine());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <random>
+
 #include "tests/text/gbk_samples.h"
 
 namespace vazoz {
@@ -87,6 +91,46 @@ TEST(ExtractAll, PrefixAndSuffixWrapEveryPiece) {
     EXPECT_EQ(pieces, (TextArray{"a" + kSplitSuffix, kSplitSuffix}));
     EXPECT_EQ(ExtractAll("[a]", "[", "]", pieces, "<", ">"), 1);
     EXPECT_EQ(pieces, (TextArray{"<a>"}));
+}
+
+// Markers without pattern characters are searched for as texts: the pieces are the pattern
+// engine's, on texts of a few pieces where near misses are everywhere (letters in both cases,
+// trail bytes that are letters or "<", a lone lead byte at the end, CR LF and the quote marker).
+TEST(ExtractAll, LiteralMarkersGiveThePatternEnginesPieces) {
+    const std::array<Text, 12> parts{"a",    "A",    "<",  ">",    "\xB0", "\xA1",
+                                     "\x81", "\r\n", "\n", kQuote, "\"",   kTrailUpperA};
+    std::mt19937 random(23);
+    auto draw = [&](std::size_t most) {
+        Text text;
+        for (std::size_t n = random() % (most + 1); n > 0; --n) {
+            text += parts[random() % parts.size()];
+        }
+        return text;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const Text source = draw(40);
+        const Text start = draw(3);
+        const Text end = draw(3);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        TextArray pieces;
+        TextArray patternPieces;
+        ExtractAll(source, start, end, pieces);
+        ExtractAllByPattern(source, start, end, patternPieces);
+        ASSERT_EQ(pieces, patternPieces);
+    }
+}
+
+// A start marker that almost matches everywhere costs one pass: the pattern engine took
+// seconds on this megabyte (its time grows with the subject times the marker).
+TEST(ExtractAll, ALongStartMarkerIsOnePass) {
+    const Text marker = Text(64 * 1024 - 1, 'a') + "B";
+    const Text source = Text(1024 * 1024, 'A') + marker + "x</b>" + marker;
+    const auto begin = std::chrono::steady_clock::now();
+    TextArray pieces;
+    EXPECT_EQ(ExtractAll(source, marker, "</B>", pieces), 1);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    EXPECT_EQ(pieces, TextArray{"x"});
+    EXPECT_LT(took.count(), 10.0) << "a pass over the text takes milliseconds";
 }
 
 }  // namespace

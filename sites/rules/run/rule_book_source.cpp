@@ -12,64 +12,42 @@
 namespace vazoz::rules {
 namespace {
 
-// The chapter list travels from FetchChapterListPage to ReadChapterList as one text: a mark,
-// then each chapter's title and address, each ended by a separator. Neither control character
-// is part of a GBK character (trail bytes start at 0x40), and none is left in a title.
-constexpr char kListMark = '\x1E';
-constexpr char kChapterEnd = '\x1E';
-constexpr char kTitleEnd = '\x1F';
-
-Text WithoutSeparators(std::string_view utf8) {
-    Text text = Utf8ToWholeText(utf8);
-    for (char& c : text) {
-        if (c == kChapterEnd || c == kTitleEnd) {
-            c = ' ';
-        }
+// What a failed call looks like to a download: a page fault for the network's reasons, which
+// asking again may mend, else a content fault that names its reason.
+PageFault PageFaultOf(const RunFailure& failure) {
+    if (failure.kind == RunFailure::kStopped) {
+        PageFault stopped;
+        stopped.failure = PageFailure::kStopped;
+        return stopped;
     }
-    return text;
-}
-
-// What a failed call looks like to the download's retries: a page that did not arrive for the
-// network's reasons, else one that arrived without what the rules read (an empty body).
-PageResult PageOfFailure(const RunFailure& failure) {
-    PageResult page;
-    switch (failure.kind) {
-        case RunFailure::kPage:
-            page.failure = failure.page;
-            page.status = failure.status;
-            break;
-        case RunFailure::kTimeout:
-            page.failure = PageFailure::kTimeout;
-            break;
-        case RunFailure::kStopped:
-            page.failure = PageFailure::kStopped;
-            break;
-        case RunFailure::kRequest:
-        case RunFailure::kRule:
-        case RunFailure::kNothing:
-        case RunFailure::kPageLimit:
-            page.failure = PageFailure::kNone;
-            break;
+    if (!MayPassAgain(failure)) {
+        return ContentFault(Utf8ToWholeText(RunFailureReason(failure)));
     }
-    return page;
-}
-
-PageResult ArrivedPage(Text body) {
-    PageResult page;
-    page.failure = PageFailure::kNone;
-    page.status = 200;
-    page.body = std::move(body);
-    return page;
+    PageFault fault;
+    fault.failure = failure.kind == RunFailure::kTimeout ? PageFailure::kTimeout : failure.page;
+    fault.status = failure.status;
+    return fault;
 }
 
 // A failure a person reads as the site's: the network's. What the rules could not read leaves
 // the details empty instead.
 std::optional<SiteFailure> SiteFailureOf(const RunFailure& failure) {
-    const PageResult page = PageOfFailure(failure);
-    if (page.failure == PageFailure::kNone || page.failure == PageFailure::kStopped) {
+    if (!MayPassAgain(failure)) {
         return std::nullopt;
     }
+    PageResult page;
+    page.failure = failure.kind == RunFailure::kTimeout ? PageFailure::kTimeout : failure.page;
+    page.status = failure.status;
     return vazoz::SiteFailureOf(failure.url, page);
+}
+
+// A rule that gave nothing where a download needs something.
+RunFailure NothingFrom(std::string field, std::string url) {
+    RunFailure failure;
+    failure.kind = RunFailure::kNothing;
+    failure.field = std::move(field);
+    failure.url = std::move(url);
+    return failure;
 }
 
 // The synopsis as the details window shows it: one line per line of the intro, CRLF between.
@@ -147,67 +125,45 @@ Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& ur
     return book;
 }
 
-PageResult RuleBookSource::FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
-                                                StopToken stop) const {
+Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher& fetcher,
+                                                                    const Text& novelUrl,
+                                                                    const SiteSettings&,
+                                                                    StopToken stop) const {
     SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
-    RunResult<std::vector<ChapterLink>> chapters = runner.BookChapters(GbkToUtf8(novelUrl), stop);
+    const std::string url = GbkToUtf8(novelUrl);
+    RunResult<std::vector<ChapterLink>> chapters = runner.BookChapters(url, stop);
+    if (chapters && chapters->empty()) {
+        chapters = Unexpected(NothingFrom("ruleToc.chapterList", url));
+    }
     if (!chapters) {
-        return PageOfFailure(chapters.error());
+        return Unexpected(PageFaultOf(chapters.error()));
     }
-    if (chapters->empty()) {
-        return ArrivedPage({});  // no list the rules could read
-    }
-    Text list(1, kListMark);
+    vazoz::ChapterList list;
     for (const ChapterLink& chapter : *chapters) {
-        list += WithoutSeparators(chapter.name);
-        list += kTitleEnd;
-        list += WithoutSeparators(chapter.url);
-        list += kChapterEnd;
+        list.titles.push_back(Utf8ToWholeText(chapter.name));
+        list.urls.push_back(Utf8ToWholeText(chapter.url));
     }
-    return ArrivedPage(std::move(list));
+    return list;
 }
 
-PageResult RuleBookSource::FetchChapterPage(PageFetcher& fetcher, const Text& url,
-                                            const Text& nextChapterUrl, StopToken stop) const {
+Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, const Text& url,
+                                                      const Text& nextChapterUrl,
+                                                      StopToken stop) const {
     SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
-    RunResult<std::string> text =
-        runner.ChapterText(GbkToUtf8(url), GbkToUtf8(nextChapterUrl), stop);
+    const std::string address = GbkToUtf8(url);
+    RunResult<std::string> text = runner.ChapterText(address, GbkToUtf8(nextChapterUrl), stop);
+    if (text && text->empty()) {
+        text = Unexpected(NothingFrom("ruleContent.content", address));
+    }
     if (!text) {
-        return PageOfFailure(text.error());
+        return Unexpected(PageFaultOf(text.error()));
     }
     // The record ends the chapter's last line itself.
     std::string_view paragraphs = *text;
     if (paragraphs.ends_with("\r\n")) {
         paragraphs.remove_suffix(2);
     }
-    return ArrivedPage(Utf8ToWholeText(paragraphs));
-}
-
-Expected<ChapterList, MissingMarkers> RuleBookSource::ReadChapterList(const Text& page, const Text&,
-                                                                      const SiteSettings&) const {
-    if (page.empty() || page.front() != kListMark) {
-        return Unexpected(MissingMarkers{});
-    }
-    ChapterList list;
-    std::string_view rest = std::string_view(page).substr(1);
-    while (!rest.empty()) {
-        const std::size_t titleEnd = rest.find(kTitleEnd);
-        const std::size_t end = rest.find(kChapterEnd);
-        if (titleEnd == std::string_view::npos || end == std::string_view::npos || end < titleEnd) {
-            return Unexpected(MissingMarkers{});
-        }
-        list.titles.emplace_back(rest.substr(0, titleEnd));
-        list.urls.emplace_back(rest.substr(titleEnd + 1, end - titleEnd - 1));
-        rest.remove_prefix(end + 1);
-    }
-    return list;
-}
-
-Expected<Text, MissingMarkers> RuleBookSource::ReadChapter(const Text& page) const {
-    if (page.empty()) {
-        return Unexpected(MissingMarkers{});
-    }
-    return page;
+    return Utf8ToWholeText(paragraphs);
 }
 
 }  // namespace vazoz::rules

@@ -41,16 +41,15 @@ class RuleBookSource final : public BookSource {
     Expected<vazoz::BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
                                                       StopToken stop) const override;
 
-    PageForm PagesForm() const override { return PageForm::kBytes; }
-    // The book page, then every page of its chapter list; what ReadChapterList reads back.
-    PageResult FetchChapterListPage(PageFetcher& fetcher, const Text& novelUrl,
-                                    StopToken stop) const override;
-    // Every page of the chapter, joined into its paragraphs: what ReadChapter hands on.
-    PageResult FetchChapterPage(PageFetcher& fetcher, const Text& url, const Text& nextChapterUrl,
-                                StopToken stop) const override;
-    Expected<ChapterList, MissingMarkers> ReadChapterList(const Text& page, const Text& novelUrl,
-                                                          const SiteSettings& sites) const override;
-    Expected<Text, MissingMarkers> ReadChapter(const Text& page) const override;
+    // The book page, then every page of its chapter list. A list the rules leave empty, like
+    // every failure that is not the network's, is a content fault naming its rule.
+    Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher, const Text& novelUrl,
+                                                        const SiteSettings& sites,
+                                                        StopToken stop) const override;
+    // Every page of the chapter, joined into its paragraphs; an empty text is a content fault.
+    Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url,
+                                          const Text& nextChapterUrl,
+                                          StopToken stop) const override;
 
   private:
     RuleSource source_;

@@ -46,6 +46,13 @@ RunFailure Simple(RunFailure::Kind kind, std::string url) {
     return failure;
 }
 
+RunFailure PageLimit(std::string field, int limit, std::string url) {
+    RunFailure failure = Simple(RunFailure::kPageLimit, std::move(url));
+    failure.field = std::move(field);
+    failure.limit = limit;
+    return failure;
+}
+
 // A link a rule gave, made absolute against its page; its options after a comma stay with it.
 // One that cannot be resolved stays as written, so that fetching it later says why.
 std::string AbsoluteLink(std::string_view link, std::string_view pageUrl) {
@@ -150,7 +157,7 @@ struct SourceRunner::Call {
         }
         RuleResult<Page> page = Page::Parse(std::move(*text), env.limits);
         if (!page) {
-            return Unexpected(RuleFailed("页面", page.error(), request.url));
+            return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
         }
         return FetchedPage{request.url, std::move(*page)};
     }
@@ -413,7 +420,7 @@ RunResult<std::vector<ChapterLink>> SourceRunner::ReadChapters(
     std::vector<ChapterLink> chapters;
     for (size_t at = 0; at < pages.size(); ++at) {
         if (at == static_cast<size_t>(kMaxTocPages)) {
-            return Unexpected(Simple(RunFailure::kPageLimit, pages[at].url));
+            return Unexpected(PageLimit("ruleToc.nextTocUrl", kMaxTocPages, pages[at].url));
         }
         RunResult<FetchedPage> fetched = at == 0 && bookPage
                                              ? RunResult<FetchedPage>(std::move(*bookPage))
@@ -487,7 +494,8 @@ RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
     std::string joined;
     for (int pages = 0;; ++pages) {
         if (pages == kMaxContentPages) {
-            return Unexpected(Simple(RunFailure::kPageLimit, request->url));
+            return Unexpected(
+                PageLimit("ruleContent.nextContentUrl", kMaxContentPages, request->url));
         }
         RunResult<FetchedPage> fetched = call.Fetch(*request);
         if (!fetched) {

@@ -49,7 +49,7 @@ struct FetchNote {
 };
 
 // The pages a chapter list and a chapter may run over before the call gives up.
-inline constexpr int kMaxTocPages = 200;
+inline constexpr int kMaxTocPages = 1000;
 inline constexpr int kMaxContentPages = 50;
 inline constexpr std::chrono::milliseconds kSourceCallTimeout{15000};
 

@@ -1,0 +1,78 @@
+// What a rule source's download says when a rule or a page fails, through vazoz-cli: each
+// failure keeps its own reason up to the log line, and what asking again cannot mend is asked
+// once.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/book/book_samples.h"
+#include "tests/cli/rule_source_home.h"
+
+namespace vazoz {
+namespace {
+
+using test::RuleSourceHome;
+using testsites::RuleSite;
+
+struct RuleFaultCase {
+    const char* name;
+    const char* group;  // the rule's group in the source file
+    const char* field;
+    const char* rule;  // the rule put in its place
+    // What the log holds; "{title}" stands for the first chapter's title.
+    const char* logLine;
+};
+
+// The source's file with one rule replaced.
+void ReplaceRule(RuleSourceHome& home, RuleSite site, const RuleFaultCase& c) {
+    const testsites::RuleSourceInfo& source = home.Sites().RuleSource(site);
+    nlohmann::json json = nlohmann::json::parse(source.json);
+    json[c.group][c.field] = c.rule;
+    test::WriteBytes(rules::SourceFolder() / source.fileName, json.dump(2));
+}
+
+std::string Filled(std::string text, const std::string& title) {
+    const std::string mark = "{title}";
+    if (const std::size_t at = text.find(mark); at != std::string::npos) {
+        text.replace(at, mark.size(), title);
+    }
+    return text;
+}
+
+class RuleFaults : public testing::TestWithParam<RuleFaultCase> {};
+
+TEST_P(RuleFaults, FailTheNovelWithTheirReasonAndAskEveryPageOnce) {
+    RuleSourceHome home;
+    const RuleFaultCase& c = GetParam();
+    const RuleSite site = RuleSite::Shuhai;
+    ReplaceRule(home, site, c);
+    const testsites::RuleNovelInfo& novel = home.Novel("听风小记");
+    const test::ChildExit exit =
+        home.Get({novel.title, "--source", home.Name(site), "--format", "utf8"});
+    EXPECT_EQ(exit.status, 1) << exit.out << exit.err;
+    const std::string title = home.Sites().RuleChapter(site, novel, 1).title;
+    EXPECT_NE(exit.out.find(Filled(c.logLine, title)), std::string::npos) << exit.out;
+    EXPECT_EQ(exit.out.find("页面无正文"), std::string::npos) << exit.out;
+    std::map<std::string, int> asked;
+    for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
+        EXPECT_EQ(++asked[request.method + " " + request.target], 1) << request.target;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleFaults,
+    testing::Values(
+        RuleFaultCase{"ContentGivesNothing", "ruleContent", "content", "id.nothing@html",
+                      "章节：{title} 下载失败（正文规则无结果（ruleContent.content））"},
+        RuleFaultCase{"ListGivesNothing", "ruleToc", "chapterList", "id.nothing@tag.li",
+                      "下载失败：目录页（目录规则无结果（ruleToc.chapterList））"},
+        RuleFaultCase{"ChapterLinkIsAFile", "ruleToc", "chapterUrl", "tag.a@href##.*##file:///x",
+                      "章节：{title} 下载失败（不是 http 或 https 地址）"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vazoz
