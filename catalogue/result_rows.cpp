@@ -4,6 +4,22 @@
 
 namespace vazoz {
 
+std::vector<ResultRow> RuleHitRows(const rules::RuleSource& source,
+                                   const std::vector<rules::SearchHit>& hits) {
+    const Text name = Utf8ToWholeText(source.name);
+    std::vector<ResultRow> rows;
+    rows.reserve(hits.size());
+    for (const rules::SearchHit& hit : hits) {
+        rows.push_back(ResultRow{{},
+                                 Utf8ToWholeText(hit.name),
+                                 Utf8ToWholeText(hit.author),
+                                 Utf8ToWholeText(hit.lastChapter),
+                                 Utf8ToWholeText(hit.bookUrl),
+                                 name});
+    }
+    return rows;
+}
+
 void AppendResultRow(ResultTable& table, const ResultRow& row) {
     const int k = table.GridRowCount();
     table.AppendGridRow();

@@ -6,8 +6,15 @@
 
 #include "base/result_table.h"
 #include "sites/book_source.h"
+#include "sites/rules/run/source_runner.h"
 
 namespace vazoz {
+
+// A rule source's hits as rows, in the order the source gave them, each naming the source by its
+// bookSourceName, every text whole (what GBK lacks as its GB18030 code); the index is left empty
+// until the row gets its place.
+std::vector<ResultRow> RuleHitRows(const rules::RuleSource& source,
+                                   const std::vector<rules::SearchHit>& hits);
 
 // Appends `row` after the table's last grid row and hidden item, numbered on from it.
 void AppendResultRow(ResultTable& table, const ResultRow& row);

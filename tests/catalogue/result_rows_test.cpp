@@ -38,6 +38,26 @@ TEST(ResultRows, AreNumberedOnFromTheRowsThereWithEveryTextWhole) {
     EXPECT_EQ(GbkToUtf8(ReadRow(table, 2).source), "📚拾光书库");
 }
 
+TEST(ResultRows, ARuleSourcesHitsNameTheSourceWithEveryTextWhole) {
+    rules::RuleSource source;
+    source.name = "📚拾光书库";
+    // name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount
+    const std::vector<rules::SearchHit> hits = {
+        {"九州风云录", "陆一笑", "", "第十二章 远行", "", "", "http://127.0.0.1:1/book/1", ""},
+        {"星河🌌彼岸", "佚名", "", "", "", "", "/book/2?a=1&b=2", ""},
+    };
+    const std::vector<ResultRow> rows = RuleHitRows(source, hits);
+    ASSERT_EQ(rows.size(), hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(rows[i].index, "");
+        EXPECT_EQ(GbkToUtf8(rows[i].title), hits[i].name);
+        EXPECT_EQ(GbkToUtf8(rows[i].author), hits[i].author);
+        EXPECT_EQ(GbkToUtf8(rows[i].latestChapter), hits[i].lastChapter);
+        EXPECT_EQ(GbkToUtf8(rows[i].url), hits[i].bookUrl);
+        EXPECT_EQ(GbkToUtf8(rows[i].source), source.name);
+    }
+}
+
 TEST(ResultRows, AFailureNamesTheSiteOrTheSourceAndTheReason) {
     EXPECT_EQ(SourceFailureMessage("断桥书屋", "服务器错误 500"),
               "书源失败：断桥书屋（服务器错误 500）");

@@ -25,12 +25,15 @@ class NamedSource final : public BookSource {
                                                StopToken) const override {
         return BookDetails{};
     }
-    PageForm PagesForm() const override { return PageForm::kBytes; }
-    Expected<ChapterList, MissingMarkers> ReadChapterList(const Text&, const Text&,
-                                                          const SiteSettings&) const override {
-        return ChapterList{};
+    Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher&, const Text&,
+                                                        const SiteSettings&,
+                                                        StopToken) const override {
+        return vazoz::ChapterList{};
     }
-    Expected<Text, MissingMarkers> ReadChapter(const Text&) const override { return Text(); }
+    Expected<Text, PageFault> ChapterText(PageFetcher&, const Text&, const Text&,
+                                          StopToken) const override {
+        return Text();
+    }
 
   private:
     Text name_;
