@@ -6,6 +6,7 @@ VAZOZ_BUILD_PACKAGES=(
     qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
     appstream desktop-file-utils dpkg-dev file
     xvfb x11-utils lintian
+    openbox fonts-noto-cjk
     libsqlite3-dev
     libzip-dev zlib1g-dev epubcheck
     libxml2-dev nlohmann-json3-dev

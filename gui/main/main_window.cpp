@@ -52,6 +52,17 @@ constexpr int kPauseBeforeSearchMs = 100;
 // 标签1 has room for this many lines; the rest of a long list is in its tooltip.
 constexpr qsizetype kShownMessageLines = 3;
 
+// The grid and 标签1 where the first form puts them: the label lies over the grid's area and
+// is shown while the grid is hidden.
+constexpr QRect kGridPlace{0, 40, 640, 345};
+constexpr QRect kMessagePlace{0, 112, 640, 56};
+// While rows are shown, a message goes under them and the grid gives up the room for it, so
+// that it covers no row.
+constexpr QRect kMessageUnderRows{0, 385 - 56, 640, 56};
+constexpr QRect kGridAboveMessage{0, 40, 640, 345 - 56 - 2};
+// The lines of a list of failures start where the label's text starts.
+constexpr int kMessageIndent = 6;
+
 constexpr std::array<ColumnSetUp, 4> kGridColumns{{
     {70, "索引"},
     {180, "小说名称"},
@@ -84,7 +95,8 @@ QString ShownLines(const QStringList& lines, const QLabel& label) {
         lines.size() <= kShownMessageLines ? lines.size() : kShownMessageLines - 1;
     QStringList texts;
     for (qsizetype i = 0; i < shown; ++i) {
-        texts << label.fontMetrics().elidedText(lines[i], Qt::ElideRight, label.width());
+        texts << label.fontMetrics().elidedText(lines[i], Qt::ElideRight,
+                                                label.width() - 2 * kMessageIndent);
     }
     if (shown < lines.size()) {
         texts << QStringLiteral("……另有 %1 条").arg(lines.size() - shown);
@@ -123,8 +135,8 @@ MainWindow::MainWindow(QWidget* parent)
       searchBox_(Placed(new QLineEdit(this), "编辑框1", {106, 4, 352, 28})),
       searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
       rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
-      grid_(Placed(new ResultGridView(this), "高级表格1", {0, 40, 640, 345})),
-      searchMessageLabel_(Placed(new QLabel(this), "标签1", {0, 112, 640, 56})),
+      grid_(Placed(new ResultGridView(this), "高级表格1", kGridPlace)),
+      searchMessageLabel_(Placed(new QLabel(this), "标签1", kMessagePlace)),
       clock_(new QTimer(this)),
       menu_(new QMenu(QStringLiteral("菜单"), this)),
       table_(new QtResultTable(grid_, this)) {
@@ -139,7 +151,6 @@ MainWindow::MainWindow(QWidget* parent)
     grid_->hide();
     searchMessageLabel_->setText(NotFoundMessage());
     searchMessageLabel_->setAlignment(Qt::AlignCenter);
-    // A run or a search that failed after some rows arrived says so over the grid.
     searchMessageLabel_->setAutoFillBackground(true);
     searchMessageLabel_->hide();
     clock_->setObjectName(QStringLiteral("时钟1"));
@@ -161,6 +172,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(grid_, &ResultGridView::rowSelectedByRightButton, this, &MainWindow::TakeSelection);
     connect(clock_, &QTimer::timeout, this, &MainWindow::FirstTick);
     searchBox_->installEventFilter(this);
+    // Whoever shows or hides the grid or the label, the label is placed where it covers no row.
+    grid_->installEventFilter(this);
+    searchMessageLabel_->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
@@ -322,14 +336,25 @@ void MainWindow::EndSourceSearch(bool stopped) {
 }
 
 void MainWindow::ShowFailures() {
-    ShowSearchMessage(ShownLines(searchFailures_, *searchMessageLabel_));
+    ShowSearchMessage(ShownLines(searchFailures_, *searchMessageLabel_), MessageKind::kFailures);
     searchMessageLabel_->setToolTip(searchFailures_.join(u'\n'));
 }
 
-void MainWindow::ShowSearchMessage(const QString& message) {
+void MainWindow::ShowSearchMessage(const QString& message, MessageKind kind) {
+    // The lines of a list of failures start alike; a single message stands in the middle.
+    const bool failures = kind == MessageKind::kFailures;
+    searchMessageLabel_->setAlignment(failures ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignCenter);
+    searchMessageLabel_->setIndent(failures ? kMessageIndent : -1);
     searchMessageLabel_->setText(message);
     searchMessageLabel_->setToolTip({});
     searchMessageLabel_->show();
+}
+
+void MainWindow::PlaceSearchMessage() {
+    const bool underRows = !grid_->isHidden() && !searchMessageLabel_->isHidden();
+    grid_->setGeometry(underRows ? kGridAboveMessage : kGridPlace);
+    searchMessageLabel_->setGeometry(underRows ? kMessageUnderRows : kMessagePlace);
 }
 
 void MainWindow::PressRankingButton() {
@@ -389,7 +414,7 @@ void MainWindow::StartRankingRun() {
 
 void MainWindow::EndRankingRun(const SiteFailure& failure) {
     // The rows before the page that failed stay; the next press starts the run again.
-    ShowSearchMessage(NetworkErrorMessage(std::span(&failure, 1)));
+    ShowSearchMessage(NetworkErrorMessage(std::span(&failure, 1)), MessageKind::kFailures);
     SetRankingState(RankingState::kNoRun);
 }
 
@@ -485,6 +510,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == grid_ || watched == searchMessageLabel_) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        PlaceSearchMessage();
+    }
     if (watched == searchBox_ && event->type() == QEvent::KeyRelease &&
         searchBox_->text().isEmpty()) {
         searchMessageLabel_->hide();

@@ -73,7 +73,11 @@ class MainWindow : public QWidget {
     void SetRankingState(RankingState state);
 
     void SetUpGrid();
-    void ShowSearchMessage(const QString& message);
+    enum class MessageKind { kMessage, kFailures };
+    void ShowSearchMessage(const QString& message, MessageKind kind = MessageKind::kMessage);
+    // 标签1 over the grid's area while the grid is hidden; under the rows, the grid shortened,
+    // while both are shown.
+    void PlaceSearchMessage();
     // searchFailures_ on 标签1, as many as it has room for, and every one in its tooltip.
     void ShowFailures();
     // What the search tells the window: through the mailbox, on the UI thread.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelection>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <set>
@@ -18,8 +20,6 @@
 #include "catalogue/built_in_sources.h"
 #include "gui/sources/source_table_model.h"
 #include "gui/sources/source_test_window.h"
-#include "gui/widgets/outer_geometry.h"
-#include "gui/widgets/placed_widget.h"
 #include "sites/rules/store/source_input.h"
 
 namespace vazoz {
@@ -31,14 +31,18 @@ constexpr std::array<int, SourceTableModel::kColumns - 1> kColumnWidths = {170, 
 // A report longer than this shows its first lines, and the whole in the message's details.
 constexpr int kShownReportLines = 30;
 
-constexpr QRect kTablePlace{5, 5, 750, 370};
-constexpr QRect kTableAbovePlace{5, 5, 750, 306};  // when the folder has files it cannot read
-constexpr QRect kProblemsPlace{5, 315, 750, 60};
-constexpr int kButtonsTop = 384;
+// The window opens at this size and may be made larger; its layout keeps every control whole
+// at any size it allows, whatever frame the desktop draws around it.
+constexpr QSize kStartSize{760, 424};
+constexpr int kMargin = 5;
+constexpr int kProblemsHeight = 60;
+constexpr QSize kButtonSize{100, 30};
+constexpr int kButtonSpacing = 26;
 
-QPushButton* Button(const char* caption, const char* name, int x, QWidget* window) {
-    auto* button = Placed(new QPushButton(QString::fromUtf8(caption), window), name,
-                          {x, kButtonsTop, 100, 30});
+QPushButton* Button(const char* caption, const char* name, QWidget* window) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), window);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setFixedSize(kButtonSize);
     button->setAutoDefault(false);
     return button;
 }
@@ -72,17 +76,33 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
       store_(std::move(folder)),
       sites_(std::move(sites)),
       model_(new SourceTableModel(this)),
-      table_(Placed(new QTableView(this), "高级表格1", kTablePlace)),
-      problems_(Placed(new QPlainTextEdit(this), "编辑框1", kProblemsPlace)),
-      importButton_(Button("导入", "按钮1", 5, this)),
+      table_(new QTableView(this)),
+      problems_(new QPlainTextEdit(this)),
+      importButton_(Button("导入", "按钮1", this)),
       importMenu_(new QMenu(importButton_)),
-      enableButton_(Button("启用", "按钮2", 131, this)),
-      disableButton_(Button("停用", "按钮3", 257, this)),
-      testButton_(Button("测试", "按钮4", 383, this)),
-      removeButton_(Button("删除", "按钮5", 509, this)),
+      enableButton_(Button("启用", "按钮2", this)),
+      disableButton_(Button("停用", "按钮3", this)),
+      testButton_(Button("测试", "按钮4", this)),
+      removeButton_(Button("删除", "按钮5", this)),
       mailbox_(this) {
     setWindowTitle(QStringLiteral("书源"));
-    KeepOuterSize(*this, kOuterSize);
+    table_->setObjectName(QStringLiteral("高级表格1"));
+    problems_->setObjectName(QStringLiteral("编辑框1"));
+    problems_->setFixedHeight(kProblemsHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+    layout->addWidget(table_, 1);
+    layout->addWidget(problems_);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kButtonSpacing);
+    for (QPushButton* button :
+         {importButton_, enableButton_, disableButton_, testButton_, removeButton_}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    resize(kStartSize);
 
     table_->setModel(model_);
     for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
@@ -136,7 +156,6 @@ void SourcesWindow::Reload(const std::vector<std::string>& selectUrls) {
     model_->Show(builtIns, store_);
     problems_->setPlainText(Lines(unreadable));
     problems_->setVisible(!unreadable.empty());
-    table_->setGeometry(unreadable.empty() ? kTablePlace : kTableAbovePlace);
 
     const std::set<QString> wanted = [&selectUrls] {
         std::set<QString> urls;

@@ -33,8 +33,6 @@ class SourcesWindow : public QDialog {
     Q_OBJECT
 
   public:
-    static constexpr QSize kOuterSize{760, 424};
-
     SourcesWindow(std::filesystem::path folder, SiteSettings sites, QWidget* parent = nullptr);
     ~SourcesWindow() override;
 

@@ -15,17 +15,36 @@ class OuterSizeKeeper : public QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ &&
-            (event->type() == QEvent::Show || event->type() == QEvent::Move ||
-             event->type() == QEvent::Resize)) {
-            Fit();
+        if (watched != &window_) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+                Fit();
+                break;
+            case QEvent::Paint:
+            case QEvent::WindowActivate:
+                // A window manager may frame the window after it was shown and moved, telling
+                // nothing but the frame; the first paint after it sees the frame. The fit
+                // waits for the paint to end.
+                if (Frame() != fittedFrame_) {
+                    QMetaObject::invokeMethod(this, &OuterSizeKeeper::Fit, Qt::QueuedConnection);
+                }
+                break;
+            default:
+                break;
         }
         return false;
     }
 
   private:
+    QSize Frame() const { return window_.frameGeometry().size() - window_.geometry().size(); }
+
     void Fit() {
-        const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
+        const QSize frame = Frame();
+        fittedFrame_ = frame;
         const QSize client = outer_ - frame;
         if (window_.size() != client || window_.minimumSize() != client ||
             window_.maximumSize() != client) {
@@ -35,6 +54,7 @@ class OuterSizeKeeper : public QObject {
 
     QWidget& window_;
     const QSize outer_;
+    QSize fittedFrame_;
 };
 
 }  // namespace

@@ -98,6 +98,19 @@ struct ShownWindow {
         SearchBox()->setText(ToQString(word));
         QTest::mouseClick(SearchButton(), Qt::LeftButton);
     }
+    // 标签1 shown with rows: it lies under the grid, which keeps its place and width, and
+    // its lines start alike.
+    void ExpectMessageUnderTheRows() const {
+        const QRect grid = Grid()->geometry();
+        const QRect label = NotFound()->geometry();
+        QCOMPARE(grid.topLeft(), QPoint(0, 40));
+        QCOMPARE(grid.width(), 640);
+        QVERIFY(!grid.intersects(label));
+        QCOMPARE(label.left(), grid.left());
+        QCOMPARE(label.width(), grid.width());
+        QCOMPARE(label.bottom(), QRect(0, 40, 640, 345).bottom());
+        QCOMPARE(NotFound()->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    }
     // The centre of grid row k (the header is row 0), in the grid viewport.
     QPoint RowCentre(int k) const {
         return Grid()->visualRect(Grid()->model()->index(k - 1, 1)).center();
@@ -581,14 +594,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.RankingButton()->text(), QStringLiteral("停止获取"));
     }
 
-    void aPageThatFailsAfterRowsArrivedIsNamedOverThem_data() {
+    void aPageThatFailsAfterRowsArrivedIsNamedUnderThem_data() {
         QTest::addColumn<bool>("ranking");  // else a search on both sites
         QTest::addColumn<int>("status");    // of the page that fails
         QTest::newRow("ranking, page 2 busy") << true << 503;
         QTest::newRow("search, site A busy") << false << 502;
     }
 
-    void aPageThatFailsAfterRowsArrivedIsNamedOverThem() {
+    void aPageThatFailsAfterRowsArrivedIsNamedUnderThem() {
         QFETCH(bool, ranking);
         QFETCH(int, status);
         test::StandInHome home;
@@ -617,6 +630,7 @@ class MainWindowTest : public QObject {
         QVERIFY(SameRows(RowsOf(shown.window.Table()), kept));
         QVERIFY(shown.Grid()->isVisible());
         QVERIFY(shown.NotFound()->isVisible());
+        shown.ExpectMessageUnderTheRows();
         QCOMPARE(shown.NotFound()->text(), QStringLiteral("网络错误：%1（服务器错误 %2）")
                                                .arg(ToQString(sites.Host()))
                                                .arg(status));
@@ -777,6 +791,7 @@ class MainWindowTest : public QObject {
 
         QVERIFY(shown.Grid()->isVisible());
         QVERIFY(shown.NotFound()->isVisible());
+        shown.ExpectMessageUnderTheRows();
         // One line each, cut to the label's width; whole in its tooltip.
         const QString message = shown.NotFound()->text();
         QCOMPARE(message.count(u'\n'), 1);
