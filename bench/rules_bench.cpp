@@ -92,7 +92,7 @@ void LibxmlQuery(const std::string& page, xmlXPathCompExpr* query, OnNodes onNod
 
 rules::Rule MustParse(std::string_view text) {
     auto rule = rules::Rule::Parse(text);
-    if (!rule.ok()) {
+    if (!rule.has_value()) {
         std::cerr << "rule does not parse: " << text << "\n";
         std::abort();
     }

@@ -113,7 +113,7 @@ int RunChange(Change change, const CliCommand& self, std::span<const std::string
     int status = kExitOk;
     for (const Target& target : *targets) {
         if (!target.url.empty()) {
-            const rules::Outcome<rules::Done, rules::StoreFault> done =
+            const Expected<void, rules::StoreFault> done =
                 rules::ChangeSource(store, change, target.url);
             if (!done) {
                 std::cerr << rules::StoreFaultText(done.error(), target.url) << '\n';

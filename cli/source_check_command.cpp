@@ -25,7 +25,7 @@ int RunSourceCheck(const CliCommand& self, std::span<const std::string> args) {
     int sources = 0;
     int usable = 0;
     for (std::string_view path : split.call->positional) {
-        const rules::Outcome<rules::SourceDocument, rules::InputFault> document =
+        const Expected<rules::SourceDocument, rules::InputFault> document =
             rules::ReadSourceFileInput(path);
         if (!document) {
             std::cout.flush();

@@ -24,14 +24,14 @@ const rules::HtmlDocument& Page() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view css(reinterpret_cast<const char*>(data), size);
     const auto xpath = rules::CssToXPath(css);
-    if (!xpath.ok()) {
+    if (!xpath.has_value()) {
         VAZOZ_FUZZ_CHECK(xpath.error().failure == rules::RuleFailure::kSyntax);
         VAZOZ_FUZZ_CHECK(!xpath.error().reason.empty());
         return 0;
     }
     const auto compiled = rules::XPathExpression::Compile(*xpath);
-    VAZOZ_FUZZ_CHECK(compiled.ok());
-    if (compiled.ok()) {
+    VAZOZ_FUZZ_CHECK(compiled.has_value());
+    if (compiled.has_value()) {
         rules::Limits limits;
         rules::Budget budget(limits);
         try {

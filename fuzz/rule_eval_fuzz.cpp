@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Rules()[input.ConsumeIntegralInRange<std::size_t>(0, Rules().size() - 1)];
     const std::string text = input.ConsumeRemainingBytesAsString();
     auto page = rules::Page::Parse(text);
-    if (!page.ok()) {
+    if (!page.has_value()) {
         VAZOZ_FUZZ_CHECK(!page.error().reason.empty());
         return 0;
     }
@@ -78,22 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     env.variables = &variables;
     env.limits.timeBudget = std::chrono::milliseconds(300);
     const auto items = rules::GetElements(rule, page->Root(), env);
-    if (items.ok()) {
+    if (items.has_value()) {
         for (const rules::Item& item : *items) {
             const auto field = rules::GetString(Rules()[0], item, env);
-            VAZOZ_FUZZ_CHECK(field.ok() || !field.error().reason.empty());
+            VAZOZ_FUZZ_CHECK(field.has_value() || !field.error().reason.empty());
         }
     } else {
         VAZOZ_FUZZ_CHECK(!items.error().reason.empty());
     }
     const auto strings = rules::GetStrings(rule, page->Root(), env);
-    if (strings.ok()) {
+    if (strings.has_value()) {
         for (const std::string& value : *strings) {
             VAZOZ_FUZZ_CHECK(!value.empty());
         }
     }
     const auto content = rules::GetContent(rule, page->Root(), env);
-    if (content.ok()) {
+    if (content.has_value()) {
         CheckParagraphs(*content);
     } else {
         VAZOZ_FUZZ_CHECK(!content.error().reason.empty());

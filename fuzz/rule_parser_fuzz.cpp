@@ -27,7 +27,7 @@ const rules::Page& JsonPage() {
 
 void Run(const rules::Rule& rule, const rules::Page& page, const rules::RuleEnv& env) {
     const auto strings = rules::GetStrings(rule, page.Root(), env);
-    if (strings.ok()) {
+    if (strings.has_value()) {
         for (const std::string& value : *strings) {
             VAZOZ_FUZZ_CHECK(!value.empty());
         }
@@ -35,9 +35,9 @@ void Run(const rules::Rule& rule, const rules::Page& page, const rules::RuleEnv&
         VAZOZ_FUZZ_CHECK(!strings.error().reason.empty());
     }
     const auto elements = rules::GetElements(rule, page.Root(), env);
-    VAZOZ_FUZZ_CHECK(elements.ok() || !elements.error().reason.empty());
+    VAZOZ_FUZZ_CHECK(elements.has_value() || !elements.error().reason.empty());
     const auto content = rules::GetContent(rule, page.Root(), env);
-    VAZOZ_FUZZ_CHECK(content.ok() || !content.error().reason.empty());
+    VAZOZ_FUZZ_CHECK(content.has_value() || !content.error().reason.empty());
 }
 
 }  // namespace
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto rule = rules::Rule::Parse(text);
     if (rules::HoldsScript(text)) {
-        VAZOZ_FUZZ_CHECK(!rule.ok() && rule.error().failure == rules::RuleFailure::kScript);
+        VAZOZ_FUZZ_CHECK(!rule.has_value() && rule.error().failure == rules::RuleFailure::kScript);
         return 0;
     }
-    if (!rule.ok()) {
+    if (!rule.has_value()) {
         VAZOZ_FUZZ_CHECK(!rule.error().reason.empty());
         return 0;
     }

@@ -10,7 +10,7 @@ namespace {
 vazoz::SqliteConnection& Shelf() {
     static vazoz::SqliteConnection db = [] {
         vazoz::SqliteConnection opened(":memory:");
-        opened.Execute("CREATE TABLE t (v)");
+        VAZOZ_FUZZ_CHECK(opened.Execute("CREATE TABLE t (v)"));
         return opened;
     }();
     return db;

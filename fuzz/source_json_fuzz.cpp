@@ -17,6 +17,7 @@
 namespace {
 
 using namespace vazoz::rules;
+using vazoz::Expected;
 
 bool SameSource(RuleSource a, const RuleSource& b) {
     a.original = b.original;
@@ -25,7 +26,7 @@ bool SameSource(RuleSource a, const RuleSource& b) {
 
 void CheckRequest(const RuleSource& source) {
     for (int page : {1, 3}) {
-        const Outcome<RequestDescription, RequestFault> search =
+        const Expected<RequestDescription, RequestFault> search =
             DescribeSearch(source, "测试 &=?#\"\\", page);
         if (!search) {
             VAZOZ_FUZZ_CHECK(!RequestFaultText(search.error()).empty());
@@ -46,12 +47,12 @@ void CheckRequest(const RuleSource& source) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(text);
+    const Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(text);
     if (!document) {
         VAZOZ_FUZZ_CHECK(!DocumentFaultText(document.error()).empty());
         return 0;
     }
-    const Outcome<SourceDocument, DocumentFault> again =
+    const Expected<SourceDocument, DocumentFault> again =
         ReadSourceDocument(WriteSourceDocument(*document));
     VAZOZ_FUZZ_CHECK(again.has_value());
     VAZOZ_FUZZ_CHECK(again->entries.size() == document->entries.size());

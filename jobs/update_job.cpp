@@ -240,6 +240,8 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
                 shelf.Chapters(id).value_or(std::vector<ShelfChapter>());
             check.newChapters =
                 static_cast<int>(MissingChapters(list.Value(), written).positions.size());
+            // Only a note for the shelf's window is lost when the shelf refuses it: the check
+            // answers from the list itself.
             static_cast<void>(shelf.SetListedCount(id, check.listed));
         }
         checks.push_back(std::move(check));

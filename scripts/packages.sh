@@ -9,7 +9,7 @@ VAZOZ_BUILD_PACKAGES=(
     openbox fonts-noto-cjk
     libsqlite3-dev
     libzip-dev zlib1g-dev epubcheck
-    libxml2-dev nlohmann-json3-dev
+    libxml2-dev nlohmann-json3-dev libmozjs-102-dev
     util-linux mount
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.

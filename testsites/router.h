@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "testsites/pages.h"
 
@@ -19,8 +20,9 @@ enum class Charset { Utf8, Gbk, Binary };
 struct Reply {
     int status = 200;
     Charset charset = Charset::Utf8;
-    std::string contentType;  // with its charset
-    std::string body;         // already in its charset
+    std::string contentType;              // with its charset
+    std::string body;                     // already in its charset
+    std::vector<std::string> setCookies;  // a "Set-Cookie" line each
 };
 
 struct RouteRequest {

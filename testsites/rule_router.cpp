@@ -194,7 +194,66 @@ Reply BookPages(const RulePageContext& context, const RuleSiteProfile& profile,
     return Html(200, RuleChapterPage(context, profile, *novel, number, page));
 }
 
+Reply UngatedReply(const RulePageContext& context, const RuleSiteProfile& profile,
+                   const RuleRequest& request, std::string_view rest);
+
+std::string CookieLine(const RuleSiteProfile& profile, std::string_view name,
+                       std::string_view value) {
+    std::string_view path = profile.prefix;
+    path.remove_suffix(1);
+    return std::string(name) + "=" + std::string(value) + "; path=" + std::string(path);
+}
+
+// The answer of a cookie-gated site: the search sets the cookies, the book page deletes the
+// guest cookie, and a book, list or chapter page asked without the session (or, past the book
+// page, with the guest cookie) is refused.
+Reply GatedReply(const RulePageContext& context, const RuleSiteProfile& profile,
+                 const RuleRequest& request, std::string_view rest) {
+    const bool guestDropped = profile.gate == CookieGate::GuestDropped;
+    if (rest == profile.searchPath) {
+        Reply reply = Search(context, profile, request);
+        reply.setCookies.push_back(
+            CookieLine(profile, kRuleSessionCookieName, kRuleSessionCookieValue));
+        if (guestDropped) {
+            reply.setCookies.push_back(CookieLine(profile, kRuleGuestCookieName, "1"));
+        }
+        return reply;
+    }
+    if (rest.substr(0, 5) != "book/") {
+        return UngatedReply(context, profile, request, rest);
+    }
+    const std::size_t slash = rest.find('/', 5);
+    const bool bookPage = slash != std::string_view::npos && slash + 1 == rest.size();
+    const bool session =
+        CookieValue(request.cookie, kRuleSessionCookieName) == kRuleSessionCookieValue;
+    const bool guest = CookieValue(request.cookie, kRuleGuestCookieName).has_value();
+    if (!session || (guestDropped && guest && !bookPage)) {
+        return Html(403, RuleErrorPage(profile, 403));
+    }
+    Reply reply = UngatedReply(context, profile, request, rest);
+    if (guestDropped && bookPage) {
+        reply.setCookies.push_back(CookieLine(profile, kRuleGuestCookieName, "deleted"));
+    }
+    return reply;
+}
+
 }  // namespace
+
+std::optional<std::string> CookieValue(std::string_view header, std::string_view name) {
+    while (!header.empty()) {
+        const std::size_t end = header.find(';');
+        std::string_view pair = header.substr(0, end);
+        header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
+        while (!pair.empty() && pair.front() == ' ') {
+            pair.remove_prefix(1);
+        }
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && pair.substr(0, equals) == name) {
+            return std::string(pair.substr(equals + 1));
+        }
+    }
+    return std::nullopt;
+}
 
 std::string FormValue(std::string_view form, std::string_view name) {
     while (!form.empty()) {
@@ -259,6 +318,16 @@ std::string Utf8ToCharsetWithReferences(std::string_view utf8, std::string_view 
 Reply RuleSiteReply(const RulePageContext& context, const RuleSiteProfile& profile,
                     const RuleRequest& request) {
     const std::string_view rest = request.path.substr(profile.prefix.size());
+    if (profile.gate != CookieGate::None) {
+        return GatedReply(context, profile, request, rest);
+    }
+    return UngatedReply(context, profile, request, rest);
+}
+
+namespace {
+
+Reply UngatedReply(const RulePageContext& context, const RuleSiteProfile& profile,
+                   const RuleRequest& request, std::string_view rest) {
     if (rest == profile.searchPath) {
         return Search(context, profile, request);
     }
@@ -277,5 +346,7 @@ Reply RuleSiteReply(const RulePageContext& context, const RuleSiteProfile& profi
     }
     return NotFoundOf(profile);
 }
+
+}  // namespace
 
 }  // namespace vazoz::testsites

@@ -2,6 +2,7 @@
 // charset), the book, list and chapter pages, the JSON API, the covers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,14 @@ struct RuleRequest {
     std::string_view path;    // starts with the site's prefix
     std::string_view query;   // after "?", percent-encoded as received
     std::string_view body;
+    std::string_view cookie;  // the "Cookie" header's value
 };
 
 Reply RuleSiteReply(const RulePageContext& context, const RuleSiteProfile& profile,
                     const RuleRequest& request);
+
+// The value of the cookie `name` in a "Cookie" header's value; nothing when it has none.
+std::optional<std::string> CookieValue(std::string_view cookieHeader, std::string_view name);
 
 // The value of field `name` of a form (a query or an x-www-form-urlencoded body): percent-escapes
 // and "+" decoded to the bytes they stand for; empty when the form has no such field.

@@ -6,7 +6,7 @@
 namespace vazoz::testsites {
 namespace {
 
-constexpr std::array<RuleSiteProfile, 6> kProfiles = {{
+constexpr std::array<RuleSiteProfile, 8> kProfiles = {{
     {.site = RuleSite::Shuhai,
      .prefix = "/shuhai/",
      .siteName = "书海阁",
@@ -77,6 +77,31 @@ constexpr std::array<RuleSiteProfile, 6> kProfiles = {{
      .listOnBookPage = true,
      .listEnd = ListEnd::LinksItself,
      .stalls = true},
+    // The two whose pages ask for the cookies their search set.
+    {.site = RuleSite::CookieGated,
+     .prefix = "/suoyue/",
+     .siteName = "锁月书院",
+     .fileName = "suoyue.json",
+     .search = SearchForm::GetQuery,
+     .searchPath = "search",
+     .searchKey = "q",
+     .searchCharset = "utf-8",
+     .content = ContentStyle::Paragraphs,
+     .listOnBookPage = true,
+     .listEnd = ListEnd::LinksItself,
+     .gate = CookieGate::Session},
+    {.site = RuleSite::CookieDropped,
+     .prefix = "/wanxia/",
+     .siteName = "晚霞书社",
+     .fileName = "wanxia.json",
+     .search = SearchForm::GetQuery,
+     .searchPath = "search",
+     .searchKey = "q",
+     .searchCharset = "utf-8",
+     .content = ContentStyle::Paragraphs,
+     .listOnBookPage = false,
+     .listEnd = ListEnd::LinksItself,
+     .gate = CookieGate::GuestDropped},
 }};
 
 }  // namespace

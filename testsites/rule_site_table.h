@@ -36,6 +36,16 @@ enum class ListEnd {
 // server stops) before the rest: far past the time-out a reader gives one source.
 inline constexpr std::chrono::seconds kRuleSiteStall{60};
 
+// What a site asks of the cookies its search answer sets.
+enum class CookieGate {
+    None,
+    // The search sets the session cookie; a book, list or chapter page without it is refused.
+    Session,
+    // As Session, and the search sets the guest cookie too, which the book page deletes; a list
+    // or chapter page asked with it is refused.
+    GuestDropped,
+};
+
 struct RuleSiteProfile {
     RuleSite site;
     std::string_view prefix;    // "/shuhai/": every address of the site starts so
@@ -51,6 +61,7 @@ struct RuleSiteProfile {
     ListEnd listEnd;
     bool searchFails = false;  // the search answers 500
     bool stalls = false;       // every page stalls half-way
+    CookieGate gate = CookieGate::None;
 
     std::string BookPath(int index) const;
     // Page `page` (1-based) of the chapter list; the JSON API has one.

@@ -19,7 +19,19 @@ enum class RuleSite {
     Shiguang,     // "📚拾光书库": a JSON API read by JSONPath
     SearchFails,  // "断桥书屋": the default-syntax site whose search answers 500
     PagesStall,   // "迟来书阁": the @css: site whose every page stalls half-way
+    // "锁月书院": the @css: site whose search sets a session cookie and whose book, list and
+    // chapter pages refuse (403) a request without it; its source keeps a cookie jar
+    CookieGated,
+    // "晚霞书社": as 锁月书院, and its search sets "guest=1" too, which its book page takes back
+    // ("guest=deleted"): a list or chapter page asked with it is refused
+    CookieDropped,
 };
+
+// The session cookie the cookie-gated sites' search answers set and their pages ask for.
+inline constexpr std::string_view kRuleSessionCookieName = "sid";
+inline constexpr std::string_view kRuleSessionCookieValue = "moon-2718";
+// The cookie 晚霞书社's search sets and its book page deletes.
+inline constexpr std::string_view kRuleGuestCookieName = "guest";
 
 // How the source files write the stand-in's address until it is filled in. Not a valid URL, so a
 // file used unfilled fails at once and sends nothing anywhere.

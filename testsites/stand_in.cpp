@@ -162,8 +162,9 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
                 question == std::string::npos
                     ? std::string_view()
                     : std::string_view(request.target).substr(question + 1);
+            const std::string cookie = request.get_header_value("Cookie");
             return RuleSiteReply({ruleCatalogue, base}, *ruleSite,
-                                 {request.method, path, query, request.body});
+                                 {request.method, path, query, request.body, cookie});
         }
         return Route(context, {path, word, id}, record);
     }();
@@ -177,6 +178,9 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     }
     Body body = fault ? FaultyBody(*fault, reply, options.seed) : Body(std::move(reply.body));
     response.status = reply.status;
+    for (const std::string& line : reply.setCookies) {
+        response.headers.emplace("Set-Cookie", line);
+    }
     if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {
         response.set_header("Retry-After", std::to_string(fault->retryAfterSeconds));
     }

@@ -39,7 +39,7 @@ concept PlainValueFor =
     !std::is_same_v<std::remove_cvref_t<U>, Self> && !IsUnexpected<std::remove_cvref_t<U>>;
 
 template <class T, class E>
-class Expected {
+class [[nodiscard]] Expected {
   public:
     Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
     // From anything T is made of, as std::expected's: implicit where T's own conversion is.
@@ -87,7 +87,7 @@ class Expected {
 
 // A call that gives nothing back but can fail.
 template <class E>
-class Expected<void, E> {
+class [[nodiscard]] Expected<void, E> {
   public:
     Expected() = default;
     template <class G>

@@ -15,7 +15,7 @@ enum class RunEnd { kDone, kFailed, kStopped };
 struct NoStopNote {};
 
 template <class T, class Cause, class StopNote = NoStopNote>
-class RunOutcome {
+class [[nodiscard]] RunOutcome {
   public:
     static RunOutcome Done(T value) { return RunOutcome(std::in_place_index<0>, std::move(value)); }
     static RunOutcome Failed(Cause cause) {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -20,9 +21,11 @@
 #include "catalogue/result_rows.h"
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
+#include "catalogue/source_explore.h"
 #include "gui/catalogue/details_window.h"
 #include "gui/jobs/progress_window.h"
 #include "gui/main/about_window.h"
+#include "gui/main/explore_chooser.h"
 #include "gui/main/update_window.h"
 #include "gui/settings/settings_window.h"
 #include "gui/shelf/bookshelf_window.h"
@@ -43,6 +46,7 @@
 #include "shelf/bookshelf.h"
 #include "sites/rules/run/rule_sources_in_use.h"
 #include "sites/rules/store/source_store.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz {
 namespace {
@@ -135,6 +139,7 @@ MainWindow::MainWindow(QWidget* parent)
       searchBox_(Placed(new QLineEdit(this), "编辑框1", {106, 4, 352, 28})),
       searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
       rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
+      exploreButton_(Placed(new QPushButton(this), "按钮3", {568, 3, 56, 30})),
       grid_(Placed(new ResultGridView(this), "高级表格1", kGridPlace)),
       searchMessageLabel_(Placed(new QLabel(this), "标签1", kMessagePlace)),
       clock_(new QTimer(this)),
@@ -148,6 +153,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     searchButton_->setText(QStringLiteral("搜索"));
     SetRankingState(RankingState::kNoRun);
+    SetExploreState(RankingState::kNoRun);
     grid_->hide();
     searchMessageLabel_->setText(NotFoundMessage());
     searchMessageLabel_->setAlignment(Qt::AlignCenter);
@@ -167,6 +173,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
     connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::StartSearch);
     connect(rankingButton_, &QPushButton::clicked, this, &MainWindow::PressRankingButton);
+    connect(exploreButton_, &QPushButton::clicked, this, &MainWindow::PressExploreButton);
     connect(grid_, &ResultGridView::rightButtonPressed, this, &MainWindow::OpenMenuOverGrid);
     connect(grid_, &ResultGridView::leftButtonReleased, this, &MainWindow::TakeSelection);
     connect(grid_, &ResultGridView::rowSelectedByRightButton, this, &MainWindow::TakeSelection);
@@ -220,6 +227,7 @@ void MainWindow::StartSearch() {
     StopRankingForGood();
     table_->Clear();
     SetRankingState(RankingState::kNoRun);
+    SetExploreState(RankingState::kNoRun);
     searchBox_->setEnabled(false);
     searchMessageLabel_->hide();
     ProcessEventsFor(kPauseBeforeSearchMs);
@@ -397,6 +405,7 @@ void MainWindow::SetRankingState(RankingState state) {
 
 void MainWindow::StartRankingRun() {
     StopRankingForGood();
+    SetExploreState(RankingState::kNoRun);
     table_->Clear();
     rankingMailbox_.emplace(table_);
     auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
@@ -430,6 +439,105 @@ void MainWindow::PauseRanking() {
         ranking_.Pause();
         SetRankingState(RankingState::kPaused);
     }
+    if (exploreState_ == RankingState::kRunning) {
+        ranking_.Pause();
+        SetExploreState(RankingState::kPaused);
+    }
+}
+
+void MainWindow::PressExploreButton() {
+    if (searching_) {
+        return;
+    }
+    searchMessageLabel_->hide();
+    switch (exploreState_) {
+        case RankingState::kPaused:
+            ranking_.Resume();
+            SetExploreState(RankingState::kRunning);
+            return;
+        case RankingState::kRunning:
+            ranking_.Pause();
+            SetExploreState(RankingState::kPaused);
+            return;
+        case RankingState::kNoRun:
+            break;
+    }
+    rules::SourceStore store(rules::SourceFolder());
+    store.Load();
+    std::vector<ExplorableSource> explorable;
+    for (const rules::RuleSource* source : store.Sources()) {
+        std::vector<rules::ExploreEntry> entries = SourceCategories(*source);
+        const bool anyCategory =
+            std::any_of(entries.begin(), entries.end(),
+                        [](const rules::ExploreEntry& entry) { return !entry.IsHeading(); });
+        if (source->enabled && anyCategory && rules::CheckSource(*source).Usable()) {
+            explorable.push_back({source->name, source->url, std::move(entries)});
+        }
+    }
+    if (explorable.empty()) {
+        ShowSearchMessage(QStringLiteral("没有可以发现的书源"));
+        return;
+    }
+    ExploreChooser chooser(explorable, this);
+    if (chooser.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<ExploreChoice> choice = chooser.Choice();
+    const rules::RuleSource* source = choice ? store.Find(explorable[choice->source].url) : nullptr;
+    if (source != nullptr) {
+        StartExploreRun(*source, choice->category);
+    }
+}
+
+QString MainWindow::ExploreCaption(RankingState state) {
+    switch (state) {
+        case RankingState::kNoRun:
+            return QStringLiteral("发现");
+        case RankingState::kRunning:
+            return QStringLiteral("停止发现");
+        case RankingState::kPaused:
+            return QStringLiteral("继续发现");
+    }
+    return {};
+}
+
+void MainWindow::SetExploreState(RankingState state) {
+    exploreState_ = state;
+    exploreButton_->setText(ExploreCaption(state));
+}
+
+void MainWindow::StartExploreRun(const rules::RuleSource& source,
+                                 const rules::ExploreEntry& category) {
+    StopRankingForGood();
+    SetRankingState(RankingState::kNoRun);
+    table_->Clear();
+    table_->SetGridVisible(true);
+    SetExploreState(RankingState::kRunning);
+    rankingMailbox_.emplace(table_);
+    auto writer = std::make_shared<QueuedTableWriter>(*table_, *rankingMailbox_);
+    ranking_.Start([this, writer, mailbox = *rankingMailbox_, source, category,
+                    folder = rules::SourceFolder(),
+                    timeout = LoadSourceSearchSettings().timeout](RunControl& control) {
+        // The rows are downloaded from the sources as they are now; a store of the worker's own,
+        // as one store belongs to one thread.
+        rules::SourceStore store(folder);
+        store.Load();
+        rules::UseRuleSources(store);
+        const std::optional<std::string> failure = ExploreIntoTable(
+            *writer, control, source, category, timeout, [&writer](int) { writer->Flush(); });
+        writer->Flush();
+        if (!control.Stopped()) {
+            mailbox.Post([this, failure] { EndExploreRun(failure); });
+        }
+    });
+}
+
+void MainWindow::EndExploreRun(const std::optional<std::string>& failure) {
+    // The rows before a page that failed stay; the next press chooses again.
+    if (failure) {
+        ShowSearchMessage(QString::fromStdString(*failure), MessageKind::kFailures);
+    }
+    SetExploreState(RankingState::kNoRun);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -24,6 +24,8 @@
 #include "catalogue/search.h"
 #include "gui/widgets/ui_mailbox.h"
 #include "net/stop.h"
+#include "sites/rules/model/explore_entries.h"
+#include "sites/rules/model/source_model.h"
 #include "sites/site_failure.h"
 
 class QAction;
@@ -60,6 +62,10 @@ class MainWindow : public QWidget {
     // stops their search instead: the rows that arrived stay.
     void StartSearch();
     void PressRankingButton();
+    // 按钮3 "发现": with no category being read, asks for a source and a category in a small
+    // window and reads the category's books into the grid page after page, as the ranking list
+    // does; while it reads, the button pauses it, and then resumes it.
+    void PressExploreButton();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,6 +77,13 @@ class MainWindow : public QWidget {
     enum class RankingState { kNoRun, kRunning, kPaused };
     static QString RankingCaption(RankingState state);
     void SetRankingState(RankingState state);
+    // A category's run as 按钮3 shows it. It runs on the ranking list's thread, in its place: one
+    // of the two fills the grid at a time.
+    static QString ExploreCaption(RankingState state);
+    void SetExploreState(RankingState state);
+    void StartExploreRun(const rules::RuleSource& source, const rules::ExploreEntry& category);
+    // On the UI thread, for a run that ended, with the failure that ended it (UTF-8) if any.
+    void EndExploreRun(const std::optional<std::string>& failure);
 
     void SetUpGrid();
     enum class MessageKind { kMessage, kFailures };
@@ -122,6 +135,7 @@ class MainWindow : public QWidget {
     QLineEdit* searchBox_;
     QPushButton* searchButton_;
     QPushButton* rankingButton_;
+    QPushButton* exploreButton_;
     ResultGridView* grid_;
     QLabel* searchMessageLabel_;
     QTimer* clock_;
@@ -132,6 +146,7 @@ class MainWindow : public QWidget {
 
     SelectionRange selection_;
     RankingState rankingState_ = RankingState::kNoRun;
+    RankingState exploreState_ = RankingState::kNoRun;
     bool searching_ = false;
     bool askingSources_ = false;
     // A built-in site's page held the title, or a rule source's hit arrived.
@@ -141,7 +156,8 @@ class MainWindow : public QWidget {
     QStringList searchFailures_;
     // Ends the transfers of a search or a details window when the program is closing.
     StopSource closing_;
-    // Carries the current run's writes to the table; closed when the run ends for good.
+    // Carries the current run's writes to the table (the ranking list's or a category's);
+    // closed when the run ends for good.
     std::optional<UiMailbox> rankingMailbox_;
     // Its destructor stops and joins the thread, before the table (a child object) goes.
     ControlledWorker ranking_;

@@ -259,8 +259,7 @@ void SourcesWindow::ApplyToSelected(rules::SourceChange change) {
     }
     std::vector<std::string> faults;
     for (const std::string& url : urls) {
-        const rules::Outcome<rules::Done, rules::StoreFault> done =
-            rules::ChangeSource(store_, change, url);
+        const Expected<void, rules::StoreFault> done = rules::ChangeSource(store_, change, url);
         if (!done) {
             faults.push_back(rules::StoreFaultText(done.error(), url));
         }

@@ -85,9 +85,10 @@ TEST(CliSourceSearch, ListsBuiltInsAndEveryRuleSourceWhileTheFailingOnesAreRepor
         sources.push_back(SourceOf(lines[i]));
     }
     std::sort(sources.begin(), sources.end());
-    std::vector<std::string> expected = {"书海阁",     "书海阁",    "书海阁",     "云栖书苑",
-                                         "云栖书苑",   "云栖书苑",  "松风小说网", "松风小说网",
-                                         "松风小说网", "📚拾光书库", "📚拾光书库",  "📚拾光书库"};
+    std::vector<std::string> expected = {
+        "书海阁",     "书海阁",     "书海阁",     "云栖书苑",  "云栖书苑",  "云栖书苑",
+        "松风小说网", "松风小说网", "松风小说网", "📚拾光书库", "📚拾光书库", "📚拾光书库",
+        "锁月书院",   "锁月书院",   "锁月书院",   "晚霞书社",  "晚霞书社",  "晚霞书社"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sources, expected) << exit.out << exit.err;
 

@@ -164,22 +164,32 @@ ShelfId BookshelfWindowTest::PutOnShelf(const NovelInfo& novel, int written, int
                GbkToUtf8(ShelfProblemText(DefaultShelfFile(), opening.error())).c_str());
     }
     Bookshelf& shelf = *opening;
-    const ShelfId id = shelf
-                           .Put({novel.title, novel.source, novel.url, novel.author, FileOf(novel),
-                                 BookFormat::kGbkText})
-                           .value_or(0);
+    // The shelf the window is to show is this test's own: a call that fails makes every
+    // figure after it meaningless.
+    auto must = [](const ShelfResult<bool>& done, const char* what) {
+        if (!done) {
+            qFatal("the shelf refused %s", what);
+        }
+    };
+    const ShelfResult<ShelfId> put = shelf.Put(
+        {novel.title, novel.source, novel.url, novel.author, FileOf(novel), BookFormat::kGbkText});
+    if (!put) {
+        qFatal("the shelf refused the novel");
+    }
+    const ShelfId id = *put;
     std::string bytes;
     for (int k = 0; k < written; ++k) {
         const testsites::ChapterInfo chapter = home_->standIn().Chapter(novel, k + 1);
         bytes += chapter.record;
-        shelf.RecordChapter(
-            id, {k, chapter.url, chapter.title, static_cast<std::int64_t>(bytes.size())});
+        must(shelf.RecordChapter(
+                 id, {k, chapter.url, chapter.title, static_cast<std::int64_t>(bytes.size())}),
+             "a chapter");
     }
     WriteFile(FileOf(novel), bytes);
-    shelf.SetListedCount(id, listed);
-    shelf.SetComplete(id, complete);
+    must(shelf.SetListedCount(id, listed), "the listed count");
+    must(shelf.SetComplete(id, complete), "the completeness");
     if (updated) {
-        shelf.SetUpdated(id, kUpdated);
+        must(shelf.SetUpdated(id, kUpdated), "the time of the update");
     }
     return id;
 }

@@ -1,6 +1,7 @@
 // The main window: its controls as laid out, the popup menu's rules, the caption of 按钮2 as
 // the state of the ranking run, and searches (of the built-in sites and of the rule sources of
 // the cache folder) and ranking runs against the loopback stand-in.
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
 #include "gui/jobs/progress_window.h"
+#include "gui/main/explore_chooser.h"
 #include "gui/main/main_window.h"
 #include "gui/shelf/bookshelf_window.h"
 #include "gui/sources/sources_window.h"
@@ -159,8 +161,8 @@ std::map<Text, std::vector<ResultRow>> RuleRowsBySource(const testsites::StandIn
                                                         const Text& word) {
     using testsites::RuleSite;
     std::map<Text, std::vector<ResultRow>> rows;
-    for (RuleSite site :
-         {RuleSite::Shuhai, RuleSite::Yunqi, RuleSite::Songfeng, RuleSite::Shiguang}) {
+    for (RuleSite site : {RuleSite::Shuhai, RuleSite::Yunqi, RuleSite::Songfeng, RuleSite::Shiguang,
+                          RuleSite::CookieGated, RuleSite::CookieDropped}) {
         const Text name = Utf8ToWholeText(sites.RuleSource(site).name);
         for (const testsites::RuleNovelInfo* novel : sites.RuleSearchHits(GbkToUtf8(word))) {
             rows[name].push_back({{},
@@ -219,6 +221,7 @@ class MainWindowTest : public QObject {
         QTest::newRow("编辑框1") << "编辑框1" << QRect(106, 4, 352, 28) << "" << true;
         QTest::newRow("按钮1") << "按钮1" << QRect(458, 3, 56, 30) << "搜索" << true;
         QTest::newRow("按钮2") << "按钮2" << QRect(513, 3, 56, 30) << "获取小说" << true;
+        QTest::newRow("按钮3") << "按钮3" << QRect(568, 3, 56, 30) << "发现" << true;
         QTest::newRow("高级表格1") << "高级表格1" << QRect(0, 40, 640, 345) << "" << false;
         QTest::newRow("标签1") << "标签1" << QRect(0, 112, 640, 56) << "未找到此小说" << false;
     }
@@ -897,6 +900,79 @@ class MainWindowTest : public QObject {
         const QByteArray expected = QByteArray::fromStdString(
             Utf8ToGbk(sites.RuleDownloadedFile(testsites::RuleSite::Yunqi, *novel)));
         const std::filesystem::path file = folder / (title + ".txt");
+        test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& window) {
+            QTRY_VERIFY_WITH_TIMEOUT(Contents(file) == expected, 20000);
+            window.close();
+        });
+        shown.window.Menu()->actions()[1]->trigger();
+        QVERIFY(watch.Seen());
+    }
+
+    // 发现: a source and a category chosen in the small window; the category's books fill the
+    // grid page after page under the source's name, the button pausing and resuming the run, and
+    // a row downloads from the menu as a search's row does.
+    void exploreFillsTheGridWithACategoryAndItsRowsDownload() {
+        test::StandInHome home;
+        testsites::StandIn& sites = home.standIn();
+        KeepRuleSources(home, "5");
+        const std::filesystem::path folder = home.path() / "downloads";
+        std::filesystem::create_directories(folder);
+        WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(folder));
+        // The second page waits, so that the run can be seen paused and resumed.
+        sites.SetFault("/yunqi/category/2/2.html",
+                       testsites::Fault::Delay(std::chrono::seconds(1)));
+        ShownWindow shown;
+        ResultTable& table = shown.window.Table();
+        auto* button = Find<QPushButton>(shown.window, "按钮3");
+        const std::string name = sites.RuleSource(testsites::RuleSite::Yunqi).name;
+        QStringList sourcesShown;
+        QStringList categoriesShown;
+        test::ModalWatch<ExploreChooser> choose([&](ExploreChooser& chooser) {
+            auto* sourceBox = Find<QComboBox>(chooser, "书源");
+            for (int i = 0; i < sourceBox->count(); ++i) {
+                sourcesShown << sourceBox->itemText(i);
+            }
+            sourceBox->setCurrentIndex(sourceBox->findText(QString::fromStdString(name)));
+            auto* categoryBox = Find<QComboBox>(chooser, "分类");
+            for (int i = 0; i < categoryBox->count(); ++i) {
+                categoriesShown << categoryBox->itemText(i);
+            }
+            categoryBox->setCurrentIndex(categoryBox->findText(QStringLiteral("精选")));
+            test::Screenshot(chooser, QStringLiteral("explore-chooser"));
+            chooser.accept();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(choose.Seen());
+        // Only the sources with categories are offered; the ones without (断桥书屋 has none,
+        // and 迟来书阁 none either) are not.
+        QCOMPARE(sourcesShown.size(), 4);
+        QCOMPARE(categoriesShown, (QStringList{QStringLiteral("热门"), QStringLiteral("精选"),
+                                               QStringLiteral("新书")}));
+        QCOMPARE(button->text(), QStringLiteral("停止发现"));
+        QTRY_COMPARE_WITH_TIMEOUT(table.GridRowCount(), 11, 10000);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("继续发现"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("停止发现"));
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("发现"), 10000);
+
+        test::Screenshot(shown.window, QStringLiteral("main-window-explore"));
+        const auto& novels = sites.RuleNovels();
+        const std::vector<ResultRow> rows = RowsOf(table);
+        QCOMPARE(rows.size(), std::size_t{15});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const testsites::RuleNovelInfo& novel = novels[novels.size() - 15 + i];
+            QCOMPARE(GbkToUtf8(rows[i].title), novel.title);
+            QCOMPARE(GbkToUtf8(rows[i].source), name);
+        }
+        const int k = 15;
+        const testsites::RuleNovelInfo& novel = novels.back();
+        QTest::mouseClick(shown.Grid()->viewport(), Qt::LeftButton, {}, shown.RowCentre(k));
+        QTest::mousePress(shown.Grid()->viewport(), Qt::RightButton, {}, shown.RowCentre(k));
+        QTRY_VERIFY(shown.window.Menu()->isVisible());
+        const QByteArray expected = QByteArray::fromStdString(
+            Utf8ToGbk(sites.RuleDownloadedFile(testsites::RuleSite::Yunqi, novel)));
+        const std::filesystem::path file = folder / (novel.title + ".txt");
         test::ModalWatch<ProgressWindow> watch([&](ProgressWindow& window) {
             QTRY_VERIFY_WITH_TIMEOUT(Contents(file) == expected, 20000);
             window.close();

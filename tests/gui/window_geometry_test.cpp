@@ -165,12 +165,12 @@ QString Settle(QWidget& window) {
     QElapsedTimer waited;
     waited.start();
     const qint64 bound = 10000 * static_cast<qint64>(test::kSlowness);
-    // Only a window of one fixed size depends on its frame: it keeps its outer size.
-    const bool fixed = window.minimumSize() == window.maximumSize();
-    while (fixed && window.frameGeometry().size() == window.size()) {
-        if (waited.elapsed() > bound) {
-            return QStringLiteral("not framed by the window manager");
-        }
+    // The frame as Qt learns it from the window manager: a window that keeps its outer size
+    // fits itself into it. Qt may never learn it (it reads the frame's extents once, and the
+    // window manager may set them later); the window then stays as it was shown, as it does
+    // on such a desktop.
+    const qint64 frameBound = 3000 * static_cast<qint64>(test::kSlowness);
+    while (window.frameGeometry().size() == window.size() && waited.elapsed() < frameBound) {
         QTest::qWait(20);
     }
     // A window that keeps its outer size answers the frame with a resize.

@@ -105,7 +105,7 @@ TEST(SitesProgram, WritesTheBookSourcesWithItsAddressIntoAFolderItMakes) {
             return out.find('\n') != std::string::npos;
         },
         std::chrono::seconds(10)));
-    ASSERT_EQ(RuleSourceFiles().size(), 6u);
+    ASSERT_EQ(RuleSourceFiles().size(), 8u);
     for (const SourceFile& file : RuleSourceFiles()) {
         EXPECT_EQ(test::ReadBytes(sources / file.name), FilledSource(file.text, base)) << file.name;
     }

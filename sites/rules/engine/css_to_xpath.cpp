@@ -491,20 +491,20 @@ class CssTranslator {
 
 }  // namespace
 
-RuleResult<std::string> CssToXPath(std::string_view css) {
+Expected<std::string, RuleError> CssToXPath(std::string_view css) {
     const bool control = std::any_of(css.begin(), css.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
     });
     if (control || !IsUtf8(css)) {
         // XPath has no way to write these; no page's names or values hold them either.
-        return RuleError{RuleFailure::kSyntax, "CSS 选择器含控制字符或无效的 UTF-8"};
+        return Unexpected(RuleError{RuleFailure::kSyntax, "CSS 选择器含控制字符或无效的 UTF-8"});
     }
     try {
         CssTranslator translator(css);
         return translator.Group(Combinator::kFirst);
     } catch (const CssError& error) {
-        return RuleError{RuleFailure::kSyntax,
-                         "CSS 选择器有误：" + std::string(css) + "（" + error.what + "）"};
+        return Unexpected(RuleError{RuleFailure::kSyntax, "CSS 选择器有误：" + std::string(css) +
+                                                              "（" + error.what + "）"});
     }
 }
 

@@ -16,6 +16,6 @@ namespace vazoz::rules {
 
 // An XPath expression relative to its context node that selects what `css` selects from it,
 // the context itself included (as jsoup's select does).
-RuleResult<std::string> CssToXPath(std::string_view css);
+Expected<std::string, RuleError> CssToXPath(std::string_view css);
 
 }  // namespace vazoz::rules

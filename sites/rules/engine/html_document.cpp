@@ -72,11 +72,12 @@ std::string NumberText(double number) {
 
 }  // namespace
 
-RuleResult<std::shared_ptr<const HtmlDocument>> HtmlDocument::Parse(std::string_view utf8,
-                                                                    const Limits& limits) {
+Expected<std::shared_ptr<const HtmlDocument>, RuleError> HtmlDocument::Parse(std::string_view utf8,
+                                                                             const Limits& limits) {
     if (utf8.size() > limits.maxPageBytes) {
-        return RuleError{RuleFailure::kTooLarge,
-                         "页面超过 " + std::to_string(limits.maxPageBytes >> 20) + " MB"};
+        return Unexpected(
+            RuleError{RuleFailure::kTooLarge,
+                      "页面超过 " + std::to_string(limits.maxPageBytes >> 20) + " MB"});
     }
     const std::string tooManyNodes = "页面超过 " + std::to_string(limits.maxNodes) + " 个节点";
     // Every element starts with "<": a page with more of them than the node limit would only be
@@ -87,7 +88,7 @@ RuleResult<std::shared_ptr<const HtmlDocument>> HtmlDocument::Parse(std::string_
          nullptr;
          ++at) {
         if (++opens > limits.maxNodes) {
-            return RuleError{RuleFailure::kTooLarge, tooManyNodes};
+            return Unexpected(RuleError{RuleFailure::kTooLarge, tooManyNodes});
         }
     }
     PrepareLibxml();
@@ -100,17 +101,17 @@ RuleResult<std::shared_ptr<const HtmlDocument>> HtmlDocument::Parse(std::string_
     const Shape shape = MeasureTree(reinterpret_cast<xmlNode*>(doc), limits.maxNodes);
     if (shape.nodes > limits.maxNodes) {
         xmlFreeDoc(doc);
-        return RuleError{RuleFailure::kTooLarge, tooManyNodes};
+        return Unexpected(RuleError{RuleFailure::kTooLarge, tooManyNodes});
     }
     if (shape.depth > limits.maxDepth) {
         xmlFreeDoc(doc);
-        return RuleError{RuleFailure::kTooLarge,
-                         "页面嵌套超过 " + std::to_string(limits.maxDepth) + " 层"};
+        return Unexpected(RuleError{RuleFailure::kTooLarge,
+                                    "页面嵌套超过 " + std::to_string(limits.maxDepth) + " 层"});
     }
     xmlXPathContext* context = xmlXPathNewContext(doc);
     if (context == nullptr) {
         xmlFreeDoc(doc);
-        return RuleError{RuleFailure::kTooLarge, "内存不足"};
+        return Unexpected(RuleError{RuleFailure::kTooLarge, "内存不足"});
     }
     context->error = IgnoreError;
     doc->_private = context;
@@ -122,20 +123,20 @@ HtmlDocument::~HtmlDocument() {
     xmlFreeDoc(doc_);
 }
 
-RuleResult<XPathExpression> XPathExpression::Compile(std::string_view expression) {
+Expected<XPathExpression, RuleError> XPathExpression::Compile(std::string_view expression) {
     PrepareLibxml();
     const std::string source(expression);
     std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> context(
         xmlXPathNewContext(nullptr), xmlXPathFreeContext);
     if (context == nullptr) {
-        return RuleError{RuleFailure::kTooLarge, "内存不足"};
+        return Unexpected(RuleError{RuleFailure::kTooLarge, "内存不足"});
     }
     context->error = IgnoreError;
     xmlXPathCompExpr* compiled =
         xmlXPathCtxtCompile(context.get(), reinterpret_cast<const xmlChar*>(source.c_str()));
     if (compiled == nullptr || source.find('\0') != std::string::npos) {
         xmlXPathFreeCompExpr(compiled);
-        return RuleError{RuleFailure::kSyntax, "XPath 有误：" + source};
+        return Unexpected(RuleError{RuleFailure::kSyntax, "XPath 有误：" + source});
     }
     XPathExpression result;
     result.compiled_ = std::shared_ptr<xmlXPathCompExpr>(compiled, xmlXPathFreeCompExpr);

@@ -21,8 +21,8 @@ namespace vazoz::rules {
 class HtmlDocument {
   public:
     // `utf8` parsed as HTML; kTooLarge when it passes the byte, node or nesting limit.
-    static RuleResult<std::shared_ptr<const HtmlDocument>> Parse(std::string_view utf8,
-                                                                 const Limits& limits);
+    static Expected<std::shared_ptr<const HtmlDocument>, RuleError> Parse(std::string_view utf8,
+                                                                          const Limits& limits);
 
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
@@ -40,7 +40,7 @@ class HtmlDocument {
 // A compiled XPath 1.0 expression; immutable, so one rule may run in several threads at once.
 class XPathExpression {
   public:
-    static RuleResult<XPathExpression> Compile(std::string_view expression);
+    static Expected<XPathExpression, RuleError> Compile(std::string_view expression);
 
     // The nodes the expression selects from `context`, in document order; a string, number or
     // boolean result comes as `text` instead. Throws RuleException past the operation limit,

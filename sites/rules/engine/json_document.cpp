@@ -17,10 +17,12 @@ bool LooksLikeJson(std::string_view text) {
     return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
 }
 
-RuleResult<std::shared_ptr<const Json>> ParseJson(std::string_view text, const Limits& limits) {
+Expected<std::shared_ptr<const Json>, RuleError> ParseJson(std::string_view text,
+                                                           const Limits& limits) {
     if (text.size() > limits.maxPageBytes) {
-        return RuleError{RuleFailure::kTooLarge,
-                         "页面超过 " + std::to_string(limits.maxPageBytes >> 20) + " MB"};
+        return Unexpected(
+            RuleError{RuleFailure::kTooLarge,
+                      "页面超过 " + std::to_string(limits.maxPageBytes >> 20) + " MB"});
     }
     std::size_t values = 0;
     const auto watch = [&](int depth, Json::parse_event_t event, Json&) {
@@ -39,10 +41,10 @@ RuleResult<std::shared_ptr<const Json>> ParseJson(std::string_view text, const L
         auto value = std::make_shared<Json>(Json::parse(text.begin(), text.end(), watch));
         return std::shared_ptr<const Json>(std::move(value));
     } catch (const JsonLimit& limit) {
-        return RuleError{RuleFailure::kTooLarge, limit.reason};
+        return Unexpected(RuleError{RuleFailure::kTooLarge, limit.reason});
     } catch (const nlohmann::json::exception& error) {
-        return RuleError{RuleFailure::kBadPage,
-                         std::string("JSON 无法读取（") + error.what() + "）"};
+        return Unexpected(
+            RuleError{RuleFailure::kBadPage, std::string("JSON 无法读取（") + error.what() + "）"});
     }
 }
 

@@ -18,7 +18,8 @@ using Json = nlohmann::ordered_json;
 bool LooksLikeJson(std::string_view text);
 
 // The value of `text`; kBadPage when it is not JSON, kTooLarge past the depth, node or byte limit.
-RuleResult<std::shared_ptr<const Json>> ParseJson(std::string_view text, const Limits& limits);
+Expected<std::shared_ptr<const Json>, RuleError> ParseJson(std::string_view text,
+                                                           const Limits& limits);
 
 // A value as rule results give it: a string as it is, a number or boolean as written, null as
 // nothing, an object or array as its JSON text.

@@ -555,7 +555,7 @@ void Apply(const Segments& segments, std::size_t from, const Json& value, const 
 
 }  // namespace
 
-RuleResult<JsonPath> JsonPath::Parse(std::string_view path) {
+Expected<JsonPath, RuleError> JsonPath::Parse(std::string_view path) {
     while (!path.empty() && std::isspace(static_cast<unsigned char>(path.back()))) {
         path.remove_suffix(1);
     }
@@ -582,8 +582,8 @@ RuleResult<JsonPath> JsonPath::Parse(std::string_view path) {
         }
         return parsed;
     } catch (const PathError& error) {
-        return RuleError{RuleFailure::kSyntax,
-                         "JSONPath 有误：" + std::string(path) + "（" + error.what + "）"};
+        return Unexpected(RuleError{RuleFailure::kSyntax, "JSONPath 有误：" + std::string(path) +
+                                                              "（" + error.what + "）"});
     }
 }
 

@@ -20,7 +20,7 @@ struct JsonPathSegment;
 
 class JsonPath {
   public:
-    static RuleResult<JsonPath> Parse(std::string_view path);
+    static Expected<JsonPath, RuleError> Parse(std::string_view path);
 
     // Appends the values the path selects from `root`, in document order. Throws RuleException
     // when `budget` runs out.

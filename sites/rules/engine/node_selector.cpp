@@ -158,15 +158,15 @@ bool IsFinalWord(std::string_view part, Final& final) {
     return true;
 }
 
-RuleResult<NodeStep> CompiledStep(std::string xpath, std::optional<Positions> positions) {
+Expected<NodeStep, RuleError> CompiledStep(std::string xpath, std::optional<Positions> positions) {
     auto compiled = XPathExpression::Compile(xpath);
-    if (!compiled.ok()) {
-        return compiled.error();
+    if (!compiled.has_value()) {
+        return Unexpected(compiled.error());
     }
     return NodeStep{std::move(*compiled), std::move(positions), {}};
 }
 
-RuleResult<NodeStep> DefaultStep(std::string_view step) {
+Expected<NodeStep, RuleError> DefaultStep(std::string_view step) {
     auto positions = TakePositions(step);
     step = TrimRule(step);
     auto after = [&](std::string_view prefix) { return TrimRule(step.substr(prefix.size())); };
@@ -177,7 +177,7 @@ RuleResult<NodeStep> DefaultStep(std::string_view step) {
         xpath = "descendant-or-self::*";
         std::string_view names = after("class.");
         if (names.empty()) {
-            return RuleError{RuleFailure::kSyntax, "class. 后缺少类名"};
+            return Unexpected(RuleError{RuleFailure::kSyntax, "class. 后缺少类名"});
         }
         // Several names, as some files write them, are all required.
         std::size_t from = 0;
@@ -191,7 +191,7 @@ RuleResult<NodeStep> DefaultStep(std::string_view step) {
     } else if (step.starts_with("id.")) {
         xpath = "descendant-or-self::*[@id=" + XPathLiteral(after("id.")) + "]";
         auto compiled = CompiledStep(std::move(xpath), std::move(positions));
-        if (compiled.ok()) {
+        if (compiled.has_value()) {
             compiled->id = after("id.");
         }
         return compiled;
@@ -203,17 +203,18 @@ RuleResult<NodeStep> DefaultStep(std::string_view step) {
                                          c == '_';
                               }));
         if (!valid) {
-            return RuleError{RuleFailure::kSyntax, "tag. 后的标签名有误：" + std::string(step)};
+            return Unexpected(
+                RuleError{RuleFailure::kSyntax, "tag. 后的标签名有误：" + std::string(step)});
         }
         xpath = "descendant-or-self::" + name;
     } else if (step.starts_with("text.")) {
         xpath = "descendant-or-self::*[text()[contains(.," + XPathLiteral(after("text.")) + ")]]";
     } else if (step.empty()) {
-        return RuleError{RuleFailure::kSyntax, "规则中有空的一步"};
+        return Unexpected(RuleError{RuleFailure::kSyntax, "规则中有空的一步"});
     } else {
         auto css = CssToXPath(step);
-        if (!css.ok()) {
-            return css.error();
+        if (!css.has_value()) {
+            return Unexpected(css.error());
         }
         xpath = std::move(*css);
     }
@@ -221,7 +222,8 @@ RuleResult<NodeStep> DefaultStep(std::string_view step) {
 }
 
 template <typename StepOf>
-RuleResult<NodeSelector> Steps(std::string_view rule, bool singlePartIsFinal, StepOf stepOf) {
+Expected<NodeSelector, RuleError> Steps(std::string_view rule, bool singlePartIsFinal,
+                                        StepOf stepOf) {
     std::vector<std::string_view> parts;
     for (std::string_view part : SplitTopLevel(rule, "@")) {
         if (!TrimRule(part).empty()) {
@@ -235,7 +237,7 @@ RuleResult<NodeSelector> Steps(std::string_view rule, bool singlePartIsFinal, St
     if ((parts.size() > 1 || singlePartIsFinal) && IsFinalWord(parts.back(), selector.final)) {
         if (selector.final.kind == Final::Kind::kAttribute) {
             auto step = stepOf(parts.back());
-            if (step.ok()) {
+            if (step.has_value()) {
                 selector.finalAsStep = std::move(*step);
             }
         }
@@ -243,8 +245,8 @@ RuleResult<NodeSelector> Steps(std::string_view rule, bool singlePartIsFinal, St
     }
     for (std::string_view part : parts) {
         auto step = stepOf(part);
-        if (!step.ok()) {
-            return step.error();
+        if (!step.has_value()) {
+            return Unexpected(step.error());
         }
         selector.steps.push_back(std::move(*step));
     }
@@ -272,15 +274,15 @@ bool IsFinalKeyword(std::string_view part, Final& final) {
     return false;
 }
 
-RuleResult<NodeSelector> ParseDefaultSelector(std::string_view rule) {
+Expected<NodeSelector, RuleError> ParseDefaultSelector(std::string_view rule) {
     return Steps(rule, true, DefaultStep);
 }
 
-RuleResult<NodeSelector> ParseCssSelector(std::string_view rule) {
-    return Steps(rule, false, [](std::string_view part) -> RuleResult<NodeStep> {
+Expected<NodeSelector, RuleError> ParseCssSelector(std::string_view rule) {
+    return Steps(rule, false, [](std::string_view part) -> Expected<NodeStep, RuleError> {
         auto css = CssToXPath(part);
-        if (!css.ok()) {
-            return css.error();
+        if (!css.has_value()) {
+            return Unexpected(css.error());
         }
         return CompiledStep(std::move(*css), std::nullopt);
     });

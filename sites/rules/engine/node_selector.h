@@ -12,13 +12,13 @@
 
 namespace vazoz::rules {
 
-RuleResult<detail::NodeSelector> ParseDefaultSelector(std::string_view rule);
+Expected<detail::NodeSelector, RuleError> ParseDefaultSelector(std::string_view rule);
 
 // Whether `part` is one of the final words `text`, `textNodes`, `ownText`, `html`, `all` (ASCII
 // case ignored), and which.
 bool IsFinalKeyword(std::string_view part, detail::Final& final);
 
 // `rule` is what follows `@css:`: selectors joined by `@`, and a final part as above.
-RuleResult<detail::NodeSelector> ParseCssSelector(std::string_view rule);
+Expected<detail::NodeSelector, RuleError> ParseCssSelector(std::string_view rule);
 
 }  // namespace vazoz::rules

@@ -63,25 +63,25 @@ Item Item::Text(std::string text) {
     return FromJson(std::move(held), value);
 }
 
-RuleResult<Page> Page::Parse(std::string utf8, const Limits& limits) {
+Expected<Page, RuleError> Page::Parse(std::string utf8, const Limits& limits) {
     if (LooksLikeJson(utf8)) {
         auto json = ParseJson(utf8, limits);
-        if (json.ok()) {
+        if (json.has_value()) {
             Page page;
             page.data_ = std::make_shared<const Data>(Data{std::move(utf8), nullptr, *json});
             return page;
         }
         if (json.error().failure != RuleFailure::kBadPage) {
-            return json.error();
+            return Unexpected(json.error());
         }
     }
     return ParseHtml(std::move(utf8), limits);
 }
 
-RuleResult<Page> Page::ParseHtml(std::string utf8, const Limits& limits) {
+Expected<Page, RuleError> Page::ParseHtml(std::string utf8, const Limits& limits) {
     auto html = HtmlDocument::Parse(utf8, limits);
-    if (!html.ok()) {
-        return html.error();
+    if (!html.has_value()) {
+        return Unexpected(html.error());
     }
     Page page;
     page.data_ = std::make_shared<const Data>(Data{std::move(utf8), *html, nullptr});

@@ -55,9 +55,9 @@ class Item {
 class Page {
   public:
     // `utf8` read as JSON when it looks like JSON and parses as JSON, else as HTML.
-    static RuleResult<Page> Parse(std::string utf8, const Limits& limits = {});
+    static Expected<Page, RuleError> Parse(std::string utf8, const Limits& limits = {});
     // `utf8` read as HTML whatever it looks like.
-    static RuleResult<Page> ParseHtml(std::string utf8, const Limits& limits = {});
+    static Expected<Page, RuleError> ParseHtml(std::string utf8, const Limits& limits = {});
 
     bool IsJson() const;
     const std::string& text() const;

@@ -19,7 +19,7 @@ class Rule {
   public:
     // kSyntax when the text cannot be read, kScript when it needs JavaScript or a webView.
     // Blank text is a rule that gives nothing.
-    static RuleResult<Rule> Parse(std::string_view text, const Limits& limits = {});
+    static Expected<Rule, RuleError> Parse(std::string_view text, const Limits& limits = {});
 
     bool empty() const { return node_ == nullptr; }
     const std::string& text() const { return text_; }

@@ -255,7 +255,7 @@ class Evaluator {
             return text;
         }
         auto page = Page::ParseHtml(std::move(text), env_.limits);
-        if (!page.ok()) {
+        if (!page.has_value()) {
             throw RuleException{page.error()};
         }
         return HtmlLines(page->Root().node());
@@ -530,7 +530,7 @@ class Evaluator {
             return std::nullopt;
         }
         auto page = Page::ParseHtml(ItemText(item), env_.limits);
-        if (!page.ok()) {
+        if (!page.has_value()) {
             throw RuleException{page.error()};
         }
         return page->Root();
@@ -548,7 +548,7 @@ class Evaluator {
             return item.kind() == Item::Kind::kJson ? std::optional<Item>(item) : std::nullopt;
         }
         auto json = ParseJson(text, env_.limits);
-        if (!json.ok()) {
+        if (!json.has_value()) {
             if (json.error().failure == RuleFailure::kBadPage) {
                 return std::nullopt;
             }
@@ -562,43 +562,46 @@ class Evaluator {
 };
 
 template <typename T, typename Run>
-RuleResult<T> Guarded(const Rule& rule, T nothing, Run run) {
+Expected<T, RuleError> Guarded(const Rule& rule, T nothing, Run run) {
     if (rule.empty()) {
         return nothing;
     }
     try {
         return run(*rule.node());
     } catch (const RuleException& failure) {
-        return failure.error;
+        return Unexpected(failure.error);
     } catch (const std::bad_alloc&) {
-        return RuleError{RuleFailure::kTooLarge, "内存不足"};
+        return Unexpected(RuleError{RuleFailure::kTooLarge, "内存不足"});
     }
 }
 
 }  // namespace
 
-RuleResult<std::string> GetString(const Rule& rule, const Item& item, const RuleEnv& env) {
+Expected<std::string, RuleError> GetString(const Rule& rule, const Item& item, const RuleEnv& env) {
     return Guarded<std::string>(
         rule, {}, [&](const RuleNode& node) { return Evaluator(env).String(node, item); });
 }
 
-RuleResult<std::vector<std::string>> GetStrings(const Rule& rule, const Item& item,
-                                                const RuleEnv& env) {
+Expected<std::vector<std::string>, RuleError> GetStrings(const Rule& rule, const Item& item,
+                                                         const RuleEnv& env) {
     return Guarded<std::vector<std::string>>(
         rule, {}, [&](const RuleNode& node) { return Evaluator(env).Strings(node, item); });
 }
 
-RuleResult<std::vector<Item>> GetElements(const Rule& rule, const Item& item, const RuleEnv& env) {
+Expected<std::vector<Item>, RuleError> GetElements(const Rule& rule, const Item& item,
+                                                   const RuleEnv& env) {
     return Guarded<std::vector<Item>>(
         rule, {}, [&](const RuleNode& node) { return Evaluator(env).Items(node, item); });
 }
 
-RuleResult<std::string> GetContent(const Rule& rule, const Item& item, const RuleEnv& env) {
+Expected<std::string, RuleError> GetContent(const Rule& rule, const Item& item,
+                                            const RuleEnv& env) {
     return Guarded<std::string>(
         rule, {}, [&](const RuleNode& node) { return Evaluator(env).Content(node, item); });
 }
 
-RuleResult<std::string> ReplaceInText(const Rule& rule, std::string text, const RuleEnv& env) {
+Expected<std::string, RuleError> ReplaceInText(const Rule& rule, std::string text,
+                                               const RuleEnv& env) {
     if (rule.empty()) {
         return text;
     }

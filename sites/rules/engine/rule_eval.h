@@ -28,21 +28,23 @@ struct RuleEnv {
 };
 
 // The rule's values joined by "\n" (a `##` replacement applies to the joined text).
-RuleResult<std::string> GetString(const Rule& rule, const Item& item, const RuleEnv& env);
+Expected<std::string, RuleError> GetString(const Rule& rule, const Item& item, const RuleEnv& env);
 
 // The rule's values, each replaced by a `##` part; empty values are left out.
-RuleResult<std::vector<std::string>> GetStrings(const Rule& rule, const Item& item,
-                                                const RuleEnv& env);
+Expected<std::vector<std::string>, RuleError> GetStrings(const Rule& rule, const Item& item,
+                                                         const RuleEnv& env);
 
 // The items of a list rule (bookList, chapterList): elements, JSON values or regex matches.
-RuleResult<std::vector<Item>> GetElements(const Rule& rule, const Item& item, const RuleEnv& env);
+Expected<std::vector<Item>, RuleError> GetElements(const Rule& rule, const Item& item,
+                                                   const RuleEnv& env);
 
 // A chapter's text as lines joined by "\n" (see HtmlLines): what the rule selects, read as HTML
 // when it is markup, else as the text it is.
-RuleResult<std::string> GetContent(const Rule& rule, const Item& item, const RuleEnv& env);
+Expected<std::string, RuleError> GetContent(const Rule& rule, const Item& item, const RuleEnv& env);
 
 // `text` through a rule of only `##pattern##replacement` (a source's replaceRegex), as the rule
 // sees a text item: a chapter's joined pages, before they become paragraphs.
-RuleResult<std::string> ReplaceInText(const Rule& rule, std::string text, const RuleEnv& env);
+Expected<std::string, RuleError> ReplaceInText(const Rule& rule, std::string text,
+                                               const RuleEnv& env);
 
 }  // namespace vazoz::rules

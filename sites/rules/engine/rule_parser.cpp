@@ -14,8 +14,8 @@ namespace {
 using namespace detail;
 
 template <typename T>
-T Take(RuleResult<T> result) {
-    if (!result.ok()) {
+T Take(Expected<T, RuleError> result) {
+    if (!result.has_value()) {
         throw RuleException{result.error()};
     }
     return std::move(*result);
@@ -212,13 +212,13 @@ class Parser {
         }
         DefaultSelector both;
         auto html = ParseDefaultSelector(rule);
-        if (html.ok()) {
+        if (html.has_value()) {
             both.html = std::move(*html);
         } else {
             both.htmlError = html.error();
         }
         auto json = JsonPath::Parse(rule);
-        if (json.ok()) {
+        if (json.has_value()) {
             both.json = JsonSelector{std::move(*json)};
         } else {
             both.jsonError = json.error();
@@ -234,7 +234,7 @@ class Parser {
     static XPathSelector XPathOf(std::string_view expression) {
         Final final;
         auto compiled = XPathExpression::Compile(expression);
-        if (!compiled.ok()) {
+        if (!compiled.has_value()) {
             static constexpr struct {
                 std::string_view end;
                 Final::Kind kind;
@@ -261,7 +261,7 @@ class Parser {
         }
         XPathSelector selector{std::move(*compiled), {}, final};
         auto itemForm = XPathExpression::Compile(XPathForItem(expression));
-        selector.atItem = itemForm.ok() ? std::move(*itemForm) : selector.atDocument;
+        selector.atItem = itemForm.has_value() ? std::move(*itemForm) : selector.atDocument;
         return selector;
     }
 
@@ -351,15 +351,16 @@ class Parser {
 
 }  // namespace
 
-RuleResult<Rule> Rule::Parse(std::string_view text, const Limits& limits) {
+Expected<Rule, RuleError> Rule::Parse(std::string_view text, const Limits& limits) {
     Rule rule;
     rule.text_ = std::string(text);
     if (text.size() > limits.maxRuleBytes) {
-        return RuleError{RuleFailure::kTooLarge,
-                         "规则超过 " + std::to_string(limits.maxRuleBytes >> 10) + " KB"};
+        return Unexpected(
+            RuleError{RuleFailure::kTooLarge,
+                      "规则超过 " + std::to_string(limits.maxRuleBytes >> 10) + " KB"});
     }
     if (const std::string_view reason = ScriptReason(text); !reason.empty()) {
-        return RuleError{RuleFailure::kScript, std::string(reason)};
+        return Unexpected(RuleError{RuleFailure::kScript, std::string(reason)});
     }
     if (TrimRule(text).empty()) {
         return rule;
@@ -367,7 +368,7 @@ RuleResult<Rule> Rule::Parse(std::string_view text, const Limits& limits) {
     try {
         rule.node_ = Parser(limits).Node(text, 0);
     } catch (const RuleException& failure) {
-        return failure.error;
+        return Unexpected(failure.error);
     }
     return rule;
 }

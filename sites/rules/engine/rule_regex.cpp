@@ -51,7 +51,7 @@ std::size_t CharLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-RuleResult<std::shared_ptr<const Regex>> Regex::Compile(std::string_view pattern) {
+Expected<std::shared_ptr<const Regex>, RuleError> Regex::Compile(std::string_view pattern) {
     std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
         pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
@@ -64,8 +64,9 @@ RuleResult<std::shared_ptr<const Regex>> Regex::Compile(std::string_view pattern
     if (code == nullptr) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error, message, sizeof message);
-        return RuleError{RuleFailure::kSyntax, "正则表达式有误：" + Shortened(pattern) + "（" +
-                                                   reinterpret_cast<const char*>(message) + "）"};
+        return Unexpected(
+            RuleError{RuleFailure::kSyntax, "正则表达式有误：" + Shortened(pattern) + "（" +
+                                                reinterpret_cast<const char*>(message) + "）"});
     }
     std::shared_ptr<Regex> regex(new Regex(std::string(pattern)));
     regex->code_ = std::make_unique<Code>();

@@ -14,7 +14,7 @@ namespace vazoz::rules {
 
 class Regex {
   public:
-    static RuleResult<std::shared_ptr<const Regex>> Compile(std::string_view pattern);
+    static Expected<std::shared_ptr<const Regex>, RuleError> Compile(std::string_view pattern);
     ~Regex();
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;

@@ -26,7 +26,7 @@ DocumentFault SyntaxAt(std::string_view text, size_t byte) {
 
 SourceEntry EntryOf(const Json& element) {
     SourceEntry entry;
-    Outcome<RuleSource, EntryFault> source = SourceFromJson(element);
+    Expected<RuleSource, EntryFault> source = SourceFromJson(element);
     if (source) {
         entry.source = std::move(source).value();
     } else {
@@ -40,7 +40,7 @@ Json ElementOf(const SourceEntry& entry) {
     if (entry.source) {
         return SourceToJson(*entry.source);
     }
-    Outcome<Json, JsonFault> kept = ParseJson(entry.kept);
+    Expected<Json, JsonFault> kept = ParseJson(entry.kept);
     return kept ? std::move(kept).value() : Json();
 }
 
@@ -63,13 +63,13 @@ std::string DocumentFaultText(const DocumentFault& fault) {
     return {};
 }
 
-Outcome<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text) {
+Expected<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     const std::string_view body = text.starts_with(kBom) ? text.substr(kBom.size()) : text;
     if (IsBlank(body)) {
         return Unexpected(DocumentFault{DocumentFault::kEmpty});
     }
-    Outcome<Json, JsonFault> parsed = ParseJson(text);
+    Expected<Json, JsonFault> parsed = ParseJson(text);
     if (!parsed) {
         switch (parsed.error().kind) {
             case JsonFault::kTooDeep:

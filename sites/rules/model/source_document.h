@@ -10,7 +10,7 @@
 
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/model/source_object.h"
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -40,7 +40,7 @@ struct DocumentFault {
 // The reason as the user reads it, UTF-8.
 std::string DocumentFaultText(const DocumentFault& fault);
 
-Outcome<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text);
+Expected<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text);
 
 // The document as a file holds it: pretty-printed with a 2-space indent, a newline at the end.
 std::string WriteSourceDocument(const SourceDocument& document);

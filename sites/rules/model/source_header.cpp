@@ -24,7 +24,7 @@ std::string HeaderFaultText(HeaderFault fault) {
     return {};
 }
 
-Outcome<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text) {
+Expected<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text) {
     if (IsBlank(text)) {
         return std::vector<HttpHeader>();
     }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -26,7 +26,7 @@ std::string HeaderFaultText(HeaderFault fault);
 // boolean is taken as its text. A member that cannot be sent safely is left out: a name that
 // is not an HTTP token, a value that is not text, or one holding a line break or a zero byte
 // (which would let a source write header lines of its own).
-Outcome<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text);
+Expected<std::vector<HttpHeader>, HeaderFault> ParseHeaders(std::string_view text);
 
 // `base` with every header of `over` put in: one with the same name (in any case) replaces
 // the first of its name, in its place, and drops later ones; a new name is added at the end.

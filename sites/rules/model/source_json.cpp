@@ -27,7 +27,7 @@ int Depth(std::string_view text) {
 
 }  // namespace
 
-Outcome<Json, JsonFault> ParseJson(std::string_view text) {
+Expected<Json, JsonFault> ParseJson(std::string_view text) {
     if (Depth(text) > kMaxJsonDepth) {
         return Unexpected(JsonFault{JsonFault::kTooDeep, 0});
     }
@@ -79,7 +79,7 @@ std::string DoubleQuoted(std::string_view text) {
 }
 
 std::optional<Json> ParseLooseJson(std::string_view text) {
-    Outcome<Json, JsonFault> parsed = ParseJson(DoubleQuoted(text));
+    Expected<Json, JsonFault> parsed = ParseJson(DoubleQuoted(text));
     if (!parsed) {
         return std::nullopt;
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -25,7 +25,7 @@ struct JsonFault {
     size_t byte = 0;  // 1-based position of the fault in the text; 0 when unknown
 };
 
-Outcome<Json, JsonFault> ParseJson(std::string_view text);
+Expected<Json, JsonFault> ParseJson(std::string_view text);
 
 // `text` with every single-quoted string written as a double-quoted one ('a"b' -> "a\"b");
 // double-quoted strings and everything else stay as they are.

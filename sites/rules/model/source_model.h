@@ -38,6 +38,8 @@ struct RuleSource {
     std::string group;       // bookSourceGroup
     int type = kTextSource;  // bookSourceType
     bool enabled = true;
+    // enabledCookieJar: the source keeps the cookies its site sets and sends them back.
+    bool cookieJar = false;
     std::string header;      // a JSON object of request headers, as written (see SourceHeaders)
     std::string searchUrl;   // see request_description.h
     std::string exploreUrl;  // the source's categories, see explore_entries.h

@@ -21,9 +21,11 @@ std::string LooseText(const Json& value) {
     return {};
 }
 
-bool LooseEnabled(const Json* value) {
+// A flag as sources write it: a boolean, a number, or a text ("false", "0", "no" and "off"
+// are false); `absent` when the member is missing or of another kind.
+bool LooseFlag(const Json* value, bool absent) {
     if (value == nullptr) {
-        return true;
+        return absent;
     }
     if (value->is_boolean()) {
         return value->get<bool>();
@@ -36,7 +38,7 @@ bool LooseEnabled(const Json* value) {
         static constexpr std::array<std::string_view, 4> kFalse = {"false", "0", "no", "off"};
         return std::find(kFalse.begin(), kFalse.end(), text) == kFalse.end();
     }
-    return true;
+    return absent;
 }
 
 int LooseType(const Json* value) {
@@ -112,7 +114,8 @@ RuleSource Read(const Json& object) {
         }
     }
     source.type = LooseType(Member(object, "bookSourceType"));
-    source.enabled = LooseEnabled(Member(object, "enabled"));
+    source.enabled = LooseFlag(Member(object, "enabled"), true);
+    source.cookieJar = LooseFlag(Member(object, "enabledCookieJar"), false);
     return source;
 }
 
@@ -130,7 +133,7 @@ std::string EntryFaultText(EntryFault fault) {
     return {};
 }
 
-Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object) {
+Expected<RuleSource, EntryFault> SourceFromJson(const Json& object) {
     if (!object.is_object()) {
         return Unexpected(EntryFault::kNotObject);
     }
@@ -144,7 +147,7 @@ Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object) {
 
 Json SourceToJson(const RuleSource& source) {
     Json object = Json::object();
-    if (Outcome<Json, JsonFault> original = ParseJson(source.original);
+    if (Expected<Json, JsonFault> original = ParseJson(source.original);
         original && original->is_object()) {
         object = std::move(original).value();
     }
@@ -184,6 +187,9 @@ Json SourceToJson(const RuleSource& source) {
     }
     if (source.enabled != asRead.enabled) {
         object["enabled"] = source.enabled;
+    }
+    if (source.cookieJar != asRead.cookieJar) {
+        object["enabledCookieJar"] = source.cookieJar;
     }
     return object;
 }

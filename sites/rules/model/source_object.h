@@ -19,7 +19,7 @@
 #include <string>
 
 #include "sites/rules/model/source_model.h"
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -33,7 +33,7 @@ enum class EntryFault {
 
 std::string EntryFaultText(EntryFault fault);
 
-Outcome<RuleSource, EntryFault> SourceFromJson(const Json& object);
+Expected<RuleSource, EntryFault> SourceFromJson(const Json& object);
 
 // The source's original object with every known field that differs from what was read from it
 // written over it, in the field's own type (a text as a string, `bookSourceType` as a number,

@@ -59,7 +59,7 @@ struct Options {
     std::vector<HttpHeader> headers;
 };
 
-Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
+Expected<Options, RequestFault> ReadOptions(std::string_view text) {
     Options options;
     if (text.empty()) {
         return options;
@@ -100,7 +100,7 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
     }
     if (const auto headers = json->find("headers"); headers != json->end()) {
         // Headers that cannot be read are not sent, as with the source's own header.
-        Outcome<std::vector<HttpHeader>, HeaderFault> parsed =
+        Expected<std::vector<HttpHeader>, HeaderFault> parsed =
             ParseHeaders(headers->is_object() ? CompactJson(*headers) : OptionText(*headers));
         if (parsed) {
             options.headers = std::move(parsed).value();
@@ -109,9 +109,9 @@ Outcome<Options, RequestFault> ReadOptions(std::string_view text) {
     return options;
 }
 
-Outcome<std::string, RequestFault> Filled(std::string_view text, std::string key,
-                                          const RequestInput& input) {
-    Outcome<std::string, std::string> filled =
+Expected<std::string, RequestFault> Filled(std::string_view text, std::string key,
+                                           const RequestInput& input) {
+    Expected<std::string, std::string> filled =
         FillTemplates(text, TemplateValues{key, input.page, input.hook});
     if (!filled) {
         return Unexpected(RequestFault{RequestFault::kTemplate, filled.error()});
@@ -163,13 +163,13 @@ UrlRule SplitUrlRule(std::string_view rule) {
     return {Trimmed(rule), {}};
 }
 
-Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
-                                                          std::string_view pageUrl,
-                                                          const std::vector<HttpHeader>& headers,
-                                                          const RequestInput& input) {
+Expected<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
+                                                           std::string_view pageUrl,
+                                                           const std::vector<HttpHeader>& headers,
+                                                           const RequestInput& input) {
     const std::string chosen = ChoosePageLists(rule, input.page);
     const UrlRule parts = SplitUrlRule(chosen);
-    Outcome<Options, RequestFault> options = ReadOptions(parts.options);
+    Expected<Options, RequestFault> options = ReadOptions(parts.options);
     if (!options) {
         return Unexpected(options.error());
     }
@@ -180,11 +180,11 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
     request.method = options->method;
     request.charset = options->charset;
 
-    Outcome<std::string, RequestFault> address = Filled(parts.address, encodedKey, input);
+    Expected<std::string, RequestFault> address = Filled(parts.address, encodedKey, input);
     if (!address) {
         return Unexpected(address.error());
     }
-    Outcome<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, *address);
+    Expected<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, *address);
     if (!resolved) {
         return Unexpected(
             RequestFault{RequestFault::kUrl, std::string(parts.address), resolved.error()});
@@ -193,7 +193,7 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
 
     const bool jsonBody = LooksLikeJson(options->body);
     if (request.method == HttpMethod::kPost) {
-        Outcome<std::string, RequestFault> body =
+        Expected<std::string, RequestFault> body =
             Filled(options->body, jsonBody ? JsonStringText(input.key) : encodedKey, input);
         if (!body) {
             return Unexpected(body.error());
@@ -203,7 +203,7 @@ Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
     }
 
     for (HttpHeader& header : MergeHeaders(headers, options->headers)) {
-        Outcome<std::string, RequestFault> value = Filled(header.value, encodedKey, input);
+        Expected<std::string, RequestFault> value = Filled(header.value, encodedKey, input);
         if (!value) {
             return Unexpected(value.error());
         }
@@ -225,12 +225,12 @@ std::string SourceBaseUrl(const RuleSource& source) {
 }
 
 std::vector<HttpHeader> SourceHeaders(const RuleSource& source) {
-    Outcome<std::vector<HttpHeader>, HeaderFault> headers = ParseHeaders(source.header);
+    Expected<std::vector<HttpHeader>, HeaderFault> headers = ParseHeaders(source.header);
     return headers ? std::move(headers).value() : std::vector<HttpHeader>();
 }
 
-Outcome<RequestDescription, RequestFault> DescribeSearch(const RuleSource& source,
-                                                         std::string_view key, int page) {
+Expected<RequestDescription, RequestFault> DescribeSearch(const RuleSource& source,
+                                                          std::string_view key, int page) {
     return DescribeRequest(source.searchUrl, SourceBaseUrl(source), SourceHeaders(source),
                            RequestInput{key, page, {}});
 }

@@ -16,10 +16,10 @@
 
 #include "sites/rules/model/source_header.h"
 #include "sites/rules/model/source_model.h"
-#include "sites/rules/model/source_outcome.h"
 #include "sites/rules/request/url_address.h"
 #include "sites/rules/request/url_encoding.h"
 #include "sites/rules/request/url_template.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -78,10 +78,10 @@ struct RequestInput {
 // key percent-encoded in the charset, in the address, a form body and the header values, and
 // the key as a JSON string's text in a JSON body. Line breaks in a form body are dropped, and
 // what a URL or a form cannot carry is percent-encoded in the charset.
-Outcome<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
-                                                          std::string_view pageUrl,
-                                                          const std::vector<HttpHeader>& headers,
-                                                          const RequestInput& input);
+Expected<RequestDescription, RequestFault> DescribeRequest(std::string_view rule,
+                                                           std::string_view pageUrl,
+                                                           const std::vector<HttpHeader>& headers,
+                                                           const RequestInput& input);
 
 // The source's base address: its bookSourceUrl without blanks around it and without what
 // follows a "#" (where sources put notes: "https://example.com#精校").
@@ -91,7 +91,7 @@ std::string SourceBaseUrl(const RuleSource& source);
 std::vector<HttpHeader> SourceHeaders(const RuleSource& source);
 
 // The search request of `source` for `key`, page `page`.
-Outcome<RequestDescription, RequestFault> DescribeSearch(const RuleSource& source,
-                                                         std::string_view key, int page = 1);
+Expected<RequestDescription, RequestFault> DescribeSearch(const RuleSource& source,
+                                                          std::string_view key, int page = 1);
 
 }  // namespace vazoz::rules

@@ -70,7 +70,7 @@ std::optional<std::string> PlainAuthority(std::string_view authority) {
 }
 
 // The URL checked as an http(s) address and brought to its sent form.
-Outcome<std::string, UrlFault> HttpForm(std::string_view url) {
+Expected<std::string, UrlFault> HttpForm(std::string_view url) {
     UrlParts parts = SplitReference(url);
     if (!parts.scheme) {
         return Unexpected(UrlFault::kNoBase);
@@ -106,12 +106,12 @@ std::string UrlFaultText(UrlFault fault) {
     return {};
 }
 
-Outcome<std::string, UrlFault> ResolveHttpUrl(std::string_view base, std::string_view reference) {
+Expected<std::string, UrlFault> ResolveHttpUrl(std::string_view base, std::string_view reference) {
     reference = Trimmed(reference);
     if (SplitReference(reference).scheme) {
         return HttpForm(reference);
     }
-    const Outcome<std::string, UrlFault> page = HttpForm(Trimmed(base));
+    const Expected<std::string, UrlFault> page = HttpForm(Trimmed(base));
     if (!page) {
         return Unexpected(UrlFault::kNoBase);
     }

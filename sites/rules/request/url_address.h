@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -22,7 +22,7 @@ std::string UrlFaultText(UrlFault fault);
 // https URL whose scheme and host are in lower case and which has no fragment (a fetch never
 // sends one). Bytes that a request cannot carry as they are (spaces, non-ASCII) are left for
 // the request to encode.
-Outcome<std::string, UrlFault> ResolveHttpUrl(std::string_view base, std::string_view reference);
+Expected<std::string, UrlFault> ResolveHttpUrl(std::string_view base, std::string_view reference);
 
 // True for an absolute http or https URL with a usable host.
 bool IsHttpUrl(std::string_view url);

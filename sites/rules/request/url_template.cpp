@@ -201,8 +201,8 @@ std::string ChoosePageLists(std::string_view text, int page) {
     return out;
 }
 
-Outcome<std::string, std::string> FillTemplates(std::string_view text,
-                                                const TemplateValues& values) {
+Expected<std::string, std::string> FillTemplates(std::string_view text,
+                                                 const TemplateValues& values) {
     std::string out;
     size_t copied = 0;
     for (size_t open = text.find(kOpen); open != std::string_view::npos;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -28,8 +28,8 @@ std::string ChoosePageLists(std::string_view text, int page);
 
 // Every "{{...}}" replaced by its value. The error is the first template that has none, as
 // written ("{{java.x()}}"), or a page expression that cannot be computed.
-Outcome<std::string, std::string> FillTemplates(std::string_view text,
-                                                const TemplateValues& values);
+Expected<std::string, std::string> FillTemplates(std::string_view text,
+                                                 const TemplateValues& values);
 
 // The text with every template FillTemplates fills by itself (key and page) replaced by "0":
 // what is left over is what a script check has to look at.

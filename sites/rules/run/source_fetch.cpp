@@ -10,9 +10,16 @@ namespace {
 
 // The header lines as the request engine takes them: "Name: value", separated by CRLF. The
 // values were checked for line breaks when the request was described.
-Text HeaderLines(const std::vector<HttpHeader>& headers) {
+// With a jar the "Cookie" headers are left out of the lines and given back in `cookies`, to go
+// out merged with the jar.
+Text HeaderLines(const std::vector<HttpHeader>& headers, std::string* cookies) {
     Text lines;
     for (const HttpHeader& header : headers) {
+        if (cookies != nullptr && Lower(header.name) == "cookie") {
+            *cookies += cookies->empty() ? "" : "; ";
+            *cookies += header.value;
+            continue;
+        }
         if (!lines.empty()) {
             lines += "\r\n";
         }
@@ -37,15 +44,22 @@ std::string ContentTypeOf(std::string_view block) {
 }
 
 RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
-                                    std::chrono::milliseconds deadline, StopToken stop) {
+                                    std::chrono::milliseconds deadline, StopToken stop,
+                                    const SourceContext& context) {
     HttpOptions options;
     options.stop = std::move(stop);
-    options.headers = HeaderLines(request.headers);
+    std::string ownCookies;
+    options.headers = HeaderLines(request.headers, context.cookies ? &ownCookies : nullptr);
+    // Jar mode either way: the process's store is the built-in sites', never a source's.
+    options.cookies = context.cookies ? context.cookies->ForRequest(ownCookies) : Text();
     if (request.method == HttpMethod::kPost) {
         options.method = vazoz::HttpMethod::kPost;
         options.postBytes = Bytes{request.body};
     }
     PageResult result = fetcher.Fetch(request.url, options, PageForm::kBytes, deadline);
+    if (context.cookies) {
+        context.cookies->Absorb(options.receivedCookies);
+    }
     if (!result.Arrived()) {
         RunFailure failure;
         failure.kind =

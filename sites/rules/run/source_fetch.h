@@ -9,14 +9,18 @@
 #include "net/stop.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/run_failure.h"
+#include "sites/rules/run/source_context.h"
 
 namespace vazoz::rules {
 
 // Sends `request` (method, body, headers) within `deadline` and reads the answer in the
 // charset the request names, else the one the answer's Content-Type names, else the page's
-// own, else UTF-8.
+// own, else UTF-8. The request never uses the process's cookie store: with the context's jar it
+// sends the jar (its own "Cookie" header merged over it) and the jar takes in what the answer
+// sets; without one it sends only the "Cookie" its headers write, and keeps nothing.
 RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
-                                    std::chrono::milliseconds deadline, StopToken stop);
+                                    std::chrono::milliseconds deadline, StopToken stop,
+                                    const SourceContext& context);
 
 // The value of the first Content-Type line of a raw response header block; empty when none.
 std::string ContentTypeOf(std::string_view headerBlock);

@@ -60,7 +60,7 @@ std::string AbsoluteLink(std::string_view link, std::string_view pageUrl) {
     if (parts.address.empty()) {
         return {};
     }
-    Outcome<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, parts.address);
+    Expected<std::string, UrlFault> resolved = ResolveHttpUrl(pageUrl, parts.address);
     if (!resolved) {
         return std::string(Trimmed(link));
     }
@@ -103,7 +103,7 @@ struct SourceRunner::Call {
     // the call at once, naming its field.
     std::optional<RunFailure> Parse(std::initializer_list<RuleSlot> slots) const {
         for (const RuleSlot& slot : slots) {
-            RuleResult<Rule> rule = Rule::Parse(slot.text, env.limits);
+            Expected<Rule, RuleError> rule = Rule::Parse(slot.text, env.limits);
             if (!rule) {
                 return RuleFailed(std::string(slot.field), rule.error(), {});
             }
@@ -114,7 +114,7 @@ struct SourceRunner::Call {
 
     // The request a URL rule's value describes, relative to `pageUrl`.
     RunResult<RequestDescription> Describe(std::string_view url, std::string_view pageUrl) const {
-        Outcome<RequestDescription, RequestFault> request =
+        Expected<RequestDescription, RequestFault> request =
             DescribeRequest(url, pageUrl, runner.headers_, RequestInput{env.key, 1, {}});
         if (!request) {
             RunFailure failure = Simple(RunFailure::kRequest, std::string(url));
@@ -140,7 +140,8 @@ struct SourceRunner::Call {
         // A long call (a chapter list of many pages) still bounds each of its requests.
         const std::chrono::milliseconds requestTime =
             std::min<std::chrono::milliseconds>(left, kRequestDeadline);
-        RunResult<std::string> text = FetchRequest(*runner.fetcher_, request, requestTime, stop);
+        RunResult<std::string> text =
+            FetchRequest(*runner.fetcher_, request, requestTime, stop, runner.context_);
         if (runner.log_) {
             runner.log_(FetchNote{
                 request.method, request.url,
@@ -155,7 +156,7 @@ struct SourceRunner::Call {
             }
             return Unexpected(std::move(failure));
         }
-        RuleResult<Page> page = Page::Parse(std::move(*text), env.limits);
+        Expected<Page, RuleError> page = Page::Parse(std::move(*text), env.limits);
         if (!page) {
             return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
         }
@@ -167,7 +168,7 @@ struct SourceRunner::Call {
         if (rule.empty()) {
             return std::string();
         }
-        RuleResult<std::string> value = GetString(rule, item, env);
+        Expected<std::string, RuleError> value = GetString(rule, item, env);
         if (!value) {
             return Unexpected(RuleFailed(std::string(field), value.error(), url));
         }
@@ -192,7 +193,7 @@ struct SourceRunner::Call {
         if (rule.empty()) {
             return std::vector<std::string>();
         }
-        RuleResult<std::vector<std::string>> values = GetStrings(rule, item, env);
+        Expected<std::vector<std::string>, RuleError> values = GetStrings(rule, item, env);
         if (!values) {
             return Unexpected(RuleFailed(std::string(field), values.error(), url));
         }
@@ -201,7 +202,7 @@ struct SourceRunner::Call {
 
     RunResult<std::vector<Item>> Elements(std::string_view field, const Rule& rule,
                                           const Item& item, const std::string& url) const {
-        RuleResult<std::vector<Item>> items = GetElements(rule, item, env);
+        Expected<std::vector<Item>, RuleError> items = GetElements(rule, item, env);
         if (!items) {
             return Unexpected(RuleFailed(std::string(field), items.error(), url));
         }
@@ -216,7 +217,8 @@ SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds c
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
-      fetcher_(&*ownFetcher_) {}
+      fetcher_(&*ownFetcher_),
+      context_(ContextOf(source_)) {}
 
 SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
                            std::chrono::milliseconds callTimeout)
@@ -225,11 +227,12 @@ SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
       baseUrl_(SourceBaseUrl(source_)),
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
-      fetcher_(&fetcher) {}
+      fetcher_(&fetcher),
+      context_(ContextOf(source_)) {}
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);
-    Outcome<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
+    Expected<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
     if (!request) {
         RunFailure failure = Simple(RunFailure::kRequest, source_.searchUrl);
         failure.request = request.error();
@@ -241,7 +244,7 @@ RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, St
 RunResult<std::vector<SearchHit>> SourceRunner::Explore(std::string_view categoryUrl, int page,
                                                         StopToken stop) {
     Call call(*this, std::move(stop), {});
-    Outcome<RequestDescription, RequestFault> request =
+    Expected<RequestDescription, RequestFault> request =
         DescribeRequest(categoryUrl, baseUrl_, headers_, RequestInput{{}, page, {}});
     if (!request) {
         RunFailure failure = Simple(RunFailure::kRequest, std::string(categoryUrl));
@@ -503,7 +506,7 @@ RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
         }
         const std::string& pageUrl = fetched->url;
         const Item root = fetched->page.Root();
-        RuleResult<std::string> text = GetContent(content, root, call.env);
+        Expected<std::string, RuleError> text = GetContent(content, root, call.env);
         if (!text) {
             return Unexpected(RuleFailed("ruleContent.content", text.error(), pageUrl));
         }
@@ -533,7 +536,8 @@ RunResult<std::string> SourceRunner::ChapterText(std::string_view chapterUrl,
         request = std::move(*following);
     }
     if (!replace.empty()) {
-        RuleResult<std::string> replaced = ReplaceInText(replace, std::move(joined), call.env);
+        Expected<std::string, RuleError> replaced =
+            ReplaceInText(replace, std::move(joined), call.env);
         if (!replaced) {
             return Unexpected(
                 RuleFailed("ruleContent.replaceRegex", replaced.error(), request->url));

@@ -20,6 +20,7 @@
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/run_failure.h"
+#include "sites/rules/run/source_context.h"
 
 namespace vazoz::rules {
 
@@ -107,6 +108,7 @@ class SourceRunner {
     std::optional<PageFetcher> ownFetcher_;  // when no fetcher was lent
     PageFetcher* fetcher_;
     std::function<void(const FetchNote&)> log_;
+    SourceContext context_;  // what every request of the source carries (its cookie jar)
     // The book's variables (@put, @get), kept from call to call as a book is read.
     Variables variables_;
 };

@@ -2,8 +2,8 @@
 
 namespace vazoz::rules {
 
-Outcome<Done, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
-                                       std::string_view url) {
+Expected<void, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
+                                        std::string_view url) {
     if (change == SourceChange::kRemove) {
         return store.Remove(url);
     }
@@ -13,7 +13,7 @@ Outcome<Done, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
     }
     const bool enabled = change == SourceChange::kEnable;
     if (source->enabled == enabled) {
-        return Done{};
+        return {};
     }
     return store.SetEnabled(url, enabled);
 }

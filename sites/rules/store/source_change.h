@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "sites/rules/model/source_outcome.h"
 #include "sites/rules/store/source_store.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -13,7 +13,7 @@ enum class SourceChange { kEnable, kDisable, kRemove };
 
 // A source that is already as asked is left alone and its file is not written: it may be a
 // person's own, laid out by hand. kNoSource when no stored source has that bookSourceUrl.
-Outcome<Done, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
-                                       std::string_view url);
+Expected<void, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
+                                        std::string_view url);
 
 }  // namespace vazoz::rules

@@ -12,9 +12,9 @@ namespace vazoz::rules {
 ReadInputs ReadImportInputs(std::span<const std::string> arguments, StopToken stop) {
     ReadInputs read;
     for (const std::string& argument : arguments) {
-        Outcome<SourceDocument, InputFault> document = IsAddressArgument(argument)
-                                                           ? FetchSourceInput(argument, stop)
-                                                           : ReadSourceFileInput(argument);
+        Expected<SourceDocument, InputFault> document = IsAddressArgument(argument)
+                                                            ? FetchSourceInput(argument, stop)
+                                                            : ReadSourceFileInput(argument);
         if (stop.stop_requested() || (!document && document.error().stopped)) {
             read.stopped = true;
             return read;
@@ -48,7 +48,7 @@ ImportRun ImportDocuments(SourceStore& store, std::vector<ImportInput> inputs, S
                 unsupported.push_back(std::move(*rate));
             }
             const std::string name = OneLine(entry.source->name);
-            const Outcome<StoreAction, StoreFault> done = store.Import(std::move(*entry.source));
+            const Expected<StoreAction, StoreFault> done = store.Import(std::move(*entry.source));
             if (!done) {
                 run.lines.push_back({true, StoreFaultText(done.error())});
                 continue;

@@ -34,8 +34,8 @@ std::string TooLargeReason() {
 
 // The document the text holds, or why it holds none as `fault` words it.
 template <typename Fault>
-Outcome<SourceDocument, InputFault> DocumentOf(std::string_view text, Fault fault) {
-    Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(text);
+Expected<SourceDocument, InputFault> DocumentOf(std::string_view text, Fault fault) {
+    Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(text);
     if (!document) {
         return fault(DocumentFaultText(document.error()));
     }
@@ -58,16 +58,16 @@ bool IsAddressArgument(std::string_view argument) {
     return true;
 }
 
-Outcome<SourceDocument, InputFault> ReadSourceFileInput(std::string_view path) {
-    Outcome<std::string, std::string> text = ReadSourceFile(std::filesystem::path(path));
+Expected<SourceDocument, InputFault> ReadSourceFileInput(std::string_view path) {
+    Expected<std::string, std::string> text = ReadSourceFile(std::filesystem::path(path));
     if (!text) {
         return FileFault(path, text.error());
     }
     return DocumentOf(*text, [path](std::string_view reason) { return FileFault(path, reason); });
 }
 
-Outcome<SourceDocument, InputFault> FetchSourceInput(std::string_view address, StopToken stop) {
-    const Outcome<std::string, UrlFault> url = ResolveHttpUrl(address, address);
+Expected<SourceDocument, InputFault> FetchSourceInput(std::string_view address, StopToken stop) {
+    const Expected<std::string, UrlFault> url = ResolveHttpUrl(address, address);
     if (!url) {
         return AddressFault(address, UrlFaultText(url.error()));
     }

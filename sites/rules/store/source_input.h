@@ -9,7 +9,7 @@
 
 #include "net/stop.h"
 #include "sites/rules/model/source_document.h"
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -23,11 +23,11 @@ struct InputFault {
 bool IsAddressArgument(std::string_view argument);
 
 // The document in the file `path`, read up to kMaxSourceFileBytes.
-Outcome<SourceDocument, InputFault> ReadSourceFileInput(std::string_view path);
+Expected<SourceDocument, InputFault> ReadSourceFileInput(std::string_view path);
 
 // The document at an http or https address, fetched through the request engine with the
 // same size limit as a file; any other scheme is refused.
-Outcome<SourceDocument, InputFault> FetchSourceInput(std::string_view address, StopToken stop);
+Expected<SourceDocument, InputFault> FetchSourceInput(std::string_view address, StopToken stop);
 
 // One line for each element of the document that is not a source:
 // "书源无法读取：<input> 第 <n> 项（<reason>）", or without "第 <n> 项" for a single object.

@@ -33,7 +33,7 @@ bool IsSourceFileName(const std::string& name) {
 
 }  // namespace
 
-Outcome<std::string, std::string> ReadSourceFile(const fs::path& file) {
+Expected<std::string, std::string> ReadSourceFile(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     if (error) {
@@ -98,13 +98,13 @@ std::vector<std::string> SourceStore::Load() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const fs::path file = folder_ / name;
-        Outcome<std::string, std::string> text = ReadSourceFile(file);
+        Expected<std::string, std::string> text = ReadSourceFile(file);
         if (!text) {
             messages.push_back(UnreadableLine(file, text.error()));
             unreadable_.push_back(name);
             continue;
         }
-        Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
+        Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
         if (!document) {
             messages.push_back(UnreadableLine(file, DocumentFaultText(document.error())));
             unreadable_.push_back(name);
@@ -159,14 +159,14 @@ const RuleSource* SourceStore::Find(std::string_view url) const {
     return &*files_.at(place->second.file).entries[place->second.entry].source;
 }
 
-Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
+Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     if (IsBlank(source.url)) {
         return Unexpected(StoreFault{StoreFault::kNoUrl, {}, {}});
     }
     if (const auto place = places_.find(source.url); place != places_.end()) {
         SourceDocument document = files_.at(place->second.file);
         document.entries[place->second.entry].source = std::move(source);
-        Outcome<Done, StoreFault> written = Write(place->second.file, document);
+        Expected<void, StoreFault> written = Write(place->second.file, document);
         if (!written) {
             return Unexpected(written.error());
         }
@@ -178,7 +178,7 @@ Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     SourceDocument document;
     const std::string url = source.url;
     document.entries.push_back(SourceEntry{std::move(source), {}, {}});
-    Outcome<Done, StoreFault> written = Write(name, document);
+    Expected<void, StoreFault> written = Write(name, document);
     if (!written) {
         return Unexpected(written.error());
     }
@@ -187,21 +187,21 @@ Outcome<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     return StoreAction::kAdded;
 }
 
-Outcome<Done, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
+Expected<void, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
     const auto place = places_.find(std::string(url));
     if (place == places_.end()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
     SourceDocument document = files_.at(place->second.file);
     document.entries[place->second.entry].source->enabled = enabled;
-    Outcome<Done, StoreFault> written = Write(place->second.file, document);
+    Expected<void, StoreFault> written = Write(place->second.file, document);
     if (written) {
         files_[place->second.file] = std::move(document);
     }
     return written;
 }
 
-Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
+Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
     const auto place = places_.find(std::string(url));
     if (place == places_.end()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
@@ -218,7 +218,7 @@ Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
         }
         files_.erase(file);
     } else {
-        Outcome<Done, StoreFault> written = Write(file, document);
+        Expected<void, StoreFault> written = Write(file, document);
         if (!written) {
             return written;
         }
@@ -226,11 +226,11 @@ Outcome<Done, StoreFault> SourceStore::Remove(std::string_view url) {
     }
     places_.erase(place);
     IndexFile(file);
-    return Done{};
+    return {};
 }
 
-Outcome<Done, StoreFault> SourceStore::Write(const std::string& file,
-                                             const SourceDocument& document) {
+Expected<void, StoreFault> SourceStore::Write(const std::string& file,
+                                              const SourceDocument& document) {
     const fs::path target = folder_ / file;
     const fs::path fresh = folder_ / (file + ".new");
     auto fault = [&](std::error_code error) {
@@ -259,7 +259,7 @@ Outcome<Done, StoreFault> SourceStore::Write(const std::string& file,
     if (error) {
         return fault(error);
     }
-    return Done{};
+    return {};
 }
 
 void SourceStore::IndexFile(const std::string& file) {

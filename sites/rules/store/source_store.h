@@ -19,7 +19,7 @@
 
 #include "sites/rules/model/source_document.h"
 #include "sites/rules/model/source_model.h"
-#include "sites/rules/model/source_outcome.h"
+#include "text/expected.h"
 
 namespace vazoz::rules {
 
@@ -31,7 +31,7 @@ inline constexpr std::uintmax_t kMaxSourceFileBytes = 32u << 20;
 
 // The bytes of a source file, or why they cannot be read (UTF-8: "读取出错：<reason>", or
 // "文件超过 32 MB" for a file past kMaxSourceFileBytes).
-Outcome<std::string, std::string> ReadSourceFile(const std::filesystem::path& file);
+Expected<std::string, std::string> ReadSourceFile(const std::filesystem::path& file);
 
 enum class StoreAction { kAdded, kReplaced };
 
@@ -68,10 +68,10 @@ class SourceStore {
 
     // Adds the source in a new file named from its host, or replaces the stored source with
     // the same bookSourceUrl in its file and place. Nothing changes when the write fails.
-    Outcome<StoreAction, StoreFault> Import(RuleSource source);
-    Outcome<Done, StoreFault> SetEnabled(std::string_view url, bool enabled);
+    Expected<StoreAction, StoreFault> Import(RuleSource source);
+    Expected<void, StoreFault> SetEnabled(std::string_view url, bool enabled);
     // Takes the source out of its file; a file left without anything in it is removed.
-    Outcome<Done, StoreFault> Remove(std::string_view url);
+    Expected<void, StoreFault> Remove(std::string_view url);
 
   private:
     struct Place {
@@ -79,7 +79,7 @@ class SourceStore {
         size_t entry = 0;
     };
 
-    Outcome<Done, StoreFault> Write(const std::string& file, const SourceDocument& document);
+    Expected<void, StoreFault> Write(const std::string& file, const SourceDocument& document);
     void IndexFile(const std::string& file);
     bool NameTaken(const std::string& name) const;
 

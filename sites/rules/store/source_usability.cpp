@@ -128,7 +128,7 @@ Usability CheckSource(const RuleSource& source) {
                 {std::string(checked.name), HeaderFaultText(HeaderFault::kNotObject)});
         }
         if (checked.name == "searchUrl") {
-            Outcome<RequestDescription, RequestFault> search = DescribeSearch(source, "书", 1);
+            Expected<RequestDescription, RequestFault> search = DescribeSearch(source, "书", 1);
             if (!search) {
                 const std::string reason = RequestFaultText(search.error());
                 if (search.error().kind == RequestFault::kWebView ||

@@ -44,7 +44,7 @@ TEST(GetContent, HtmlBecomesLines) {
         SCOPED_TRACE(c.page);
         const Page page = MustParse(c.page);
         auto content = GetContent(*Rule::Parse(c.rule), page.Root(), {});
-        ASSERT_TRUE(content.ok()) << content.error().reason;
+        ASSERT_TRUE(content.has_value()) << content.error().reason;
         EXPECT_EQ(*content, c.lines);
     }
 }
@@ -65,7 +65,7 @@ TEST(ReplaceInText, RunsOverTheWholeText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         auto text = ReplaceInText(*Rule::Parse(c.rule), c.text, {});
-        ASSERT_TRUE(text.ok()) << text.error().reason;
+        ASSERT_TRUE(text.has_value()) << text.error().reason;
         EXPECT_EQ(*text, c.want);
     }
 }

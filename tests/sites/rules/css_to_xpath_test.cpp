@@ -87,7 +87,7 @@ TEST(CssToXPath, Translations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.css);
         auto xpath = CssToXPath(c.css);
-        ASSERT_TRUE(xpath.ok()) << xpath.error().reason;
+        ASSERT_TRUE(xpath.has_value()) << xpath.error().reason;
         EXPECT_EQ(*xpath, c.xpath);
     }
 }
@@ -98,7 +98,7 @@ TEST(CssToXPath, RefusesWhatItCannotTranslate) {
           "[a^]", "p:not(a b)", "a,", "p:eq(x)", "[a=\"x\x19\"]", "p\xFF"}) {
         SCOPED_TRACE(css);
         auto xpath = CssToXPath(css);
-        ASSERT_FALSE(xpath.ok()) << *xpath;
+        ASSERT_FALSE(xpath.has_value()) << *xpath;
         EXPECT_EQ(xpath.error().failure, RuleFailure::kSyntax);
     }
 }

@@ -34,9 +34,9 @@ TEST(HostilePages, AreRefusedAtTheirLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RuleResult<Page> page = RuleError{};
+        Expected<Page, RuleError> page = Unexpected(RuleError{});
         const double seconds = SecondsOf([&] { page = Page::Parse(c.text); });
-        ASSERT_FALSE(page.ok());
+        ASSERT_FALSE(page.has_value());
         EXPECT_EQ(page.error().failure, c.failure);
         EXPECT_FALSE(page.error().reason.empty());
         // The budget is one second of wall-clock time; a loaded machine (every test program runs
@@ -107,7 +107,7 @@ TEST(LongText, RepeatedGroupsFinish) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         auto text = ReplaceInText(*Rule::Parse(c.rule), chapter, {});
-        ASSERT_TRUE(text.ok()) << text.error().reason;
+        ASSERT_TRUE(text.has_value()) << text.error().reason;
         EXPECT_EQ(text->size(), c.size);
     }
 }

@@ -26,7 +26,7 @@ constexpr std::string_view kStore = R"({
 
 TEST(JsonPath, Cases) {
     const auto store = ParseJson(kStore, Limits{});
-    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store.has_value());
     const struct {
         const char* path;
         const char* want;  // the selected values as text, joined by "|"
@@ -79,7 +79,7 @@ TEST(JsonPath, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto path = JsonPath::Parse(c.path);
-        ASSERT_TRUE(path.ok()) << path.error().reason;
+        ASSERT_TRUE(path.has_value()) << path.error().reason;
         Limits limits;
         Budget budget(limits);
         std::vector<const Json*> values;
@@ -103,7 +103,7 @@ TEST(JsonPath, DefinitePaths) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto path = JsonPath::Parse(c.path);
-        ASSERT_TRUE(path.ok());
+        ASSERT_TRUE(path.has_value());
         EXPECT_EQ(path->Definite(), c.definite);
     }
 }
@@ -113,7 +113,7 @@ TEST(JsonPath, RefusesWhatItCannotRead) {
          {"$.a[", "$.a[?(@.x", "$.a[1:2:0]", "$.a[x,1]", "$['a", "$..", "$.a[?(@.x == )]", "$x"}) {
         SCOPED_TRACE(path);
         auto parsed = JsonPath::Parse(path);
-        ASSERT_FALSE(parsed.ok());
+        ASSERT_FALSE(parsed.has_value());
         EXPECT_EQ(parsed.error().failure, RuleFailure::kSyntax);
     }
 }

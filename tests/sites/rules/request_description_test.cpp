@@ -98,8 +98,8 @@ const RequestCase kRequests[] = {
 TEST(DescribeRequest, GivesTheRequestOfEachRule) {
     for (const RequestCase& c : kRequests) {
         SCOPED_TRACE(c.name);
-        Outcome<std::vector<HttpHeader>, HeaderFault> headers = ParseHeaders(c.sourceHeader);
-        const Outcome<RequestDescription, RequestFault> request =
+        Expected<std::vector<HttpHeader>, HeaderFault> headers = ParseHeaders(c.sourceHeader);
+        const Expected<RequestDescription, RequestFault> request =
             DescribeRequest(c.rule, kBase, headers ? *headers : std::vector<HttpHeader>(),
                             RequestInput{c.key, c.page, {}});
         ASSERT_TRUE(request.has_value()) << RequestFaultText(request.error());
@@ -147,7 +147,7 @@ const FaultCase kFaults[] = {
 TEST(DescribeRequest, SaysWhyARuleCannotBeFetched) {
     for (const FaultCase& c : kFaults) {
         SCOPED_TRACE(c.rule);
-        const Outcome<RequestDescription, RequestFault> request =
+        const Expected<RequestDescription, RequestFault> request =
             DescribeRequest(c.rule, c.base, {}, RequestInput{"k", 1, {}});
         ASSERT_FALSE(request.has_value()) << request->url;
         EXPECT_EQ(request.error(), c.fault);
@@ -159,7 +159,7 @@ TEST(DescribeRequest, LeavesTheRuleEnginesTemplatesToItsHook) {
     const TemplateHook hook = [](std::string_view expression) -> std::optional<std::string> {
         return expression == "$.id" ? std::optional<std::string>("7") : std::nullopt;
     };
-    const Outcome<RequestDescription, RequestFault> request = DescribeRequest(
+    const Expected<RequestDescription, RequestFault> request = DescribeRequest(
         "/book/{{$.id}}/1.html", "http://127.0.0.1:8123/list/2/", {}, RequestInput{"", 1, hook});
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->url, "http://127.0.0.1:8123/book/7/1.html");
@@ -168,7 +168,7 @@ TEST(DescribeRequest, LeavesTheRuleEnginesTemplatesToItsHook) {
     const TemplateHook lines = [](std::string_view) -> std::optional<std::string> {
         return "a\r\nInjected: 1";
     };
-    const Outcome<RequestDescription, RequestFault> guarded =
+    const Expected<RequestDescription, RequestFault> guarded =
         DescribeRequest("/b,{'headers': {'X-Id': '{{$.id}}', 'X-Ok': '1'}}",
                         "http://127.0.0.1:8123/", {}, RequestInput{"", 1, lines});
     ASSERT_TRUE(guarded.has_value());
@@ -203,7 +203,7 @@ TEST(DescribeSearch, ResolvesAgainstTheSourceUrlWithoutItsNote) {
     source.url = " http://127.0.0.1:8123/#精校 ";
     source.searchUrl = "search?q={{key}}";
     source.header = "{\"Referer\": \"http://127.0.0.1:8123/\"}";
-    const Outcome<RequestDescription, RequestFault> request = DescribeSearch(source, "k", 1);
+    const Expected<RequestDescription, RequestFault> request = DescribeSearch(source, "k", 1);
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->url, "http://127.0.0.1:8123/search?q=k");
     EXPECT_EQ(Lines(request->headers), "Referer: http://127.0.0.1:8123/\n");

@@ -24,6 +24,8 @@ inline std::string FailureName(RuleFailure failure) {
             return "time limit";
         case RuleFailure::kRegexLimit:
             return "regex limit";
+        case RuleFailure::kScriptError:
+            return "script error";
     }
     return "?";
 }
@@ -42,27 +44,27 @@ inline std::string Joined(const std::vector<std::string>& values) {
 
 inline Page MustParse(std::string text) {
     auto page = Page::Parse(std::move(text));
-    EXPECT_TRUE(page.ok()) << (page.ok() ? "" : page.error().reason);
+    EXPECT_TRUE(page.has_value()) << (page.has_value() ? "" : page.error().reason);
     return std::move(*page);
 }
 
 // GetStrings of `rule` on `item`, joined by "|"; or "error: <failure>".
 inline std::string Strings(std::string_view rule, const Item& item, const RuleEnv& env = {}) {
     auto parsed = Rule::Parse(rule, env.limits);
-    if (!parsed.ok()) {
+    if (!parsed.has_value()) {
         return Described(parsed.error());
     }
     auto values = GetStrings(*parsed, item, env);
-    return values.ok() ? Joined(*values) : Described(values.error());
+    return values.has_value() ? Joined(*values) : Described(values.error());
 }
 
 inline std::string String(std::string_view rule, const Item& item, const RuleEnv& env = {}) {
     auto parsed = Rule::Parse(rule, env.limits);
-    if (!parsed.ok()) {
+    if (!parsed.has_value()) {
         return Described(parsed.error());
     }
     auto value = GetString(*parsed, item, env);
-    return value.ok() ? *value : Described(value.error());
+    return value.has_value() ? *value : Described(value.error());
 }
 
 }  // namespace vazoz::rules::test

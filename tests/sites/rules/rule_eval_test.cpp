@@ -212,7 +212,7 @@ TEST(PutAndGet, StoreInTheBooksVariables) {
     EXPECT_EQ(variables, (Variables{{"a", "乙"}, {"bid", "t1"}, {"n", "书名甲"}}));
     // As a list rule (book info's `init`) a rule of only @put gives the item it ran on.
     auto init = GetElements(*Rule::Parse("@put:{m:tag.h1@text}"), page.Root(), env);
-    ASSERT_TRUE(init.ok());
+    ASSERT_TRUE(init.has_value());
     ASSERT_EQ(init->size(), 1u);
     EXPECT_EQ(Strings("class.author@text", init->front()), "作者：乙");
     EXPECT_EQ(variables["m"], "书名甲");
@@ -227,7 +227,7 @@ TEST(Scripts, AreRefusedWithTheirReason) {
     const Page page = MustParse(std::string(kBookPage));
     for (const char* rule : {"<js>1</js>", "tag.a@href@js:result", "{{java.ajax(x)}}"}) {
         auto parsed = Rule::Parse(rule);
-        ASSERT_FALSE(parsed.ok()) << rule;
+        ASSERT_FALSE(parsed.has_value()) << rule;
         EXPECT_EQ(parsed.error().failure, RuleFailure::kScript);
         EXPECT_EQ(parsed.error().reason, "JavaScript");
     }
@@ -238,7 +238,7 @@ TEST(Scripts, AreRefusedWithTheirReason) {
 TEST(ListItems, RulesWorkOnTheItem) {
     const Page page = MustParse(std::string(kBookPage));
     auto list = GetElements(*Rule::Parse("class.list@tag.li"), page.Root(), {});
-    ASSERT_TRUE(list.ok());
+    ASSERT_TRUE(list.has_value());
     ASSERT_EQ(list->size(), 5u);
     const Item& first = (*list)[0];
     const Item& second = (*list)[1];
@@ -300,7 +300,7 @@ TEST(ListRules, GiveTheirItems) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
         auto items = GetElements(*Rule::Parse(c.list), c.page.Root(), {});
-        ASSERT_TRUE(items.ok()) << items.error().reason;
+        ASSERT_TRUE(items.has_value()) << items.error().reason;
         std::vector<std::string> fields;
         for (const Item& item : *items) {
             fields.push_back(String(c.field, item));
@@ -326,7 +326,7 @@ TEST(JsonPages, UnprefixedRulesArePathsBelowTheRoot) {
     EXPECT_EQ(String("$.book.tags", page.Root()), "a\nb");
     // A JSON string that holds HTML is read as a page of its own by HTML rules.
     auto html = GetElements(*Rule::Parse("$.book.html"), page.Root(), {});
-    ASSERT_TRUE(html.ok());
+    ASSERT_TRUE(html.has_value());
     ASSERT_EQ(html->size(), 1u);
     EXPECT_EQ(Strings("tag.p@text", html->front()), "x");
     EXPECT_EQ(Strings("//p/text()", html->front()), "x");
@@ -345,14 +345,14 @@ TEST(RuleText, AnyBytesParseOrFailWithAReason) {
     for (std::string_view text : {"\0"sv, "a\0b@text"sv, "]])){{"sv, "@put:{"sv, "##"sv, "[\0]"sv,
                                   "\xFF\xFE@css:\xC0"sv, "{{{{}}"sv, "-"sv, ":("sv}) {
         auto rule = Rule::Parse(text);
-        EXPECT_TRUE(rule.ok() || !rule.error().reason.empty());
+        EXPECT_TRUE(rule.has_value() || !rule.error().reason.empty());
     }
 }
 
 TEST(EmptyRules, GiveNothing) {
     const Page page = MustParse(std::string(kBookPage));
     auto rule = Rule::Parse("  \n");
-    ASSERT_TRUE(rule.ok());
+    ASSERT_TRUE(rule.has_value());
     EXPECT_TRUE(rule->empty());
     EXPECT_EQ(*GetString(*rule, page.Root(), {}), "");
     EXPECT_TRUE(GetElements(*rule, page.Root(), {})->empty());

@@ -71,7 +71,7 @@ TEST(Corpus, EveryFileIsReadAndEverySourceClassified) {
     std::map<std::string, size_t> blockers, leftOut;
     for (const fs::path& file : CorpusFiles()) {
         ++files;
-        const Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(Contents(file));
+        const Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(Contents(file));
         if (!document) {
             ++unreadable;
             ADD_FAILURE() << file << ": " << DocumentFaultText(document.error());
@@ -94,7 +94,7 @@ TEST(Corpus, EveryFileIsReadAndEverySourceClassified) {
             if (usability.Usable()) {
                 ++usable;
                 for (int page : {1, 2}) {
-                    const Outcome<RequestDescription, RequestFault> search =
+                    const Expected<RequestDescription, RequestFault> search =
                         DescribeSearch(source, "测试 书", page);
                     EXPECT_TRUE(search.has_value()) << source.url;
                 }
@@ -122,11 +122,11 @@ TEST(Corpus, ImportsIntoAStoreThatReadsBackTheSame) {
     SourceStore store(folder.path());
     size_t replaced = 0;
     for (const fs::path& file : CorpusFiles()) {
-        Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(Contents(file));
+        Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(Contents(file));
         ASSERT_TRUE(document.has_value()) << file;
         for (SourceEntry& entry : document->entries) {
             if (entry.source) {
-                Outcome<StoreAction, StoreFault> action = store.Import(std::move(*entry.source));
+                Expected<StoreAction, StoreFault> action = store.Import(std::move(*entry.source));
                 ASSERT_TRUE(action.has_value()) << StoreFaultText(action.error());
                 replaced += *action == StoreAction::kReplaced ? 1 : 0;
             }

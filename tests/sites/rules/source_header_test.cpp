@@ -34,7 +34,7 @@ const HeaderCase kHeaders[] = {
 
 TEST(ParseHeaders, ReadsTheObjectAndLeavesOutWhatIsUnsafe) {
     for (const HeaderCase& c : kHeaders) {
-        const Outcome<Headers, HeaderFault> headers = ParseHeaders(c.text);
+        const Expected<Headers, HeaderFault> headers = ParseHeaders(c.text);
         ASSERT_TRUE(headers.has_value()) << c.text;
         EXPECT_EQ(*headers, c.headers) << c.text;
     }
@@ -43,7 +43,7 @@ TEST(ParseHeaders, ReadsTheObjectAndLeavesOutWhatIsUnsafe) {
 TEST(ParseHeaders, SaysWhenTheTextIsNoObject) {
     for (const char* text : {"Mozilla/5.0 (Windows NT 10.0)", "User-Agent: Mozilla/5.0",
                              "{\"type\"=\"app\"}", "[\"a\"]", "{User-Agent: x}"}) {
-        const Outcome<Headers, HeaderFault> headers = ParseHeaders(text);
+        const Expected<Headers, HeaderFault> headers = ParseHeaders(text);
         ASSERT_FALSE(headers.has_value()) << text;
         EXPECT_EQ(HeaderFaultText(headers.error()), "不是 JSON 对象，不发送");
     }

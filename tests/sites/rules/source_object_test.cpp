@@ -13,7 +13,7 @@ namespace vazoz::rules {
 namespace {
 
 RuleSource Read(const std::string& json) {
-    const Outcome<RuleSource, EntryFault> source = SourceFromJson(Json::parse(json));
+    const Expected<RuleSource, EntryFault> source = SourceFromJson(Json::parse(json));
     EXPECT_TRUE(source.has_value()) << json;
     return source ? *source : RuleSource();
 }
@@ -151,7 +151,7 @@ TEST(SourceToJson, OverlaysOnlyWhatChanged) {
                                         "bookSourceUrl", "customOrder", "enabled", "ruleContent",
                                         "ruleSearch", "weight", "ruleToc"}));
     // And what is written reads back as the changed source.
-    Outcome<RuleSource, EntryFault> again = SourceFromJson(written);
+    Expected<RuleSource, EntryFault> again = SourceFromJson(written);
     ASSERT_TRUE(again.has_value());
     again->original = source.original;
     EXPECT_EQ(*again, source);
@@ -186,7 +186,7 @@ const FaultCase kFaults[] = {
 
 TEST(ReadSourceDocument, SaysWhyAFileCannotBeRead) {
     for (const FaultCase& c : kFaults) {
-        const Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(c.text);
+        const Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(c.text);
         ASSERT_FALSE(document.has_value()) << c.text;
         EXPECT_EQ(DocumentFaultText(document.error()), c.reason) << c.text;
     }
@@ -194,13 +194,13 @@ TEST(ReadSourceDocument, SaysWhyAFileCannotBeRead) {
 
 TEST(ReadSourceDocument, RefusesDeepNestingWithoutRecursion) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    const Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(deep);
+    const Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(deep);
     ASSERT_FALSE(document.has_value());
     EXPECT_EQ(DocumentFaultText(document.error()), "JSON 嵌套超过 64 层");
 }
 
 TEST(ReadSourceDocument, ReadsAnObjectOrAnArrayAndKeepsWhatIsNotASource) {
-    const Outcome<SourceDocument, DocumentFault> one =
+    const Expected<SourceDocument, DocumentFault> one =
         ReadSourceDocument("\xEF\xBB\xBF{\"bookSourceUrl\": \"http://a\"}");
     ASSERT_TRUE(one.has_value());
     EXPECT_FALSE(one->array);
@@ -210,7 +210,7 @@ TEST(ReadSourceDocument, ReadsAnObjectOrAnArrayAndKeepsWhatIsNotASource) {
 
     const std::string array =
         "[{\"bookSourceUrl\": \"http://a\"}, 7, {\"bookSourceName\": \"无网址\"}]";
-    const Outcome<SourceDocument, DocumentFault> many = ReadSourceDocument(array);
+    const Expected<SourceDocument, DocumentFault> many = ReadSourceDocument(array);
     ASSERT_TRUE(many.has_value());
     EXPECT_TRUE(many->array);
     ASSERT_EQ(many->entries.size(), 3u);

@@ -32,11 +32,11 @@ StandIn& Sites() {
 }
 
 RuleSource SourceOf(const StandIn& sites, RuleSite site) {
-    Outcome<Json, JsonFault> json = ParseJson(sites.RuleSource(site).json);
+    Expected<Json, JsonFault> json = ParseJson(sites.RuleSource(site).json);
     if (!json) {
         throw std::runtime_error("the source file does not parse");
     }
-    Outcome<RuleSource, EntryFault> source = SourceFromJson(*json);
+    Expected<RuleSource, EntryFault> source = SourceFromJson(*json);
     if (!source) {
         throw std::runtime_error("the source file holds no source");
     }

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 RuleSource Source(const std::string& json) {
-    Outcome<SourceDocument, DocumentFault> document = ReadSourceDocument(json);
+    Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(json);
     EXPECT_TRUE(document.has_value()) << json;
     return *document->entries.at(0).source;
 }
@@ -115,14 +115,14 @@ TEST(SourceStore, EnableDisableAndRemoveChangeOnlyTheirFile) {
     EXPECT_EQ(test::ReadBytes(home / "b.example.com.json"), other);
     EXPECT_EQ(store.Find("http://a.example.com"), nullptr);
 
-    const Outcome<Done, StoreFault> missing = store.Remove("http://a.example.com");
+    const Expected<void, StoreFault> missing = store.Remove("http://a.example.com");
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(StoreFaultText(missing.error(), "http://a.example.com"),
               "没有这个书源：http://a.example.com");
     EXPECT_FALSE(store.SetEnabled("http://nowhere", true).has_value());
     RuleSource unnamed;
     unnamed.url = " ";
-    const Outcome<StoreAction, StoreFault> blank = store.Import(unnamed);
+    const Expected<StoreAction, StoreFault> blank = store.Import(unnamed);
     ASSERT_FALSE(blank.has_value());
     EXPECT_EQ(StoreFaultText(blank.error()), "书源没有 bookSourceUrl");
 }
@@ -189,7 +189,7 @@ TEST(SourceStore, ChangesNothingWhenAWriteFails) {
     test::ScratchFolder home;
     test::WriteBytes(home / "file", "");
     SourceStore store(home / "file" / "书源");  // a folder that cannot be made
-    const Outcome<StoreAction, StoreFault> imported = store.Import(Named("甲", "http://a"));
+    const Expected<StoreAction, StoreFault> imported = store.Import(Named("甲", "http://a"));
     ASSERT_FALSE(imported.has_value());
     EXPECT_EQ(imported.error().kind, StoreFault::kWrite);
     EXPECT_TRUE(StoreFaultText(imported.error())

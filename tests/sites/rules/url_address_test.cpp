@@ -119,7 +119,7 @@ constexpr HttpCase kHttpCases[] = {
 
 TEST(ResolveHttpUrl, GivesAnHttpAddressOrSaysWhyNot) {
     for (const HttpCase& c : kHttpCases) {
-        const Outcome<std::string, UrlFault> url = ResolveHttpUrl(c.base, c.reference);
+        const Expected<std::string, UrlFault> url = ResolveHttpUrl(c.base, c.reference);
         if (*c.url != '\0') {
             ASSERT_TRUE(url.has_value()) << c.base << " + " << c.reference;
             EXPECT_EQ(*url, c.url) << c.base << " + " << c.reference;

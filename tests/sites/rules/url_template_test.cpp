@@ -65,7 +65,7 @@ constexpr FillCase kFills[] = {
 
 TEST(FillTemplates, FillsKeyAndPageAndNamesTheFirstItCannot) {
     for (const FillCase& c : kFills) {
-        const Outcome<std::string, std::string> filled =
+        const Expected<std::string, std::string> filled =
             FillTemplates(c.text, TemplateValues{"KEY", c.page, {}});
         if (*c.filled != '\0') {
             ASSERT_TRUE(filled.has_value()) << c.text << ": " << filled.error();
@@ -84,7 +84,7 @@ TEST(FillTemplates, AsksTheHookForTheRest) {
         }
         return std::nullopt;
     };
-    const Outcome<std::string, std::string> filled =
+    const Expected<std::string, std::string> filled =
         FillTemplates("/b/{{ $.id }}/{{page}}", TemplateValues{"", 2, hook});
     ASSERT_TRUE(filled.has_value());
     EXPECT_EQ(*filled, "/b/42/2");
