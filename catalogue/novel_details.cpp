@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "catalogue/built_in_sources.h"
 #include "net/encoding.h"
 #include "sites/details_page.h"
 #include "sites/registry.h"
@@ -28,6 +29,14 @@ NovelDetails FetchNovelDetails(const ResultRow& row, PageFetcher& fetcher, StopT
     BookDetails book;
     // A row of a site the program does not know has nothing to fetch.
     if (const SourceRef source = SourceFor(row.source)) {
+        // A rule source's row is named by its source, whose sites may share one host, and
+        // says whose book it is as the built-in sites' search rows do.
+        if (!IsBuiltInName(GbkToUtf8(row.source))) {
+            details.sourceLabel = Gbk("来源：") + row.source;
+            if (!row.author.starts_with(Gbk("作者："))) {
+                details.author = Gbk("作者：") + row.author;
+            }
+        }
         Expected<BookDetails, SiteFailure> fetched =
             source->Details(row.url, fetcher, std::move(stop));
         if (fetched) {

@@ -13,7 +13,7 @@ namespace vazoz {
 struct NovelDetails {
     Text title;
     Text author;
-    Text sourceLabel;           // "来源：" + host
+    Text sourceLabel;           // "来源：" + host; a rule source's row: + the source's name
     Text synopsis;              // line breaks as "\r\n"
     Bytes cover;                // the picture bytes as they arrived (may be empty or not a picture)
     bool coverMissing = false;  // no usable cover arrived: show the placeholder

@@ -139,7 +139,7 @@ MainWindow::MainWindow(QWidget* parent)
       searchBox_(Placed(new QLineEdit(this), "编辑框1", {106, 4, 352, 28})),
       searchButton_(Placed(new QPushButton(this), "按钮1", {458, 3, 56, 30})),
       rankingButton_(Placed(new QPushButton(this), "按钮2", {513, 3, 56, 30})),
-      exploreButton_(Placed(new QPushButton(this), "按钮3", {568, 3, 56, 30})),
+      exploreButton_(Placed(new QPushButton(this), "按钮3", {569, 3, 56, 30})),
       grid_(Placed(new ResultGridView(this), "高级表格1", kGridPlace)),
       searchMessageLabel_(Placed(new QLabel(this), "标签1", kMessagePlace)),
       clock_(new QTimer(this)),

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 
 #include "download/download_tuning.h"
 #include "settings/book_format.h"
+#include "settings/source_search_settings.h"
 
 #include "gui/widgets/outer_geometry.h"
 #include "gui/widgets/placed_widget.h"
@@ -36,6 +38,36 @@ struct NumberSetting {
     int maximum;
     int byDefault;
 };
+
+// The search over rule sources: its own section, read as the search reads it.
+const Text& SourcesSection() {
+    static const Text section = Gbk("书源");
+    return section;
+}
+const Text& SourcesInFlightKey() {
+    static const Text key = Gbk("同时搜索书源数");
+    return key;
+}
+const Text& SourceTimeoutKey() {
+    static const Text key = Gbk("书源超时秒数");
+    return key;
+}
+constexpr NumberSetting kSourcesInFlight{SourcesInFlightKey, kMinSourcesInFlight,
+                                         kMaxSourcesInFlight, kDefaultSourcesInFlight};
+constexpr NumberSetting kSourceTimeout{SourceTimeoutKey, kMinSourceTimeoutSeconds,
+                                       kMaxSourceTimeoutSeconds, kDefaultSourceTimeoutSeconds};
+
+// The groups below the controls of the first form: one under the other from kGroupsTop, each
+// kMargin from the window's sides and from the next, the last kMargin above the bottom. A
+// group's rows are kRowPitch apart, a caption at the left and its control beside it.
+constexpr int kWindowWidth = 361;  // outer, as the first form
+constexpr int kGroupsTop = 184;
+constexpr int kMargin = 8;
+constexpr int kFirstRowTop = 24;
+constexpr int kRowPitch = 30;
+constexpr int kRowHeight = 26;
+constexpr int kCaptionWidth = 104;
+constexpr int kGroupBottomPadding = 6;
 // The download's own ranges and defaults; the wait box stops at a minute, the longest wait a
 // user would choose by hand.
 constexpr NumberSetting kRetries{RetriesKey, 0, DownloadTuning::kMaxRetries,
@@ -79,6 +111,44 @@ void WriteNumber(const Text& settingsFile, const NumberSetting& setting, const Q
     WriteSetting(settingsFile, DownloaderSection(), setting.key(), IntToText(box.value()));
 }
 
+QSpinBox* SourcesNumberBox(const NumberSetting& setting, int value) {
+    auto* box = new QSpinBox;
+    box->setRange(setting.minimum, setting.maximum);
+    box->setValue(value);
+    return box;
+}
+
+void WriteSourcesNumber(const Text& settingsFile, const NumberSetting& setting,
+                        const QSpinBox& box) {
+    WriteSetting(settingsFile, SourcesSection(), setting.key(), IntToText(box.value()));
+}
+
+// A group of rows, each a caption and its control; the group is as tall as its rows.
+class SettingsGroup {
+  public:
+    SettingsGroup(const char* title, const char* name, QWidget* window)
+        : box_(new QGroupBox(QString::fromUtf8(title), window)) {
+        box_->setObjectName(QString::fromUtf8(name));
+    }
+
+    void AddRow(const char* caption, const char* labelName, QWidget* control,
+                const char* controlName, int width) {
+        const int top = kFirstRowTop + rows_ * kRowPitch;
+        Placed(new QLabel(QString::fromUtf8(caption), box_), labelName,
+               {kMargin, top, kCaptionWidth, kRowHeight});
+        control->setParent(box_);
+        Placed(control, controlName, {kMargin + kCaptionWidth, top, width, kRowHeight});
+        ++rows_;
+    }
+
+    QGroupBox* Box() const { return box_; }
+    int Height() const { return kFirstRowTop + rows_ * kRowPitch + kGroupBottomPadding; }
+
+  private:
+    QGroupBox* box_;
+    int rows_ = 0;
+};
+
 }  // namespace
 
 SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
@@ -91,10 +161,13 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
       retryWait_(NumberBox(kRetryWait, settingsFile_)),
       parallelChapters_(NumberBox(kParallelChapters, settingsFile_)),
       connectionsPerHost_(NumberBox(kConnectionsPerHost, settingsFile_)),
-      format_(new QComboBox) {
+      format_(new QComboBox),
+      sourcesInFlight_(
+          SourcesNumberBox(kSourcesInFlight, LoadSourceSearchSettings(settingsFile_).inFlight)),
+      sourceTimeout_(SourcesNumberBox(
+          kSourceTimeout,
+          static_cast<int>(LoadSourceSearchSettings(settingsFile_).timeout.count()))) {
     setWindowTitle(QStringLiteral("设置"));
-    // Taller than the first form by the group of the download's own settings.
-    KeepOuterSize(*this, QSize(361, 411));
 
     Placed(new QLabel(QStringLiteral("下载路径："), this), "标签1", {27, 4, 63, 26});
     Placed(folder_, "编辑框1", {94, 5, 216, 26});
@@ -115,21 +188,24 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
 
-    // Below the controls of the first form, in a group of their own; the boxes line up with
+    // Below the controls of the first form, in groups of their own; the boxes line up with
     // the choices and 保存 above.
-    auto* download =
-        Placed(new QGroupBox(QStringLiteral("下载选项"), this), "分组框1", {8, 184, 341, 180});
-    const auto row = [download](const char* caption, const char* labelName, QWidget* control,
-                                const char* controlName, int top, int width) {
-        Placed(new QLabel(QString::fromUtf8(caption), download), labelName, {8, top, 104, 26});
-        control->setParent(download);
-        Placed(control, controlName, {112, top, width, 26});
-    };
-    row("重试次数：", "标签4", retries_, "调节器1", 24, 120);
-    row("重试等待毫秒：", "标签5", retryWait_, "调节器2", 54, 120);
-    row("同时下载章节数：", "标签6", parallelChapters_, "调节器3", 84, 120);
-    row("每站连接数：", "标签8", connectionsPerHost_, "调节器4", 114, 120);
-    row("输出格式：", "标签7", format_, "组合框1", 144, 180);
+    SettingsGroup download("下载选项", "分组框1", this);
+    download.AddRow("重试次数：", "标签4", retries_, "调节器1", 120);
+    download.AddRow("重试等待毫秒：", "标签5", retryWait_, "调节器2", 120);
+    download.AddRow("同时下载章节数：", "标签6", parallelChapters_, "调节器3", 120);
+    download.AddRow("每站连接数：", "标签8", connectionsPerHost_, "调节器4", 120);
+    download.AddRow("输出格式：", "标签7", format_, "组合框1", 180);
+    SettingsGroup sources("书源", "分组框2", this);
+    sources.AddRow("同时搜索书源数：", "标签9", sourcesInFlight_, "调节器5", 120);
+    sources.AddRow("书源超时秒数：", "标签10", sourceTimeout_, "调节器6", 120);
+    int top = kGroupsTop;
+    for (const SettingsGroup* group : {&download, &sources}) {
+        groups_.push_back(group->Box());
+        group->Box()->setGeometry(kMargin, top, kWindowWidth - 2 * kMargin, group->Height());
+        top += group->Height() + kMargin;
+    }
+    KeepOuterWidth(*this, kWindowWidth, top);
     for (const FormatChoice& choice : kFormats) {
         format_->addItem(QString::fromUtf8(choice.shown));
     }
@@ -165,7 +241,18 @@ void SettingsWindow::Save() {
     const std::string_view format =
         BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())].format);
     WriteSetting(settingsFile_, DownloaderSection(), FormatKey(), Text(format));
+    WriteSourcesNumber(settingsFile_, kSourcesInFlight, *sourcesInFlight_);
+    WriteSourcesNumber(settingsFile_, kSourceTimeout, *sourceTimeout_);
     accept();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent* event) {
+    // The groups keep equal margins at the sides, whatever frame the desktop draws: the client
+    // width is the outer width less the frame.
+    for (QGroupBox* group : groups_) {
+        group->setGeometry(kMargin, group->y(), width() - 2 * kMargin, group->height());
+    }
+    QDialog::resizeEvent(event);
 }
 
 }  // namespace vazoz

@@ -1,14 +1,18 @@
 // The settings window: the download folder, whether the log lists every chapter, the retries of
-// a page that does not arrive, how many chapters are fetched at once, and the output format. It
+// a page that does not arrive, how many chapters are fetched at once, and the output format; and
+// in a group of their own how many book sources are searched at once and for how long. It
 // starts from the settings file each time it is created (create one per opening); only "保存"
-// writes.
+// writes. Each group below the first form's controls is a list of rows: a setting more is a row
+// more, and the window grows by it.
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 #include "text/text.h"
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -20,6 +24,9 @@ class SettingsWindow : public QDialog {
 
   public:
     explicit SettingsWindow(Text settingsFile, QWidget* parent = nullptr);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void Browse();
@@ -34,6 +41,9 @@ class SettingsWindow : public QDialog {
     QSpinBox* parallelChapters_;
     QSpinBox* connectionsPerHost_;  // 每站连接数
     QComboBox* format_;
+    QSpinBox* sourcesInFlight_;  // 同时搜索书源数
+    QSpinBox* sourceTimeout_;    // 书源超时秒数
+    std::vector<QGroupBox*> groups_;
 };
 
 }  // namespace vazoz

@@ -2,14 +2,16 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <optional>
 
 namespace vazoz {
 namespace {
 
 class OuterSizeKeeper : public QObject {
   public:
-    OuterSizeKeeper(QWidget& window, QSize outer)
-        : QObject(&window), window_(window), outer_(outer) {
+    // `clientHeight`: when given, the client area's height, and `outer` tells the width alone.
+    OuterSizeKeeper(QWidget& window, QSize outer, std::optional<int> clientHeight = {})
+        : QObject(&window), window_(window), outer_(outer), clientHeight_(clientHeight) {
         Fit();
         window.installEventFilter(this);
     }
@@ -45,7 +47,10 @@ class OuterSizeKeeper : public QObject {
     void Fit() {
         const QSize frame = Frame();
         fittedFrame_ = frame;
-        const QSize client = outer_ - frame;
+        QSize client = outer_ - frame;
+        if (clientHeight_) {
+            client.setHeight(*clientHeight_);
+        }
         if (window_.size() != client || window_.minimumSize() != client ||
             window_.maximumSize() != client) {
             window_.setFixedSize(client);
@@ -54,6 +59,7 @@ class OuterSizeKeeper : public QObject {
 
     QWidget& window_;
     const QSize outer_;
+    const std::optional<int> clientHeight_;
     QSize fittedFrame_;
 };
 
@@ -61,6 +67,10 @@ class OuterSizeKeeper : public QObject {
 
 void KeepOuterSize(QWidget& window, QSize outer) {
     new OuterSizeKeeper(window, outer);
+}
+
+void KeepOuterWidth(QWidget& window, int outerWidth, int clientHeight) {
+    new OuterSizeKeeper(window, QSize(outerWidth, 0), clientHeight);
 }
 
 }  // namespace vazoz

@@ -1,5 +1,7 @@
 #include "gui/widgets/qt_result_table.h"
 
+#include <QHeaderView>
+
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/result_grid_model.h"
 #include "gui/widgets/result_grid_view.h"
@@ -16,12 +18,13 @@ bool ValidHidden(std::size_t items, int item, int column) {
 QtResultTable::QtResultTable(ResultGridView* grid, QObject* parent)
     : QObject(parent), grid_(grid), model_(new ResultGridModel(this)) {
     grid_->setModel(model_);
-    // The grid has no column for the source: a row says it when the pointer rests on it, so
-    // that the hits of many sources can be told apart.
-    model_->SetRowTip([this](int gridRow) {
-        const Text source = HiddenText(gridRow - 1, kSourceColumn);
-        return source.empty() ? QString() : QStringLiteral("来源：") + ToQString(source);
-    });
+    // Each row names its source, so that the hits of many sources can be told apart: the 来源
+    // column after the four of the first form takes the width they leave.
+    model_->SetSourceOf(
+        [this](int gridRow) { return ToQString(HiddenText(gridRow - 1, kSourceColumn)); });
+    QHeaderView* header = grid_->horizontalHeader();
+    header->setMinimumSectionSize(1);
+    header->setSectionResizeMode(ResultGridModel::kSourceGridColumn, QHeaderView::Stretch);
 }
 
 void QtResultTable::SetColumnWidth(int column, int width) {
@@ -79,6 +82,9 @@ int QtResultTable::HiddenItemCount() const {
 void QtResultTable::SetHiddenText(int item, int column, const Text& text) {
     if (ValidHidden(hidden_.size(), item, column)) {
         hidden_[item][column] = text;
+        if (column == kSourceColumn) {
+            model_->SourceChanged(item + 1);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The result table of the main window: the grid control with its model, and the hidden items
-// (URL and source of each novel) kept beside the grid rows; only the source is shown, as the
-// tooltip of its row. Called on the UI
-// thread only; a thread that fills the table writes through a QueuedTableWriter.
+// (URL and source of each novel) kept beside the grid rows; only the source is shown, in the
+// grid's 来源 column and the tooltip of its row. Called on the UI thread only; a thread that
+// fills the table writes through a QueuedTableWriter.
 #pragma once
 
 #include <QObject>

@@ -12,28 +12,40 @@ int ResultGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : kColumns + 1;
 }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
-    if (role == Qt::ToolTipRole && rowTip_) {
-        const QString tip = rowTip_(index.row() + 1);
-        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    const QString source = sourceOf_ ? sourceOf_(index.row() + 1) : QString();
+    if (role == Qt::ToolTipRole) {
+        // Also where the 来源 column is too narrow for the name.
+        return source.isEmpty() ? QVariant() : QVariant(QStringLiteral("来源：") + source);
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    return ToQString(Cell(index.row() + 1, index.column()));
+    return index.column() == kSourceGridColumn ? source
+                                               : ToQString(Cell(index.row() + 1, index.column()));
 }
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !ValidColumn(section)) {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
         return {};
     }
-    return ToQString(header_[section]);
+    if (section == kSourceGridColumn) {
+        return QStringLiteral("来源");
+    }
+    return ValidColumn(section) ? QVariant(ToQString(header_[section])) : QVariant();
+}
+
+void ResultGridModel::SourceChanged(int gridRow) {
+    if (gridRow >= 1 && gridRow <= static_cast<int>(rows_.size())) {
+        const QModelIndex changed = index(gridRow - 1, kSourceGridColumn);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+    }
 }
 
 void ResultGridModel::SetCell(int gridRow, int column, const Text& text) {

@@ -1,6 +1,7 @@
 // The grid half of the result table as a Qt model: the novel rows (grid rows 1.. are model
-// rows 0..) with their four visible columns, and the header texts of grid row 0. Cells keep
-// their GBK text byte for byte; only the display converts.
+// rows 0..) with their four columns of cells, and the header texts of grid row 0. Cells keep
+// their GBK text byte for byte; only the display converts. A fifth column, 来源, shows each
+// row's source, which the table keeps beside the grid.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -16,7 +17,9 @@ class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
+    // The columns of cells; the source's column follows them.
     static constexpr int kColumns = 4;
+    static constexpr int kSourceGridColumn = kColumns;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -26,9 +29,11 @@ class ResultGridModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // What a row's tooltip says, asked when the tooltip shows; none without it.
-    using RowTip = std::function<QString(int gridRow)>;
-    void SetRowTip(RowTip tip) { rowTip_ = std::move(tip); }
+    // The name of a row's source, asked when the row is drawn: the 来源 column and the row's
+    // tooltip show it. SourceChanged tells the view that it changed.
+    using SourceOf = std::function<QString(int gridRow)>;
+    void SetSourceOf(SourceOf sourceOf) { sourceOf_ = std::move(sourceOf); }
+    void SourceChanged(int gridRow);
 
     // Grid row numbers: 0 is the header, k >= 1 the k-th novel. Out of range does nothing /
     // gives the empty text.
@@ -46,7 +51,7 @@ class ResultGridModel : public QAbstractTableModel {
 
     Row header_;
     std::vector<Row> rows_;
-    RowTip rowTip_;
+    SourceOf sourceOf_;
 };
 
 }  // namespace vazoz

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
@@ -44,11 +45,7 @@ TEST(DesktopProgram, IgnoresTheSignalOfTheFileSizeLimit) {
     test::ChildProcess program(VAZOZ_PROGRAM, {}, {"QT_QPA_PLATFORM=offscreen"});
     // The connection check comes after the start of main(), where the signal is set aside.
     const Text check = home.standIn().ConnectCheckUrl().substr(home.standIn().BaseUrl().size());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Requested(home.standIn(), check) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(Requested(home.standIn(), check));
+    ASSERT_TRUE(test::Eventually([&] { return Requested(home.standIn(), check); }));
     EXPECT_NE(IgnoredSignals(program.Id()) & (std::uint64_t{1} << (SIGXFSZ - 1)), 0u);
 }
 

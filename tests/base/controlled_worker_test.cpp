@@ -7,6 +7,8 @@
 #include <atomic>
 #include <future>
 
+#include "tests/support/eventually.h"
+
 namespace vazoz {
 namespace {
 
@@ -40,9 +42,7 @@ TEST(ControlledWorker, NextStartJoinsTheStoppedRunAndGivesAFreshControl) {
         WorkUntilStopped(control, steps);
         firstEnded = true;
     });
-    while (steps == 0) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(test::Eventually([&] { return steps > 0; }));
     worker.Stop();
     std::promise<bool> secondSaw;
     worker.Start(
@@ -54,18 +54,16 @@ TEST(ControlledWorker, PauseHoldsTheRunUntilResumed) {
     std::atomic<int> steps = 0;
     ControlledWorker worker;
     worker.Start([&](RunControl& control) { WorkUntilStopped(control, steps); });
-    while (steps == 0) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(test::Eventually([&] { return steps > 0; }));
     worker.Pause();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The step under way when the pause came may still end; none begins after it, however
+    // late the thread gets to run.
     const int paused = steps;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(steps, paused);
+    EXPECT_LE(steps, paused + 1);
+    const int held = steps;
     worker.Resume();
-    while (steps == paused) {
-        std::this_thread::yield();
-    }
+    EXPECT_TRUE(test::Eventually([&] { return steps > held; }));
 }
 
 TEST(ControlledWorker, DestructorEndsAPausedRun) {

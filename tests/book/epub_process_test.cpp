@@ -14,6 +14,7 @@
 #include "book/memory_chapter_spool.h"
 #include "tests/book/book_samples.h"
 #include "tests/support/build_kind.h"
+#include "tests/support/eventually.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vazoz::test {
@@ -89,15 +90,14 @@ TEST(EpubProcess, AKillWhileTheArchiveIsWrittenLeavesThePreviousBook) {
     const pid_t child = Fork([&] { return WriteLargeBook(target, 4000, 60, true); });
     ASSERT_GT(child, 0);
     // libzip's own temporary file appears once the archive is being written.
-    bool writing = false;
-    for (int i = 0; i < 3000 && !writing; ++i) {
+    const bool writing = test::Eventually([&] {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            writing = writing || entry.path().filename().string().starts_with("book.epub.part.");
+            if (entry.path().filename().string().starts_with("book.epub.part.")) {
+                return true;
+            }
         }
-        if (!writing) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+        return false;
+    });
     ::kill(child, SIGKILL);
     EXPECT_EQ(Reap(child).status, 128 + SIGKILL);
     ASSERT_TRUE(writing);

@@ -8,6 +8,7 @@
 #include "net/http.h"
 #include "sites/biquge/biquge_source.h"
 #include "sites/lewen/lewen_source.h"
+#include "sites/rules/run/rule_sources_in_use.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
@@ -129,6 +130,35 @@ TEST(NovelDetails, OfARowWithAnUnknownSourceFetchNothing) {
     EXPECT_TRUE(home.standIn().Requests().empty());
     EXPECT_TRUE(details.coverMissing);
     EXPECT_EQ(details.sourceLabel, Gbk("来源：") + home.standIn().Host());
+}
+
+// A rule source's row names its source, not the host its site shares with others, and says
+// whose book it is as the built-in sites' search rows do.
+TEST(NovelDetails, OfARuleSourcesRowNameTheSourceAndTheAuthor) {
+    StandInHome home;
+    testsites::StandIn& standIn = home.standIn();
+    ASSERT_TRUE(standIn.WriteRuleSources(rules::SourceFolder()));
+    rules::UseStoredRuleSources();
+    const testsites::RuleNovelInfo& novel = standIn.RuleNovels().front();
+    for (const testsites::RuleSite site :
+         {testsites::RuleSite::Yunqi, testsites::RuleSite::Shiguang}) {
+        const Text name = Utf8ToWholeText(standIn.RuleSource(site).name);
+        SCOPED_TRACE(standIn.RuleSource(site).name);
+        const ResultRow row{"1",
+                            Utf8ToWholeText(novel.title),
+                            Utf8ToWholeText(novel.author),
+                            {},
+                            Utf8ToWholeText(standIn.RuleBookUrl(site, novel)),
+                            name};
+        const NovelDetails details = FetchNovelDetails(row);
+        EXPECT_FALSE(details.failure);
+        EXPECT_EQ(details.sourceLabel, Gbk("来源：") + name);
+        EXPECT_EQ(details.author, Gbk("作者：") + row.author);
+        // An author that says so already is not said twice.
+        ResultRow said = row;
+        said.author = Gbk("作者：") + row.author;
+        EXPECT_EQ(FetchNovelDetails(said).author, said.author);
+    }
 }
 
 TEST(LooksLikePicture, KnowsTheFormatsThePictureBoxShows) {

@@ -12,6 +12,7 @@
 #include "sites/ranking/ranking_site.h"
 #include "tests/catalogue/table_rows.h"
 #include "tests/catalogue/write_log_table.h"
+#include "tests/support/eventually.h"
 #include "tests/support/stand_in_home.h"
 #include "tests/support/unreachable_home.h"
 #include "testsites/markers.h"
@@ -48,18 +49,6 @@ std::vector<Text> RankingRequests(const testsites::StandIn& standIn) {
 std::vector<ResultRow> FirstRows(std::vector<ResultRow> rows, std::size_t n) {
     rows.resize(std::min(rows.size(), n));
     return rows;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
 }
 
 bool PageRequested(const testsites::StandIn& standIn, const Text& page) {
@@ -158,7 +147,7 @@ TEST(RankingList, PauseHoldsTheRunBetweenRowsAndResumeLosesOrRepeatsNone) {
         });
     });
     for (int heldAt : {5, 8}) {
-        ASSERT_TRUE(WaitFor([&] { return table.GridRowCount() == heldAt + 1; }));
+        ASSERT_TRUE(test::Eventually([&] { return table.GridRowCount() == heldAt + 1; }));
         std::this_thread::sleep_for(150ms);
         EXPECT_EQ(table.GridRowCount(), heldAt + 1) << "a paused run wrote a row";
         control.Resume();
@@ -173,7 +162,7 @@ TEST(RankingList, PauseDuringAPageFetchWritesNothingUntilResumed) {
     MemoryResultTable table;
     RunControl control;
     std::thread run([&] { FetchRankingList(table, control, home.sites()); });
-    ASSERT_TRUE(WaitFor([&] { return PageRequested(home.standIn(), "2"); }));
+    ASSERT_TRUE(test::Eventually([&] { return PageRequested(home.standIn(), "2"); }));
     control.Pause();
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(table.GridRowCount(), 1 + 4);
@@ -194,7 +183,7 @@ TEST(RankingList, StopEndsAPausedRunForGoodAndANewRunStartsAtPageOne) {
             }
         });
     });
-    ASSERT_TRUE(WaitFor([&] { return table.GridRowCount() == 4; }));
+    ASSERT_TRUE(test::Eventually([&] { return table.GridRowCount() == 4; }));
     control.Stop();
     run.join();
     const std::vector<ResultRow> all = AsRows(home.standIn().RankingRows());
@@ -215,7 +204,7 @@ TEST(RankingList, StopAbortsASlowPageAtOnceAndWritesNothingMore) {
     MemoryResultTable table;
     RunControl control;
     std::thread run([&] { FetchRankingList(table, control, home.sites()); });
-    ASSERT_TRUE(WaitFor([&] { return PageRequested(home.standIn(), "2"); }));
+    ASSERT_TRUE(test::Eventually([&] { return PageRequested(home.standIn(), "2"); }));
     const auto stopped = std::chrono::steady_clock::now();
     control.Stop();
     run.join();

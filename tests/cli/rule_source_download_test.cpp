@@ -16,6 +16,7 @@
 #include "tests/cli/rule_source_home.h"
 #include "tests/support/child_process.h"
 #include "tests/support/epubcheck.h"
+#include "tests/support/eventually.h"
 
 namespace vazoz {
 namespace {
@@ -140,7 +141,6 @@ TEST(RuleSourceBooks, AStopInAChapterOfSeveralPagesKeepsTheWholeChaptersAndUpdat
                              {"get", novel.title, "--source", home.Name(site), "--format", "utf8",
                               "--jobs", "1", "--folder", home.Books().string()},
                              home.Environment());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
     auto stalledAsked = [&] {
         for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
             if (GbkToUtf8(request.target) == stalledPath) {
@@ -149,16 +149,15 @@ TEST(RuleSourceBooks, AStopInAChapterOfSeveralPagesKeepsTheWholeChaptersAndUpdat
         }
         return false;
     };
-    while (!stalledAsked() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(stalledAsked());
-    std::this_thread::sleep_for(200ms);
+    const std::filesystem::path book = home.Books() / (novel.title + ".txt");
+    // In the third chapter, whose second page stalls, once the first two are in the book.
+    ASSERT_TRUE(test::Eventually([&] {
+        return stalledAsked() && test::ReadBytes(book) == home.ExpectedUtf8(site, novel, 2);
+    }));
     child.Signal(SIGINT);
     const std::optional<test::ChildExit> stopped = child.Finish(20s);
     ASSERT_TRUE(stopped.has_value());
     EXPECT_EQ(stopped->status, 130) << stopped->out << stopped->err;
-    const std::filesystem::path book = home.Books() / (novel.title + ".txt");
     EXPECT_EQ(test::ReadBytes(book), home.ExpectedUtf8(site, novel, 2));
 
     home.Sites().ClearFaults();

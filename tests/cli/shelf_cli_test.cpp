@@ -10,6 +10,7 @@
 
 #include "net/encoding.h"
 #include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
@@ -230,11 +231,15 @@ TEST_F(GrownNovel, CtrlCDuringAnUpdateKeepsCompleteRecordsAndTheNextUpdateFinish
     const Text stalled = home_.Sites().Chapter(novel_, before_ + 2).url;
     home_.Sites().SetFault(stalled, Fault::Stall(30s));
     test::ChildProcess child(VAZOZ_CLI_PROGRAM, {"update", U(novel_.title)}, home_.Environment());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (home_.Sites().Requests().size() < 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
+    std::string expected;
+    for (int n = 1; n <= before_ + 1; ++n) {
+        expected += home_.Sites().Chapter(novel_, n).record;
     }
-    std::this_thread::sleep_for(200ms);
+    // At the stalled chapter, the one before it in the book.
+    ASSERT_TRUE(test::Eventually([&] {
+        return home_.Sites().Requests().size() >= 3 &&
+               test::ReadBytes(home_.Book(novel_)) == expected;
+    }));
     child.Signal(SIGINT);
     const std::optional<ChildExit> exit = child.Finish(5s);
     ASSERT_TRUE(exit);
@@ -244,10 +249,6 @@ TEST_F(GrownNovel, CtrlCDuringAnUpdateKeepsCompleteRecordsAndTheNextUpdateFinish
                        "/" + std::to_string(before_ + 3) + " 章\n"),
         std::string::npos)
         << exit->out;
-    std::string expected;
-    for (int n = 1; n <= before_ + 1; ++n) {
-        expected += home_.Sites().Chapter(novel_, n).record;
-    }
     EXPECT_EQ(test::ReadBytes(home_.Book(novel_)), expected);
     EXPECT_EQ(home_.Run({"shelf"}).out, home_.ShelfLine(novel_, before_ + 1, before_ + 3, false));
 
@@ -280,12 +281,24 @@ TEST(ShelfCli, CtrlCDuringAnUpdateOfTwoNovelsAtOnceKeepsEachOnesCompleteRecords)
         }
         return seen == 2;
     };
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!bothStalled() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
+    // Each novel's records before its stalled chapter.
+    std::vector<std::string> expected;
+    for (const NovelInfo* novel : novels) {
+        expected.emplace_back();
+        for (int n = 1; n <= novel->chapterCount - 2; ++n) {
+            expected.back() += sites.Chapter(*novel, n).record;
+        }
     }
-    ASSERT_TRUE(bothStalled()) << "the two novels were not at their chapters at once";
-    std::this_thread::sleep_for(200ms);
+    const auto booksSoFar = [&] {
+        for (std::size_t i = 0; i < novels.size(); ++i) {
+            if (test::ReadBytes(home.Book(*novels[i])) != expected[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(test::Eventually([&] { return bothStalled() && booksSoFar(); }))
+        << "the two novels were not at their chapters at once";
     child.Signal(SIGINT);
     const std::optional<ChildExit> exit = child.Finish(5s);
     ASSERT_TRUE(exit);
@@ -294,12 +307,8 @@ TEST(ShelfCli, CtrlCDuringAnUpdateOfTwoNovelsAtOnceKeepsEachOnesCompleteRecords)
     const std::size_t first = exit->out.find(stop);
     EXPECT_NE(first, std::string::npos) << exit->out;
     EXPECT_EQ(exit->out.find(stop, first + 1), std::string::npos) << exit->out;
-    for (const NovelInfo* novel : novels) {
-        std::string expected;
-        for (int n = 1; n <= novel->chapterCount - 2; ++n) {
-            expected += sites.Chapter(*novel, n).record;
-        }
-        EXPECT_TRUE(test::ReadBytes(home.Book(*novel)) == expected) << U(novel->title);
+    for (std::size_t i = 0; i < novels.size(); ++i) {
+        EXPECT_TRUE(test::ReadBytes(home.Book(*novels[i])) == expected[i]) << U(novels[i]->title);
     }
 
     sites.ClearFaults();

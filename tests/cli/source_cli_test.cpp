@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <sstream>
 
 #include "net/encoding.h"
 #include "tests/net/loopback_server.h"
@@ -37,12 +39,16 @@ std::string Line(const std::string& name, const std::string& url, const std::str
     return name + "\t" + url + "\t" + group + "\t" + state + "\t规则\t" + status + "\n";
 }
 
-// Every file of a folder with its bytes; empty when there is no folder.
+// Every file of a folder with its bytes, the folder's lock file (which counts its changes)
+// aside; empty when there is no folder.
 std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
+        if (entry->path().filename() == ".lock") {
+            continue;
+        }
         std::ifstream in(entry->path(), std::ios::binary);
         contents[entry->path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
     }
@@ -186,6 +192,11 @@ TEST(CliSource, RefusesInputsThatCannotBeReadAndImportsNoneOfTheCall) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.Port());
     server.Serve("/gone.json", {404, {}, "not here"});
     server.Serve("/page.html", {200, {}, "<html>不是书源</html>"});
+    test::HeaderLines filler;  // 80 KB of header lines, past the header block's 64 KB
+    for (int i = 0; i < 80; ++i) {
+        filler.emplace_back("X-Filler-" + std::to_string(i), std::string(1000, 'x'));
+    }
+    server.Serve("/huge-header.json", {200, filler, "{}"});
     struct Refusal {
         const char* name;
         std::vector<std::string> args;
@@ -194,7 +205,7 @@ TEST(CliSource, RefusesInputsThatCannotBeReadAndImportsNoneOfTheCall) {
     const Refusal refusals[] = {
         {"a missing file",
          {good, missing},
-         "书源文件无法读取：" + missing + "（读取出错：No such file or directory）\n"},
+         "书源文件无法读取：" + missing + "（读取出错：文件不存在）\n"},
         {"a folder", {home.Inputs().string()}, "书源文件无法读取：" + home.Inputs().string()},
         {"an empty file", {home.Input("empty.json", " \n")}, "（文件是空的）\n"},
         {"text that is no JSON",
@@ -211,6 +222,9 @@ TEST(CliSource, RefusesInputsThatCannotBeReadAndImportsNoneOfTheCall) {
         {"a body past the limit",
          {served + test::LoopbackServer::kEndlessBody},
          "（超过 32 MB）\n"},
+        {"a header block past its limit",
+         {served + "/huge-header.json"},
+         "书源地址无法读取：" + served + "/huge-header.json（响应头超过 64 KB）\n"},
         {"another scheme", {"ftp://127.0.0.1/s.json"}, "（不是 http 或 https 地址）\n"},
     };
     for (const Refusal& refusal : refusals) {
@@ -355,6 +369,92 @@ TEST(CliSource, EnablesDisablesAndRemovesByName) {
         EXPECT_EQ(home.List(), home.BuiltInLines() + step.listAfter);
     }
     EXPECT_EQ(Contents(home.Folder()).size(), 1u) << "a removed source takes its file along";
+}
+
+// Programs that change the folder side by side keep each other's changes: two imports of eight
+// sources each, all of one host (so that their files' names are chosen in turn), a disable and
+// a remove of eight sources each of one array file, and a search reading the folder meanwhile.
+// Every line that says a change was made is true afterwards, and nothing is said in English.
+TEST(CliSource, ProgramsChangingTheFolderSideBySideKeepEveryChange) {
+    SourceHome home;
+    const std::string host = "http://127.0.0.1:9";
+    auto sources = [&](const std::string& prefix, int count) {
+        std::vector<std::string> elements;
+        for (int i = 1; i <= count; ++i) {
+            elements.push_back(test::SampleSource(prefix + std::to_string(i),
+                                                  host + "/" + prefix + std::to_string(i)));
+        }
+        return Array(elements);
+    };
+    const std::string first = home.Input("first.json", sources("甲", 8));
+    const std::string second = home.Input("second.json", sources("乙", 8));
+    std::vector<std::string> disable = {"source", "disable"};
+    std::vector<std::string> remove = {"source", "remove"};
+    for (int i = 1; i <= 8; ++i) {
+        disable.push_back(host + "/丙" + std::to_string(i));
+        remove.push_back(host + "/丙" + std::to_string(i + 8));
+    }
+    const std::vector<std::vector<std::string>> calls = {
+        {"source", "import", first},
+        {"source", "import", second},
+        disable,
+        remove,
+        {"search", "九州风云录", "--source", "笔趣阁"}};
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        fs::remove_all(home.Folder());
+        SourceHome::Write(home.Folder(), "合集.json", sources("丙", 16));
+        std::vector<std::unique_ptr<test::ChildProcess>> children;
+        for (const std::vector<std::string>& call : calls) {
+            children.push_back(
+                std::make_unique<test::ChildProcess>(VAZOZ_CLI_PROGRAM, call, home.Environment()));
+        }
+        std::string said;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const std::optional<ChildExit> exit = children[i]->Finish(60s);
+            ASSERT_TRUE(exit) << testing::PrintToString(calls[i]);
+            EXPECT_EQ(exit->status, 0) << testing::PrintToString(calls[i]) << exit->err;
+            // The search's rows aside, every program says nothing but its changes.
+            if (i + 1 < children.size()) {
+                EXPECT_EQ(exit->err, "") << testing::PrintToString(calls[i]);
+                said += exit->out;
+            } else {
+                EXPECT_EQ(exit->err.find("无法读取"), std::string::npos) << exit->err;
+            }
+        }
+        // What `source list` shows of each rule source, by name: its state.
+        std::map<std::string, std::string> states;
+        std::istringstream listed(home.List());
+        for (std::string line; std::getline(listed, line);) {
+            const std::vector<std::string> cells = [&] {
+                std::vector<std::string> parts;
+                std::istringstream cellsOf(line);
+                for (std::string cell; std::getline(cellsOf, cell, '\t');) {
+                    parts.push_back(cell);
+                }
+                return parts;
+            }();
+            if (cells.size() > 4 && cells[4] == "规则") {
+                states[cells[0]] = cells[3];
+            }
+        }
+        std::map<std::string, std::string> want;
+        std::string wantSaid;
+        for (int i = 1; i <= 8; ++i) {
+            want["甲" + std::to_string(i)] = "启用";
+            want["乙" + std::to_string(i)] = "启用";
+            want["丙" + std::to_string(i)] = "停用";
+        }
+        EXPECT_EQ(states, want);
+        for (const std::string word : {"已导入：甲", "已导入：乙", "已停用：丙", "已删除：丙"}) {
+            for (int i = 1; i <= 8; ++i) {
+                const int n = word == "已删除：丙" ? i + 8 : i;
+                EXPECT_NE(said.find(word + std::to_string(n) + "\n"), std::string::npos)
+                    << word << n;
+            }
+        }
+    }
 }
 
 TEST(CliSource, ChecksFilesWithoutWritingAnything) {

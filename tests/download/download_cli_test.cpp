@@ -11,6 +11,7 @@
 #include "tests/jobs/download_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_free_log.h"
+#include "tests/support/eventually.h"
 
 namespace vazoz {
 namespace {
@@ -151,11 +152,11 @@ TEST(DownloadCommand, CtrlCDuringAStalledChapterKeepsTheCompleteRecordsOnly) {
     sites.SetFault(test::PathOf(chapters[2].url),
                    testsites::Fault::Stall(std::chrono::seconds(30)));
     Child child(Arguments(novel, novel.title));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fixture.RequestPaths().size() < 4 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // At the stalled third chapter, the first two in the book.
+    ASSERT_TRUE(test::Eventually([&] {
+        return fixture.RequestPaths().size() >= 4 &&
+               fixture.FileBytes(novel.title) == chapters[0].record + chapters[1].record;
+    }));
     const auto interruptedAt = std::chrono::steady_clock::now();
     child.Signal(SIGINT);
     const test::ChildExit run = child.Wait();

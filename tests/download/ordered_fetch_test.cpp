@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/eventually.h"
+
 namespace vazoz {
 namespace {
 
@@ -127,6 +129,11 @@ class Recorder {
     }
 
     std::vector<int> Taken() const { return taken_; }
+    // How many pages the taker has been handed so far, from any thread.
+    int TakesDone() {
+        std::lock_guard lock(mutex_);
+        return takesDone_;
+    }
     int Started() {
         std::lock_guard lock(mutex_);
         return started_;
@@ -374,7 +381,8 @@ TEST_P(EndsEarly, StopWhileWaitingForAPageEndsItsFetchAndTheRun) {
     };
     std::jthread stopper([&, hung = hanging.get_future()] {
         hung.wait_for(kPatience);
-        std::this_thread::sleep_for(20ms);  // the taker is waiting for the hanging page by now
+        // The taker has every page before the hanging one, and waits for it.
+        EXPECT_TRUE(test::Eventually([&] { return run.TakesDone() == kHanging; }));
         stop.request_stop();
     });
     run.Run(stop.get_token());

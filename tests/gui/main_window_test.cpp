@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -221,7 +222,7 @@ class MainWindowTest : public QObject {
         QTest::newRow("编辑框1") << "编辑框1" << QRect(106, 4, 352, 28) << "" << true;
         QTest::newRow("按钮1") << "按钮1" << QRect(458, 3, 56, 30) << "搜索" << true;
         QTest::newRow("按钮2") << "按钮2" << QRect(513, 3, 56, 30) << "获取小说" << true;
-        QTest::newRow("按钮3") << "按钮3" << QRect(568, 3, 56, 30) << "发现" << true;
+        QTest::newRow("按钮3") << "按钮3" << QRect(569, 3, 56, 30) << "发现" << true;
         QTest::newRow("高级表格1") << "高级表格1" << QRect(0, 40, 640, 345) << "" << false;
         QTest::newRow("标签1") << "标签1" << QRect(0, 112, 640, 56) << "未找到此小说" << false;
     }
@@ -781,8 +782,22 @@ class MainWindowTest : public QObject {
         const Text emojiName = Utf8ToWholeText("📚拾光书库");
         QVERIFY(bySource.contains(emojiName));
         QCOMPARE(ToQString(emojiName), QStringLiteral("📚拾光书库"));
-        // The grid names each row's source when the pointer rests on it.
+        // Every row names its source in the 来源 column, after the first form's four columns,
+        // in the width they leave, and when the pointer rests on it.
         const QAbstractItemModel* grid = shown.Grid()->model();
+        QCOMPARE(grid->headerData(4, Qt::Horizontal).toString(), QStringLiteral("来源"));
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            QCOMPARE(grid->index(row, 4).data().toString(), ToQString(rows[row].source));
+        }
+        const QHeaderView* header = shown.Grid()->horizontalHeader();
+        QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1), header->sectionSize(2),
+                             header->sectionSize(3)}),
+                 QList<int>({70, 180, 200, 170}));
+        QCOMPARE(header->sectionPosition(4) + header->sectionSize(4),
+                 shown.Grid()->viewport()->width());
+        QVERIFY(header->sectionSize(4) > 0);
+        QVERIFY(!shown.Grid()->horizontalScrollBar()->isVisible());
+        QCOMPARE(shown.window.frameGeometry().size(), MainWindow::kOuterSize);
         QCOMPARE(grid->index(0, 1).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("来源：笔趣阁"));
         const auto emojiRow = std::find_if(

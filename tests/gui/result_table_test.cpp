@@ -1,6 +1,7 @@
 // The result table of the main window: the same answers as the in-memory table for every
 // sequence of operations, the selection queries, and writes that arrive from another thread.
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <thread>
@@ -123,7 +124,20 @@ class ResultTableTest : public QObject {
         QCOMPARE(view.model()->headerData(kTitleColumn, Qt::Horizontal).toString(),
                  QStringLiteral("小说名称"));
         QCOMPARE(view.model()->index(1, kTitleColumn).data().toString(), QStringLiteral("书2"));
-        QCOMPARE(view.model()->columnCount(), 4);
+        // The four columns of cells, then 来源, which shows the hidden source of its row as
+        // soon as it is written.
+        QCOMPARE(view.model()->columnCount(), 5);
+        QCOMPARE(view.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("来源"));
+        QCOMPARE(view.model()->index(1, 4).data().toString(), QStringLiteral("乐文"));
+        QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+        table.SetHiddenText(1, kSourceColumn, Utf8ToWholeText("📚拾光书库"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), view.model()->index(1, 4));
+        QCOMPARE(view.model()->index(1, 4).data().toString(), QStringLiteral("📚拾光书库"));
+        QCOMPARE(view.model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("来源：📚拾光书库"));
+        table.SetHiddenText(1, kUrlColumn, "http://site/2/");
+        QCOMPARE(changed.size(), 1);
     }
 
     void selectionQueries_data() {

@@ -13,6 +13,7 @@
 #include "gui/widgets/qt_text.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
+#include "settings/source_search_settings.h"
 #include "tests/gui/modal_watch.h"
 #include "tests/gui/screenshot.h"
 #include "tests/support/scratch_folder.h"
@@ -56,7 +57,7 @@ QByteArray SavedFile(const QString& folder, const char* choice) {
     return QByteArray::fromStdString(
         Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() + "\r\n下载显示章节=" + choice +
                   "\r\n重试次数=2\r\n重试等待毫秒=1000\r\n同时下载章节数=1\r\n每站连接数=4\r\n"
-                  "输出格式=TXT\r\n"));
+                  "输出格式=TXT\r\n[书源]\r\n同时搜索书源数=16\r\n书源超时秒数=15\r\n"));
 }
 
 QString Stored(const Text& key) {
@@ -91,6 +92,8 @@ class SettingsWindowTest : public QObject {
     void downloadControlsOpenWithStoredValues();
     void saveWritesTheDownloadControls_data();
     void saveWritesTheDownloadControls();
+    void sourceControlsOpenWithStoredValuesAndSave_data();
+    void sourceControlsOpenWithStoredValuesAndSave();
 
   private:
     QString Desktop() const {
@@ -141,6 +144,16 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("标签7") << "标签7"
                            << "输出格式：" << QRect(8, 144, 104, 26) << group;
     QTest::newRow("组合框1") << "组合框1" << QString() << QRect(112, 144, 180, 26) << group;
+    // The book sources' group under the download's, its rows as the download's.
+    const QString sources = QStringLiteral("分组框2");
+    QTest::newRow("分组框2") << "分组框2"
+                             << "书源" << QRect(8, 372, 341, 90) << window;
+    QTest::newRow("标签9") << "标签9"
+                           << "同时搜索书源数：" << QRect(8, 24, 104, 26) << sources;
+    QTest::newRow("调节器5") << "调节器5" << QString() << QRect(112, 24, 120, 26) << sources;
+    QTest::newRow("标签10") << "标签10"
+                            << "书源超时秒数：" << QRect(8, 54, 104, 26) << sources;
+    QTest::newRow("调节器6") << "调节器6" << QString() << QRect(112, 54, 120, 26) << sources;
 }
 
 void SettingsWindowTest::layout() {
@@ -152,7 +165,9 @@ void SettingsWindowTest::layout() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
-    QCOMPARE(window.frameGeometry().size(), QSize(361, 411));
+    // The first form's width; as tall as the groups below its controls need.
+    QCOMPARE(window.frameGeometry().width(), 361);
+    QCOMPARE(window.height(), 470);
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), place);
@@ -167,8 +182,14 @@ void SettingsWindowTest::layout() {
     // Every control lies inside the window; the group keeps a margin on both sides.
     const QRect inWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
     QVERIFY(QRect(QPoint(0, 0), window.size()).contains(inWindow));
-    if (name == QStringLiteral("分组框1")) {
+    // The groups keep equal margins: to both sides, between them and under the last.
+    if (name.startsWith(QStringLiteral("分组框"))) {
         QCOMPARE(window.width() - 1 - inWindow.right(), inWindow.left());
+    }
+    if (name == QStringLiteral("分组框2")) {
+        const QRect above = Find<QWidget>(window, "分组框1")->geometry();
+        QCOMPARE(inWindow.top() - 1 - above.bottom(), inWindow.left());
+        QCOMPARE(window.height() - 1 - inWindow.bottom(), inWindow.left());
     }
 }
 
@@ -393,6 +414,50 @@ void SettingsWindowTest::saveWritesTheDownloadControls() {
     QCOMPARE(Stored(ConnectionsPerHostKey()), QString::number(std::min(connections, 16)));
     QTEST(Stored(FormatKey()), "savedFormat");
     QCOMPARE(Stored(ShowChaptersKey()), QStringLiteral("假"));
+}
+
+// The book sources' settings open as the search reads them and are saved in their section.
+void SettingsWindowTest::sourceControlsOpenWithStoredValuesAndSave_data() {
+    QTest::addColumn<QByteArray>("inFlight");  // stored, null for an absent key
+    QTest::addColumn<QByteArray>("timeout");
+    QTest::addColumn<int>("shownInFlight");
+    QTest::addColumn<int>("shownTimeout");
+    QTest::newRow("first start") << QByteArray() << QByteArray() << 16 << 15;
+    QTest::newRow("stored values") << QByteArray("4") << QByteArray("60") << 4 << 60;
+    QTest::newRow("past the ends") << QByteArray("0") << QByteArray("301") << 1 << 300;
+    QTest::newRow("not numbers") << QByteArray("八") << QByteArray("1e3") << 16 << 15;
+}
+
+void SettingsWindowTest::sourceControlsOpenWithStoredValuesAndSave() {
+    QFETCH(QByteArray, inFlight);
+    QFETCH(QByteArray, timeout);
+    const Text section = Utf8ToGbk("书源");
+    const std::pair<const char*, QByteArray> stored[] = {{"同时搜索书源数", inFlight},
+                                                         {"书源超时秒数", timeout}};
+    for (const auto& [key, value] : stored) {
+        if (!value.isNull()) {
+            WriteSetting(SettingsFile(), section, Utf8ToGbk(key), Utf8ToGbk(value.data()));
+        }
+    }
+    SettingsWindow window(SettingsFile());
+    window.show();
+    auto* inFlightBox = Find<QSpinBox>(window, "调节器5");
+    auto* timeoutBox = Find<QSpinBox>(window, "调节器6");
+    QTEST(inFlightBox->value(), "shownInFlight");
+    QTEST(timeoutBox->value(), "shownTimeout");
+    QCOMPARE(QList<int>({inFlightBox->minimum(), inFlightBox->maximum(), timeoutBox->minimum(),
+                         timeoutBox->maximum()}),
+             QList<int>({1, 64, 1, 300}));
+
+    inFlightBox->setValue(inFlightBox->value() + 1);
+    timeoutBox->setValue(timeoutBox->value() - 1);
+    QTest::mouseClick(Find<QPushButton>(window, "按钮2"), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    const SourceSearchSettings saved = LoadSourceSearchSettings(SettingsFile());
+    QCOMPARE(saved.inFlight, inFlightBox->value());
+    QCOMPARE(static_cast<int>(saved.timeout.count()), timeoutBox->value());
+    QCOMPARE(ToQString(ReadSetting(SettingsFile(), section, Utf8ToGbk("同时搜索书源数"))),
+             QString::number(inFlightBox->value()));
 }
 
 QTEST_MAIN(SettingsWindowTest)

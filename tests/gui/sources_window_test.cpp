@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -470,7 +471,10 @@ class SourcesWindowTest : public QObject {
         QString report, ending;
         test::ModalWatch<SourceTestWindow> watch([&](SourceTestWindow& window) {
             QTRY_VERIFY(window.Report().contains(QStringLiteral("搜索：九州风云录")));
-            QTest::qWait(200);  // the search page is on its way
+            // The search page is on its way.
+            QTRY_VERIFY(std::ranges::any_of(home.standIn().Requests(), [](const auto& request) {
+                return request.Path().starts_with("/chilai/");
+            }));
             QVERIFY(window.Running());
             QCOMPARE(Find<QPushButton>(window, "按钮1")->text(), QStringLiteral("停止"));
             QElapsedTimer clock;

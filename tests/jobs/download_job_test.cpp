@@ -10,6 +10,7 @@
 #include "shelf/bookshelf.h"
 #include "tests/jobs/download_fixture.h"
 #include "tests/jobs/thread_heap.h"
+#include "tests/support/eventually.h"
 #include "testsites/markers.h"
 
 namespace vazoz {
@@ -374,13 +375,13 @@ TEST(DownloadJob, AStopDuringAChapterKeepsTheCompleteRecordsAndEndsAtOnce) {
     std::thread worker([&] {
         DownloadJob(fixture.Table(), {1, 2}, sink, fixture.Environment(), stop.get_token());
     });
-    // The third chapter's request is in flight once the stand-in has logged it; half of its
-    // page has arrived shortly after.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fixture.RequestPaths().size() < 4 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The third chapter's request is in flight once the stand-in has logged it, and the second
+    // chapter is in the book once its line is in the log; half of the third's page is on its
+    // way (the stop must hold whether it has arrived or not).
+    ASSERT_TRUE(test::Eventually([&] {
+        return fixture.RequestPaths().size() >= 4 &&
+               sink.Log().ends_with(ChapterLine(chapters[1].title));
+    }));
     const auto stoppedAt = std::chrono::steady_clock::now();
     stop.request_stop();
     worker.join();
@@ -413,10 +414,7 @@ TEST(DownloadJob, AStopBeforeTheListArrivesSaysThatNothingWasSaved) {
     std::thread worker([&] {
         DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment(), stop.get_token());
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fixture.RequestPaths().empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(test::Eventually([&] { return !fixture.RequestPaths().empty(); }));
     stop.request_stop();
     worker.join();
 

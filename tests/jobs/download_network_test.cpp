@@ -10,6 +10,7 @@
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "tests/jobs/download_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace vazoz {
 namespace {
@@ -121,15 +122,12 @@ TEST(DownloadRetries, AStopDuringARetryWaitEndsTheJobAtOnce) {
     auto job = std::async(std::launch::async, [&] {
         return DownloadJob(fixture.Table(), {1, 1}, sink, fixture.Environment(), stop.get_token());
     });
-    const auto deadline = Clock::now() + 10s;
-    auto asked = [&] {
+    // The first chapter is committed once the second's failure has begun its wait.
+    ASSERT_TRUE(test::Eventually([&] {
         const std::vector<Text> paths = fixture.RequestPaths();
-        return std::find(paths.begin(), paths.end(), failing) != paths.end();
-    };
-    while (!asked() && Clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
-    std::this_thread::sleep_for(200ms);  // well into the first wait
+        return std::find(paths.begin(), paths.end(), failing) != paths.end() &&
+               fixture.FileBytes(novel.title) == sites.Chapter(novel, 1).record;
+    }));
     const auto stoppedAt = Clock::now();
     stop.request_stop();
     ASSERT_EQ(job.wait_for(1s), std::future_status::ready);

@@ -12,6 +12,7 @@
 #include "settings/paths.h"
 #include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 
 namespace vazoz {
 namespace {
@@ -78,11 +79,7 @@ TEST_P(FileOfAnother, IsNeverWrittenAndTheNovelTakesADistinctName) {
             {"download", GbkToUtf8(second.source), GbkToUtf8(second.url), GbkToUtf8(second.title)},
             {"HOME=" + fixture.Home().string(),
              "XDG_CONFIG_HOME=" + (fixture.Home() / ".config").string()});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!Requested(sites, stalled) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(Requested(sites, stalled));
+        ASSERT_TRUE(test::Eventually([&] { return Requested(sites, stalled); }));
         child.Signal(SIGKILL);
         ASSERT_TRUE(child.Finish(std::chrono::seconds(20)).has_value());
     }

@@ -14,6 +14,7 @@
 #include "shelf/sqlite_statement.h"
 #include "tests/book/book_samples.h"
 #include "tests/jobs/update_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace vazoz::test {
 namespace {
@@ -197,15 +198,10 @@ bool Requested(const testsites::StandIn& sites, const Text& path) {
 
 // Waits (for a while) until the stand-in has been asked for every one of `paths`.
 bool AwaitRequests(const testsites::StandIn& sites, const std::vector<Text>& paths) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::all_of(paths.begin(), paths.end(),
-                        [&](const Text& path) { return Requested(sites, path); })) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return test::Eventually([&] {
+        return std::all_of(paths.begin(), paths.end(),
+                           [&](const Text& path) { return Requested(sites, path); });
+    });
 }
 
 std::vector<ShelfId> ShelvedIds() {
@@ -245,16 +241,20 @@ TEST(SideBySide, AStopEndsEveryNovelInFlightAtItsLastCompleteChapter) {
     std::vector<Text> awaited = stalled;
     awaited.push_back(third.back());
     ASSERT_TRUE(AwaitRequests(sites, awaited));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<testsites::ChapterInfo> first = sites.Chapters(*novels[0]);
+    const auto booksSoFar = [&] {
+        return fixture.FileBytes(novels[0]->title) == first[0].record + first[1].record &&
+               fixture.FileBytes(novels[1]->title) == sites.Chapter(*novels[1], 1).record &&
+               fixture.FileBytes(novels[2]->title) == sites.DownloadedFile(*novels[2]);
+    };
+    // Every chapter before a stalled one is in its book, and the third novel is whole.
+    EXPECT_TRUE(test::Eventually(booksSoFar));
     const auto stoppedAt = std::chrono::steady_clock::now();
     stop.request_stop();
     worker.join();
 
     EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(3));
-    const std::vector<testsites::ChapterInfo> first = sites.Chapters(*novels[0]);
-    EXPECT_TRUE(fixture.FileBytes(novels[0]->title) == first[0].record + first[1].record);
-    EXPECT_TRUE(fixture.FileBytes(novels[1]->title) == sites.Chapter(*novels[1], 1).record);
-    EXPECT_TRUE(fixture.FileBytes(novels[2]->title) == sites.DownloadedFile(*novels[2]));
+    EXPECT_TRUE(booksSoFar());
     const auto chapterLine = [](const Text& title) {
         return Gbk("章节：") + title + Gbk(" 下载完成\r\n");
     };

@@ -15,6 +15,8 @@
 #include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_free_log.h"
+#include "tests/support/eventually.h"
+#include "tests/support/pause_after_write.h"
 
 namespace vazoz {
 namespace {
@@ -87,14 +89,10 @@ TEST_P(TwoWriters, TheSecondLeavesTheNovelToTheFirst) {
     pausing.push_back("VAZOZ_TEST_PAUSE_AFTER_WRITE=" + std::to_string(pausedAt));
 
     test::ChildProcess first(VAZOZ_CLI_PROGRAM, Arguments(c.first, novel), pausing);
-    const Text pausedChapter = test::PathOf(sites.Chapter(novel, pausedAt + 1).url);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Requested(sites, pausedChapter) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(Requested(sites, pausedChapter));
-    // Time for the chapter's record to reach the book, where the first one then waits.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first waits inside the novel once the chapter's record is in the book.
+    ASSERT_TRUE(first.WaitForOutput(
+        [](const std::string& err) { return err.find(kPausedNote) != std::string::npos; },
+        test::Stretched(test::kPatience), test::ChildProcess::Stream::kErr));
 
     sites.ClearRequests();
     const std::optional<test::ChildExit> second =

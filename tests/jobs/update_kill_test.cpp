@@ -13,6 +13,8 @@
 #include "tests/book/book_samples.h"
 #include "tests/jobs/update_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
+#include "tests/support/pause_after_write.h"
 
 namespace vazoz {
 namespace {
@@ -72,13 +74,14 @@ TEST_P(KilledDownload, TheUpdateLeavesWhatACleanDownloadWrites) {
             VAZOZ_CLI_PROGRAM,
             {"download", GbkToUtf8(novel.source), GbkToUtf8(novel.url), GbkToUtf8(novel.title)},
             environment);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!Requested(sites, chapterPath) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (c.point == KillPoint::kDuringChapterRequest) {
+            ASSERT_TRUE(test::Eventually([&] { return Requested(sites, chapterPath); }));
+        } else {
+            // The hook says so once the chapter's record is in the file.
+            ASSERT_TRUE(child.WaitForOutput(
+                [](const std::string& err) { return err.find(kPausedNote) != std::string::npos; },
+                test::Stretched(test::kPatience), test::ChildProcess::Stream::kErr));
         }
-        ASSERT_TRUE(Requested(sites, chapterPath));
-        // Time for the record of the hook's chapter to reach the file.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         child.Signal(c.signal);
         const std::optional<test::ChildExit> exit = child.Finish(std::chrono::seconds(20));
         ASSERT_TRUE(exit.has_value());
@@ -166,13 +169,13 @@ TEST_P(KilledInARetryWait, KeepsEveryChapterWholeInTheFileCommitted) {
             {"download", GbkToUtf8(novel.source), GbkToUtf8(novel.url), GbkToUtf8(novel.title)},
             {"HOME=" + fixture.Home().string(),
              "XDG_CONFIG_HOME=" + (fixture.Home() / ".config").string()});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!Requested(sites, chapterPath) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(Requested(sites, chapterPath));
-        // Time for the records before it to reach the file and the wait to begin.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The wait for the retry has begun once the chapters before it are committed.
+        ASSERT_TRUE(test::Eventually([&] {
+            ShelfResult<Bookshelf> shelf = Bookshelf::Open(DefaultShelfFile());
+            const std::optional<ShelfEntry> entry =
+                shelf ? shelf->Find(novel.source, novel.url).value_or(std::nullopt) : std::nullopt;
+            return Requested(sites, chapterPath) && entry && entry->chaptersWritten == kFailing;
+        }));
         child.Signal(SIGKILL);
         ASSERT_TRUE(child.Finish(std::chrono::seconds(20)).has_value());
     }

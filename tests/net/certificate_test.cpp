@@ -6,12 +6,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "net/http.h"
 #include "net/simple_fetch.h"
+#include "tests/support/eventually.h"
 
 namespace vazoz {
 namespace {
@@ -53,8 +56,10 @@ TEST(Certificates, UnverifiableServerGetsNoRequest) {
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!test::Eventually([&] { return server.is_running(); })) {
+        // Neither a stop nor a join would end a server whose loop never ran.
+        std::fputs("the TLS server did not start\n", stderr);
+        std::abort();
     }
 
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/page";

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/eventually.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz {
@@ -61,9 +62,7 @@ TEST(HostGate, AnotherHostDoesNotWait) {
     slow.SetFaultForAll(testsites::Fault::Delay(milliseconds(1500)));
     HostGate gate(1, milliseconds(0), kLongestHold);
     std::jthread busy([&] { Get(gate, PageOf(slow, 1)); });
-    while (slow.Requests().empty()) {
-        std::this_thread::sleep_for(milliseconds(5));
-    }
+    ASSERT_TRUE(test::Eventually([&] { return !slow.Requests().empty(); }));
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(Get(gate, PageOf(quick, 1)).Arrived());
     EXPECT_LT(Clock::now() - start, milliseconds(1000));
@@ -110,9 +109,7 @@ TEST(HostGate, AStopWhileWaitingEndsWithoutARequest) {
             gate.HoldUntil(PageOf(sites, 2), Clock::now() + std::chrono::seconds(20));
         } else {
             busy = std::jthread([&] { Get(gate, PageOf(sites, 1)); });
-            while (sites.Requests().empty()) {
-                std::this_thread::sleep_for(milliseconds(5));
-            }
+            ASSERT_TRUE(test::Eventually([&] { return !sites.Requests().empty(); }));
         }
         StopSource stop;
         std::jthread stopper([&] {

@@ -1,8 +1,13 @@
 #include "tests/net/loopback_server.h"
 
 #include <strings.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+
+#include "tests/support/eventually.h"
 
 namespace vazoz::test {
 
@@ -69,8 +74,10 @@ LoopbackServer::LoopbackServer() {
     }
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // A stop that comes before the accept loop runs would be lost and the join would hang.
-    while (!server_.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!test::Eventually([this] { return server_.is_running(); })) {
+        // Neither a stop nor a join would end a server whose loop never ran.
+        std::fputs("the loopback server did not start\n", stderr);
+        std::abort();
     }
 }
 

@@ -140,9 +140,9 @@ bool ChildProcess::Pump(std::chrono::steady_clock::time_point deadline) {
 }
 
 bool ChildProcess::WaitForOutput(const std::function<bool(const std::string&)>& ready,
-                                 std::chrono::milliseconds limit) {
+                                 std::chrono::milliseconds limit, Stream stream) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!ready(out_)) {
+    while (!ready(stream == Stream::kOut ? out_ : err_)) {
         if (!Pump(deadline)) {
             return false;
         }

@@ -34,10 +34,11 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Reads output until `ready(out so far)` holds; false when the time runs out or the child
-    // closes its output first.
+    enum class Stream { kOut, kErr };
+    // Reads output until `ready(what the stream holds so far)` holds; false when the time runs
+    // out or the child closes its output first.
     bool WaitForOutput(const std::function<bool(const std::string&)>& ready,
-                       std::chrono::milliseconds limit);
+                       std::chrono::milliseconds limit, Stream stream = Stream::kOut);
     void Signal(int signal);
     // The child's process id; -1 when it could not be started or has been reaped.
     pid_t Id() const { return pid_; }

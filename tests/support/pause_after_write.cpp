@@ -1,5 +1,7 @@
 #include "tests/support/pause_after_write.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +26,9 @@ PauseAfterWriteHook::PauseAfterWriteHook() {
 
 void PauseAfterWriteHook::AfterWrite(int position) const {
     if (position_ >= 0 && position == position_) {
+        // Unbuffered, so that the test sees it at once.
+        const std::string_view note = kPausedNote;
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note.data(), note.size());
         std::this_thread::sleep_for(std::chrono::minutes(1));
     }
 }

@@ -2,10 +2,15 @@
 // and the moment its row is committed on the shelf, a window too short to hit from outside.
 // When the environment variable VAZOZ_TEST_PAUSE_AFTER_WRITE holds a chapter's position (from
 // 0), the download of the test program vazoz-cli-pausing sleeps for a minute right after
-// writing that chapter, before committing it (DownloadEnvironment::afterChapterWritten).
+// writing that chapter, before committing it (DownloadEnvironment::afterChapterWritten), and
+// says so on its standard error first (kPausedNote), for the test to kill it then.
 #pragma once
 
+#include <string_view>
+
 namespace vazoz {
+
+inline constexpr std::string_view kPausedNote = "paused after the chapter's record\n";
 
 class PauseAfterWriteHook {
   public:

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "net/http.h"
+#include "tests/support/eventually.h"
 #include "testsites/markers.h"
 #include "testsites/stand_in.h"
 #include "text/extract_all.h"
@@ -132,7 +133,8 @@ TEST(FaultShutdown, StoppingTheServerEndsAStalledAnswer) {
     const Text url = sites->RankingUrl(1);
     sites->SetFault(url, Fault::Stall(60s));
     client = std::thread([&] { body = HttpRequestBytes(url); });
-    std::this_thread::sleep_for(300ms);
+    // The answer has begun: its first half sent, the rest held back.
+    EXPECT_TRUE(test::Eventually([&] { return !sites->Requests().empty(); }));
 
     const auto start = Clock::now();
     sites.reset();

@@ -6,6 +6,7 @@
 
 #include "net/http.h"
 #include "net/page_fetcher.h"
+#include "tests/support/eventually.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::testsites {
@@ -70,8 +71,9 @@ TEST(PageFetcher, AStopEndsAStalledPageAtOnce) {
     const Text url = sites.RankingUrl(1);
     sites.SetFault(url, Fault::Stall(30s));
     StopSource stop;
-    std::jthread stopper([&stop] {
-        std::this_thread::sleep_for(300ms);
+    // Once the page is on its way, half of it sent and the rest held back.
+    std::jthread stopper([&] {
+        EXPECT_TRUE(test::Eventually([&] { return !sites.Requests().empty(); }));
         stop.request_stop();
     });
     PageFetcher fetcher;

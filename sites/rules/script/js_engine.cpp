@@ -364,7 +364,7 @@ class EngineContext {
         made->global =
             JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options);
         if (made->global == nullptr) {
-            return Failure(evaluation, "脚本环境无法建立");
+            return Unexpected(Failure(evaluation, "脚本环境无法建立"));
         }
         JSAutoRealm realm(cx_, made->global);
         JS::RootedValue ignored(cx_);
@@ -376,12 +376,12 @@ class EngineContext {
             !JS_GetProperty(cx_, made->global, "__leave", &leave) || !leave.isObject() ||
             !JS_DeleteProperty(cx_, made->global, "__enter") ||
             !JS_DeleteProperty(cx_, made->global, "__leave")) {
-            return Failure(evaluation, "脚本环境无法建立");
+            return Unexpected(Failure(evaluation, "脚本环境无法建立"));
         }
         made->enter = &enter.toObject();
         made->leave = &leave.toObject();
         if (!source.jsLib.empty() && !Execute(source.jsLib, "jsLib", &ignored)) {
-            return Failure(evaluation, "jsLib 出错");
+            return Unexpected(Failure(evaluation, "jsLib 出错"));
         }
         SourceGlobal* global = made.get();
         globals_.emplace(source.key, std::move(made));
@@ -448,13 +448,13 @@ class EngineContext {
         JS::RootedValueArray<1> enterArgs(cx_);
         JSString* json = NewString(cx_, InputJson(source, input, *evaluation.host));
         if (json == nullptr) {
-            return Failure(evaluation, "脚本的输入");
+            return Unexpected(Failure(evaluation, "脚本的输入"));
         }
         enterArgs[0].setString(json);
         JS::RootedValue function(cx_, JS::ObjectValue(*global.enter));
         JS::RootedValue value(cx_);
         if (!JS_CallFunctionValue(cx_, nullptr, function, enterArgs, &value)) {
-            return Failure(evaluation, "脚本的输入");
+            return Unexpected(Failure(evaluation, "脚本的输入"));
         }
         // the script, compiled at its first run in this global
         auto& cached = global.scripts[std::string(code)];
@@ -462,13 +462,13 @@ class EngineContext {
             JS::RootedScript script(cx_);
             if (!Compile(code, "script", &script)) {
                 global.scripts.erase(std::string(code));
-                return Failure(evaluation, "脚本无法编译");
+                return Unexpected(Failure(evaluation, "脚本无法编译"));
             }
             cached = std::make_unique<JS::PersistentRootedScript>(cx_, script);
         }
         JS::RootedScript script(cx_, *cached);
         if (!JS_ExecuteScript(cx_, script, &value)) {
-            return Failure(evaluation, "脚本出错");
+            return Unexpected(Failure(evaluation, "脚本出错"));
         }
         // __leave(value): [kind, text]
         JS::RootedValueArray<1> leaveArgs(cx_);
@@ -478,19 +478,19 @@ class EngineContext {
         JS::RootedValue kind(cx_);
         JS::RootedValue text(cx_);
         if (!JS_CallFunctionValue(cx_, nullptr, function, leaveArgs, &pair) || !pair.isObject()) {
-            return Failure(evaluation, "脚本的结果");
+            return Unexpected(Failure(evaluation, "脚本的结果"));
         }
         JS::RootedObject array(cx_, &pair.toObject());
         if (!JS_GetElement(cx_, array, 0, &kind) || !JS_GetElement(cx_, array, 1, &text) ||
             !kind.isString() || !text.isString()) {
-            return Failure(evaluation, "脚本的结果");
+            return Unexpected(Failure(evaluation, "脚本的结果"));
         }
         std::optional<std::string> kindText = Utf8Of(cx_, kind.toString(), 8);
         std::optional<std::string> valueText =
             Utf8Of(cx_, text.toString(), evaluation.limits->resultBytes);
         if (!valueText) {
             JS_ClearPendingException(cx_);
-            return Fault(RuleFailure::kTooLarge, "脚本的结果太大");
+            return Unexpected(Fault(RuleFailure::kTooLarge, "脚本的结果太大"));
         }
         ScriptValue out;
         out.kind = kindText == "null"   ? ScriptValue::Kind::kNull

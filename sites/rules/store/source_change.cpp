@@ -7,15 +7,7 @@ Expected<void, StoreFault> ChangeSource(SourceStore& store, SourceChange change,
     if (change == SourceChange::kRemove) {
         return store.Remove(url);
     }
-    const RuleSource* source = store.Find(url);
-    if (source == nullptr) {
-        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
-    }
-    const bool enabled = change == SourceChange::kEnable;
-    if (source->enabled == enabled) {
-        return {};
-    }
-    return store.SetEnabled(url, enabled);
+    return store.SetEnabled(url, change == SourceChange::kEnable);
 }
 
 }  // namespace vazoz::rules

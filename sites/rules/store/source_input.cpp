@@ -7,6 +7,7 @@
 #include "net/encoding.h"
 #include "net/http_exchange.h"
 #include "net/page_failure_reason.h"
+#include "net/request_limits.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/url_address.h"
 #include "sites/rules/store/source_store.h"
@@ -28,7 +29,11 @@ Unexpected<InputFault> AddressFault(std::string_view address, std::string_view r
     return Unexpected(InputFault{false, Reasoned("书源地址无法读取：", address, reason)});
 }
 
-std::string TooLargeReason() {
+// The body past the size of a source file, or the header block past its own limit.
+std::string TooLargeReason(const HeaderBlock& headers) {
+    if (headers.length() > kHeaderBlockLimit) {
+        return "响应头超过 " + std::to_string(kHeaderBlockLimit >> 10) + " KB";
+    }
     return "超过 " + std::to_string(kMaxSourceFileBytes >> 20) + " MB";
 }
 
@@ -78,6 +83,7 @@ Expected<SourceDocument, InputFault> FetchSourceInput(std::string_view address, 
     TransferOutcome outcome = HttpExchange(easy.get(), ExchangeConnection{}, *url, options);
     const std::string body = std::move(outcome.body.raw);
     outcome.body = {};
+    const std::string tooLarge = TooLargeReason(outcome.headers);
     const PageResult page = PageResultOf(std::move(outcome), PageForm::kBytes, {});
     switch (page.failure) {
         case PageFailure::kNone:
@@ -85,7 +91,7 @@ Expected<SourceDocument, InputFault> FetchSourceInput(std::string_view address, 
         case PageFailure::kStopped:
             return Unexpected(InputFault{true, {}});
         case PageFailure::kTooLarge:
-            return AddressFault(address, TooLargeReason());
+            return AddressFault(address, tooLarge);
         default:
             return AddressFault(address, GbkToUtf8(FailureReason(page)));
     }

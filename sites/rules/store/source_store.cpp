@@ -1,9 +1,12 @@
 #include "sites/rules/store/source_store.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "settings/file_error_text.h"
 #include "settings/paths.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/store/source_file_name.h"
@@ -23,8 +26,9 @@ std::string UnreadableLine(const fs::path& file, const std::string& reason) {
     return "书源文件无法读取：" + PathText(file) + "（" + reason + "）";
 }
 
-std::string ErrorText(const std::error_code& error) {
-    return error.message();
+// Chinese words for an errno of the file system; never the C library's English text.
+std::string ErrorText(const std::error_code& error, FileAccess access = FileAccess::kWrite) {
+    return FileErrorText(error.value(), access);
 }
 
 bool IsSourceFileName(const std::string& name) {
@@ -34,24 +38,32 @@ bool IsSourceFileName(const std::string& name) {
 }  // namespace
 
 Expected<std::string, std::string> ReadSourceFile(const fs::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error) {
-        return Unexpected("读取出错：" + ErrorText(error));
+    // The size is the open file's: a file renamed over this one meanwhile is another file, so
+    // what is read is the old file whole or the new one whole.
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0) {
+        return Unexpected("读取出错：" + FileErrorText(errno, FileAccess::kRead));
     }
-    if (size > kMaxSourceFileBytes) {
+    if (static_cast<std::uintmax_t>(opened.st_size) > kMaxSourceFileBytes) {
         return Unexpected("文件超过 " + std::to_string(kMaxSourceFileBytes >> 20) + " MB");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Unexpected("读取出错：" + std::string(std::strerror(errno)));
+    std::string text(static_cast<size_t>(opened.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Unexpected("读取出错：" + FileErrorText(errno, FileAccess::kRead));
+        }
+        if (n == 0) {
+            break;  // a file written in place by hand may have shrunk meanwhile
+        }
+        got += static_cast<size_t>(n);
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        return Unexpected("读取出错：" + std::string(std::strerror(errno)));
-    }
-    text.resize(static_cast<size_t>(in.gcount()));  // the file may have shrunk meanwhile
+    text.resize(got);
     return text;
 }
 
@@ -69,6 +81,13 @@ std::string StoreFaultText(const StoreFault& fault, std::string_view url) {
             return "没有这个书源：" + std::string(url);
         case StoreFault::kNoUrl:
             return "书源没有 bookSourceUrl";
+        case StoreFault::kLock:
+            return "书源文件夹无法加锁：" + PathText(fault.file) + "（" +
+                   (fault.error == std::errc::timed_out
+                        ? "另一个程序修改书源超过 " + std::to_string(kFolderLockWait.count()) +
+                              " 秒"
+                        : ErrorText(fault.error)) +
+                   "）";
         case StoreFault::kWrite:
             break;
     }
@@ -82,10 +101,12 @@ std::vector<std::string> SourceStore::Load() {
     places_.clear();
     unreadable_.clear();
     std::vector<std::string> messages;
-    std::error_code error;
-    if (folder_.empty() || !fs::is_directory(folder_, error)) {
+    // Read before the files: a change finished after this is seen as a change by the next one.
+    generation_ = ReadFolderGeneration(folder_);
+    if (!FolderExists()) {
         return messages;
     }
+    std::error_code error;
     std::vector<std::string> names;
     for (fs::directory_iterator entry(folder_, error), end; !error && entry != end;
          entry.increment(error)) {
@@ -99,6 +120,10 @@ std::vector<std::string> SourceStore::Load() {
     for (const std::string& name : names) {
         const fs::path file = folder_ / name;
         Expected<std::string, std::string> text = ReadSourceFile(file);
+        std::error_code gone;
+        if (!text && !fs::exists(file, gone) && !gone) {
+            continue;  // removed since the folder was listed: a change of another program
+        }
         if (!text) {
             messages.push_back(UnreadableLine(file, text.error()));
             unreadable_.push_back(name);
@@ -163,6 +188,10 @@ Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     if (IsBlank(source.url)) {
         return Unexpected(StoreFault{StoreFault::kNoUrl, {}, {}});
     }
+    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
+    if (!lock) {
+        return Unexpected(lock.error());
+    }
     if (const auto place = places_.find(source.url); place != places_.end()) {
         SourceDocument document = files_.at(place->second.file);
         document.entries[place->second.entry].source = std::move(source);
@@ -171,6 +200,7 @@ Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
             return Unexpected(written.error());
         }
         files_[place->second.file] = std::move(document);
+        EndChange(*lock);
         return StoreAction::kReplaced;
     }
     const std::string name =
@@ -184,24 +214,44 @@ Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     }
     files_.emplace(name, std::move(document));
     places_[url] = Place{name, 0};
+    EndChange(*lock);
     return StoreAction::kAdded;
 }
 
 Expected<void, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
+    if (!FolderExists()) {
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
+    }
+    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
+    if (!lock) {
+        return Unexpected(lock.error());
+    }
     const auto place = places_.find(std::string(url));
     if (place == places_.end()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
     SourceDocument document = files_.at(place->second.file);
-    document.entries[place->second.entry].source->enabled = enabled;
+    RuleSource& source = *document.entries[place->second.entry].source;
+    if (source.enabled == enabled) {
+        return {};
+    }
+    source.enabled = enabled;
     Expected<void, StoreFault> written = Write(place->second.file, document);
     if (written) {
         files_[place->second.file] = std::move(document);
+        EndChange(*lock);
     }
     return written;
 }
 
 Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
+    if (!FolderExists()) {
+        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
+    }
+    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
+    if (!lock) {
+        return Unexpected(lock.error());
+    }
     const auto place = places_.find(std::string(url));
     if (place == places_.end()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
@@ -226,7 +276,30 @@ Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
     }
     places_.erase(place);
     IndexFile(file);
+    EndChange(*lock);
     return {};
+}
+
+Expected<SourceFolderLock, StoreFault> SourceStore::BeginChange() {
+    Expected<SourceFolderLock, std::error_code> lock = SourceFolderLock::Take(folder_);
+    if (!lock) {
+        return Unexpected(StoreFault{StoreFault::kLock, folder_, lock.error()});
+    }
+    if (lock->generation() != generation_) {
+        Load();  // its lines were said when the folder was first read
+        generation_ = lock->generation();
+    }
+    return std::move(lock).value();
+}
+
+bool SourceStore::FolderExists() const {
+    std::error_code error;
+    return !folder_.empty() && fs::is_directory(folder_, error);
+}
+
+void SourceStore::EndChange(SourceFolderLock& lock) {
+    lock.Raise();
+    generation_ = lock.generation();
 }
 
 Expected<void, StoreFault> SourceStore::Write(const std::string& file,
@@ -238,23 +311,30 @@ Expected<void, StoreFault> SourceStore::Write(const std::string& file,
         fs::remove(fresh, ignored);
         return Unexpected(StoreFault{StoreFault::kWrite, target, error});
     };
-    if (folder_.empty()) {
-        return fault(std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    std::error_code error;
-    fs::create_directories(folder_, error);
-    if (error) {
-        return fault(error);
-    }
+    const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
     {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        const std::string text = WriteSourceDocument(document);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
+        // The name of the new file is the same for every writer: only the holder of the
+        // folder's lock writes it.
+        UniqueFd out(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!out) {
-            return fault(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+            return fault(lastError());
+        }
+        const std::string text = WriteSourceDocument(document);
+        for (size_t written = 0; written < text.size();) {
+            const ssize_t n = ::write(out.get(), text.data() + written, text.size() - written);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return fault(n < 0 ? lastError() : std::make_error_code(std::errc::io_error));
+            }
+            written += static_cast<size_t>(n);
+        }
+        if (::close(out.release()) != 0) {
+            return fault(lastError());
         }
     }
+    std::error_code error;
     fs::rename(fresh, target, error);
     if (error) {
         return fault(error);

@@ -1,6 +1,9 @@
 // The rule sources a person keeps: one JSON file per source in <cache folder>/书源/, in the
 // legado format, so that people can read and edit them. The folder is read at start; every
 // change is written to its source's file at once (through a new file renamed over the old).
+// A change holds the folder's lock (SourceFolderLock) from reading to renaming, and reads the
+// folder again first when another store (of this process or another) has changed it since, so
+// that two programs changing the folder side by side keep each other's changes.
 //
 // The order of the sources is stable: files by name (bytewise, as `ls` sorts them), and within
 // a file (a person may drop a community file holding an array in the folder) in its order. A
@@ -9,6 +12,7 @@
 // One store object belongs to one thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "sites/rules/model/source_document.h"
 #include "sites/rules/model/source_model.h"
+#include "sites/rules/store/folder_lock.h"
 #include "text/expected.h"
 
 namespace vazoz::rules {
@@ -40,13 +45,15 @@ struct StoreFault {
         kNoSource,  // no stored source has that bookSourceUrl
         kNoUrl,     // a source to import has a blank bookSourceUrl
         kWrite,     // the file could not be written, renamed or removed
+        kLock,      // the folder could not be locked (`file` is the folder)
     } kind = kWrite;
     std::filesystem::path file;
     std::error_code error;
 };
 
 // "书源文件无法写入：<path>（<reason>）"; "没有这个书源：<url>" for kNoSource (`url`);
-// "书源没有 bookSourceUrl" for kNoUrl.
+// "书源没有 bookSourceUrl" for kNoUrl; "书源文件夹无法加锁：<folder>（<reason>）" for kLock, whose
+// reason is "另一个程序修改书源超过 30 秒" when it waited in vain. Every reason is Chinese.
 std::string StoreFaultText(const StoreFault& fault, std::string_view url = {});
 
 class SourceStore {
@@ -69,6 +76,8 @@ class SourceStore {
     // Adds the source in a new file named from its host, or replaces the stored source with
     // the same bookSourceUrl in its file and place. Nothing changes when the write fails.
     Expected<StoreAction, StoreFault> Import(RuleSource source);
+    // A source that is already as asked is left alone and its file is not written: it may be a
+    // person's own, laid out by hand.
     Expected<void, StoreFault> SetEnabled(std::string_view url, bool enabled);
     // Takes the source out of its file; a file left without anything in it is removed.
     Expected<void, StoreFault> Remove(std::string_view url);
@@ -79,6 +88,13 @@ class SourceStore {
         size_t entry = 0;
     };
 
+    // Takes the folder's lock for a change and reads the folder again when its generation is
+    // not the one this store last read or wrote.
+    Expected<SourceFolderLock, StoreFault> BeginChange();
+    // Without the folder there is no source to change (and none is made for nothing).
+    bool FolderExists() const;
+    // The change is done: the folder is at a new generation, which this store has read.
+    void EndChange(SourceFolderLock& lock);
     Expected<void, StoreFault> Write(const std::string& file, const SourceDocument& document);
     void IndexFile(const std::string& file);
     bool NameTaken(const std::string& name) const;
@@ -87,6 +103,7 @@ class SourceStore {
     std::map<std::string, SourceDocument> files_;    // by file name: the store's order
     std::unordered_map<std::string, Place> places_;  // by bookSourceUrl
     std::vector<std::string> unreadable_;            // names of files that are never written
+    std::uint64_t generation_ = 0;                   // the folder's, as this store knows it
 };
 
 }  // namespace vazoz::rules

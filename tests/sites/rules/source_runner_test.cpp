@@ -16,6 +16,7 @@
 #include "sites/rules/model/source_json.h"
 #include "sites/rules/model/source_object.h"
 #include "sites/rules/run/source_runner.h"
+#include "tests/support/eventually.h"
 #include "testsites/stand_in.h"
 
 namespace vazoz::rules {
@@ -176,7 +177,14 @@ TEST(RuleSourceRun, StopDuringAPaginatedChapterEndsPromptly) {
     auto text = std::async(std::launch::async, [&] {
         return runner.ChapterText(chapter.pageUrls[0], {}, stop.get_token());
     });
-    std::this_thread::sleep_for(300ms);
+    // The stop comes while the second page is on its way.
+    const std::string& second = chapter.pageUrls[1];
+    const std::string secondTarget = second.substr(second.find('/', std::string("http://").size()));
+    ASSERT_TRUE(test::Eventually([&] {
+        const std::vector<testsites::LoggedRequest> requests = sites.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const auto& request) { return request.target == secondTarget; });
+    }));
     const auto asked = std::chrono::steady_clock::now();
     stop.request_stop();
     ASSERT_EQ(text.wait_for(2s), std::future_status::ready);

@@ -69,8 +69,9 @@ TEST(SourceStore, ImportWritesOneFilePerSourceInTheCommunitysForm) {
     EXPECT_EQ(*store.Import(Named("乙", "http://b.example.com")), StoreAction::kAdded);
     EXPECT_EQ(*store.Import(Named("甲", "http://a.example.com")), StoreAction::kAdded);
     EXPECT_EQ(*store.Import(Named("甲二", "https://a.example.com/#二")), StoreAction::kAdded);
+    // Beside the sources, the folder's lock file.
     EXPECT_EQ(test::Listing(home / "书源"),
-              "a.example.com-2.json\na.example.com.json\nb.example.com.json\n");
+              ".lock\na.example.com-2.json\na.example.com.json\nb.example.com.json\n");
     EXPECT_EQ(test::ReadBytes(home / "书源/b.example.com.json"),
               "{\n  \"bookSourceName\": \"乙\",\n  \"bookSourceUrl\": \"http://b.example.com\",\n"
               "  \"weight\": 5\n}\n");
@@ -88,7 +89,7 @@ TEST(SourceStore, ImportReplacesBySourceUrlInItsFileAndPlace) {
     ASSERT_TRUE(store.Import(Named("其他", "http://b.example.com")));
     EXPECT_EQ(*store.Import(Named("新", "http://a.example.com")), StoreAction::kReplaced);
     EXPECT_EQ(Names(store), (std::vector<std::string>{"新", "其他"}));
-    EXPECT_EQ(test::Listing(home.path()), "a.example.com.json\nb.example.com.json\n");
+    EXPECT_EQ(test::Listing(home.path()), ".lock\na.example.com.json\nb.example.com.json\n");
     EXPECT_EQ(store.Find("http://a.example.com")->name, "新");
     // A different URL of the same site is another source.
     EXPECT_EQ(*store.Import(Named("斜杠", "http://a.example.com/")), StoreAction::kAdded);
@@ -111,7 +112,7 @@ TEST(SourceStore, EnableDisableAndRemoveChangeOnlyTheirFile) {
     EXPECT_FALSE(reread.Find("http://a.example.com")->enabled);
 
     ASSERT_TRUE(store.Remove("http://a.example.com"));
-    EXPECT_EQ(test::Listing(home.path()), "b.example.com.json\n");
+    EXPECT_EQ(test::Listing(home.path()), ".lock\nb.example.com.json\n");
     EXPECT_EQ(test::ReadBytes(home / "b.example.com.json"), other);
     EXPECT_EQ(store.Find("http://a.example.com"), nullptr);
 
@@ -144,7 +145,7 @@ TEST(SourceStore, SkipsAFileThatCannotBeReadAndNeverWritesOrReusesIt) {
     ASSERT_TRUE(store.Import(Named("甲", "http://a.example.com")));
     EXPECT_EQ(test::ReadBytes(home / "a.example.com.json"), broken);
     EXPECT_EQ(test::Listing(home.path()),
-              "a.example.com-2.json\na.example.com.json\nempty.json\nnotes.txt\n");
+              ".lock\na.example.com-2.json\na.example.com.json\nempty.json\nnotes.txt\n");
 }
 
 TEST(SourceStore, KeepsAnArrayFileWholeWhenOneOfItsSourcesChanges) {
@@ -185,16 +186,62 @@ TEST(SourceStore, KeepsAnArrayFileWholeWhenOneOfItsSourcesChanges) {
     EXPECT_TRUE(store.Sources().empty());
 }
 
+// Two stores that read the folder before either changed it (two programs, or a window and its
+// import) keep each other's changes: a change reads what the other one wrote first, new files
+// are named after what is in the folder, and a source the other one removed is said to be gone.
+TEST(SourceStore, TwoStoresOfOneFolderKeepEachOthersChanges) {
+    test::ScratchFolder home;
+    test::WriteBytes(home / "collection.json",
+                     "[{\"bookSourceName\": \"一\", \"bookSourceUrl\": \"http://1\"},\n"
+                     " {\"bookSourceName\": \"二\", \"bookSourceUrl\": \"http://2\"},\n"
+                     " {\"bookSourceName\": \"三\", \"bookSourceUrl\": \"http://3\"},\n"
+                     " {\"bookSourceName\": \"四\", \"bookSourceUrl\": \"http://4\"}]");
+    SourceStore one(home.path());
+    SourceStore other(home.path());
+    EXPECT_TRUE(one.Load().empty());
+    EXPECT_TRUE(other.Load().empty());
+
+    EXPECT_EQ(*one.Import(Named("甲", "http://h:9/a")), StoreAction::kAdded);
+    EXPECT_EQ(*other.Import(Named("乙", "http://h:9/b")), StoreAction::kAdded);
+    ASSERT_TRUE(one.SetEnabled("http://1", false));
+    ASSERT_TRUE(other.SetEnabled("http://2", false));
+    ASSERT_TRUE(one.Remove("http://3"));
+    ASSERT_TRUE(other.Remove("http://4"));
+    const Expected<void, StoreFault> gone = other.Remove("http://3");
+    ASSERT_FALSE(gone.has_value());
+    EXPECT_EQ(gone.error().kind, StoreFault::kNoSource);
+
+    EXPECT_EQ(test::Listing(home.path()), ".lock\ncollection.json\nh_9-2.json\nh_9.json\n");
+    SourceStore reread(home.path());
+    EXPECT_TRUE(reread.Load().empty());
+    EXPECT_EQ(Names(reread), (std::vector<std::string>{"一", "二", "乙", "甲"}));
+    EXPECT_FALSE(reread.Find("http://1")->enabled);
+    EXPECT_FALSE(reread.Find("http://2")->enabled);
+}
+
+// Each fault says in Chinese what went wrong, never in the C library's English.
 TEST(SourceStore, ChangesNothingWhenAWriteFails) {
     test::ScratchFolder home;
     test::WriteBytes(home / "file", "");
-    SourceStore store(home / "file" / "书源");  // a folder that cannot be made
-    const Expected<StoreAction, StoreFault> imported = store.Import(Named("甲", "http://a"));
+    SourceStore unmade(home / "file" / "书源");  // a folder that cannot be made
+    const Expected<StoreAction, StoreFault> imported = unmade.Import(Named("甲", "http://a"));
     ASSERT_FALSE(imported.has_value());
-    EXPECT_EQ(imported.error().kind, StoreFault::kWrite);
-    EXPECT_TRUE(StoreFaultText(imported.error())
-                    .starts_with("书源文件无法写入：" + (home / "file/书源/a.json").string()));
-    EXPECT_TRUE(store.Sources().empty());
+    EXPECT_EQ(imported.error().kind, StoreFault::kLock);
+    EXPECT_EQ(
+        StoreFaultText(imported.error()),
+        "书源文件夹无法加锁：" + (home / "file/书源").string() + "（路径中有一段不是文件夹）");
+    EXPECT_TRUE(unmade.Sources().empty());
+
+    SourceStore store(home / "书源");
+    ASSERT_TRUE(store.Import(Named("甲", "http://a")));
+    const std::string before = test::ReadBytes(home / "书源/a.json");
+    fs::create_directory(home / "书源/a.json.new");  // where the new file would be written
+    const Expected<void, StoreFault> disabled = store.SetEnabled("http://a", false);
+    ASSERT_FALSE(disabled.has_value());
+    EXPECT_EQ(StoreFaultText(disabled.error()),
+              "书源文件无法写入：" + (home / "书源/a.json").string() + "（已有同名的文件夹）");
+    EXPECT_EQ(test::ReadBytes(home / "书源/a.json"), before);
+    EXPECT_TRUE(store.Find("http://a")->enabled);
 }
 
 TEST(SourceFolder, LivesInTheCacheFolder) {
