@@ -10,7 +10,7 @@ VAZOZ_BUILD_PACKAGES=(
     libsqlite3-dev
     libzip-dev zlib1g-dev epubcheck
     libxml2-dev nlohmann-json3-dev libmozjs-102-dev
-    util-linux mount
+    util-linux mount groff-base
 )
 # Only for scripts/test --fuzz: libFuzzer and the sanitizer runtimes come with clang's runtime.
 VAZOZ_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -49,5 +49,37 @@ TEST(DesktopProgram, IgnoresTheSignalOfTheFileSizeLimit) {
     EXPECT_NE(IgnoredSignals(program.Id()) & (std::uint64_t{1} << (SIGXFSZ - 1)), 0u);
 }
 
+// The program's own options answer on the terminal and end it: no window, no connection check
+// (the stand-in is never asked), nothing on standard error.
+TEST(DesktopProgram, AnswersItsOwnOptionsWithoutStarting) {
+    const struct {
+        const char* option;
+        const char* startsWith;
+        const char* holds;
+    } cases[] = {
+        {"--version", "vazoz 1.0\n", ""},
+        {"--help", "用法 / Usage: vazoz ", "--version"},
+        {"-h", "用法 / Usage: vazoz ", "--help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        test::StandInHome home;
+        const std::optional<test::ChildExit> exit = test::RunChild(
+            VAZOZ_PROGRAM, {c.option}, {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(20));
+        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        EXPECT_EQ(exit->status, 0);
+        EXPECT_TRUE(exit->out.starts_with(c.startsWith)) << exit->out;
+        EXPECT_NE(exit->out.find(c.holds), std::string::npos) << exit->out;
+        EXPECT_EQ(exit->err, "");
+        EXPECT_TRUE(home.standIn().Requests().empty());
+    }
+    // Nor does it need a screen: Qt on X without a display would end it at once.
+    const std::optional<test::ChildExit> version = test::RunChild(
+        VAZOZ_PROGRAM, {"--version"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="},
+        std::chrono::seconds(20));
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(version->out, "vazoz 1.0\n");
+}
+
 }  // namespace
 }  // namespace vazoz

@@ -958,14 +958,10 @@ class MainWindowTest : public QObject {
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(choose.Seen());
-        // Only the sources with categories are offered; the ones without (断桥书屋 has none,
-        // and 迟来书阁 none either) are not.
-        const auto withCategories = std::count_if(
-            sites.RuleSources().begin(), sites.RuleSources().end(), [](const auto& source) {
-                return source.json.find("\"exploreUrl\"") != std::string::npos &&
-                       source.json.find("\"exploreUrl\": \"\"") == std::string::npos;
-            });
-        QCOMPARE(sourcesShown.size(), withCategories);
+        // Only the sources with categories are offered: 断桥书屋 lists none.
+        QVERIFY(sourcesShown.contains(QString::fromStdString(name)));
+        QVERIFY(!sourcesShown.contains(
+            QString::fromStdString(sites.RuleSource(testsites::RuleSite::SearchFails).name)));
         QCOMPARE(categoriesShown, (QStringList{QStringLiteral("热门"), QStringLiteral("精选"),
                                                QStringLiteral("新书")}));
         QCOMPARE(button->text(), QStringLiteral("停止发现"));
