@@ -13,6 +13,8 @@ std::string FileErrorText(int error, FileAccess access) {
         case EACCES:
         case EPERM:
             return reading ? "没有读取权限" : "没有写入权限";
+        case EISDIR:
+            return reading ? "这是文件夹，不是文件" : "已有同名的文件夹";
         default:
             break;
     }
@@ -27,7 +29,6 @@ std::string FileErrorText(int error, FileAccess access) {
         {EDQUOT, "超出磁盘配额"},
         {EFBIG, "文件过大"},
         {ENAMETOOLONG, "文件名过长"},
-        {EISDIR, "已有同名的文件夹"},
         {EIO, "磁盘读写出错"},
         {EMFILE, "打开的文件过多"},
         {ENFILE, "打开的文件过多"},
