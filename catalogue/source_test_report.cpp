@@ -6,6 +6,7 @@
 #include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/run/source_runner.h"
+#include "sites/rules/store/source_usability.h"
 #include "text/one_line_field.h"
 
 namespace vazoz {
@@ -98,6 +99,8 @@ bool RunSteps(rules::SourceRunner& runner, const std::string& word, const Report
         return false;
     }
 
+    // The first hit is read on with what it put itself, not what the hits after it put.
+    runner.SetVariables(hits->front().variables);
     const Step details(report, "详情：" + OneLineField(hits->front().bookUrl));
     const RunResult<rules::BookDetails> book = runner.Details(hits->front().bookUrl, stop);
     if (!details.End(book)) {
@@ -169,6 +172,15 @@ bool WriteSourceTestReport(const rules::RuleSource& source, const std::string& w
                     (rate.malformed
                          ? "（concurrentRate 无效：" + OneLineField(source.concurrentRate) + "）"
                          : std::string()));
+    }
+    // A source that cannot be used here is not asked anything: the report says why.
+    const rules::Usability usability = rules::CheckSource(source);
+    if (!usability.Usable()) {
+        report.Line(rules::StatusText(usability));
+        for (const std::string& unsupported : rules::UnsupportedLines(source, usability)) {
+            report.Line(unsupported);
+        }
+        return false;
     }
     rules::SourceRunner runner(source);
     runner.SetFetchLog([&report](const rules::FetchNote& note) {

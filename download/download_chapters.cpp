@@ -17,9 +17,9 @@ Text ChapterLine(const Text& title, const char* what, const Text& reason) {
 
 }  // namespace
 
-ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetcher& fetcher,
-                           const DownloadEnvironment& env, const DownloadTuning& tuning,
-                           const StopToken& stop) {
+ListFetch FetchChapterList(const BookSource* source, const Text& url, NovelVariables& variables,
+                           PageFetcher& fetcher, const DownloadEnvironment& env,
+                           const DownloadTuning& tuning, const StopToken& stop) {
     if (stop.stop_requested()) {
         return ListFetch::Stopped();
     }
@@ -30,7 +30,7 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
     const PageAttempts page = FetchWithRetries(
         [&](const StopToken& tryStop) -> std::optional<PageFault> {
             Expected<ChapterList, PageFault> got =
-                source->ChapterList(fetcher, url, env.sites, tryStop);
+                source->ChapterList(fetcher, url, env.sites, variables, tryStop);
             if (!got) {
                 return std::move(got).error();
             }
@@ -49,11 +49,11 @@ ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetche
     return ListFetch::Done(std::move(list));
 }
 
-ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
-                             std::vector<PageFetcher>& fetchers, DownloadSink& windowSink,
-                             const DownloadTuning& tuning, const ChapterKeeper& keep,
-                             const StopToken& stop, const BesideChapters& beside,
-                             const KeeperPause& pause) {
+ChaptersEnd DownloadChapters(const BookSource& source, NovelVariables& variables,
+                             const ChapterList& chapters, std::vector<PageFetcher>& fetchers,
+                             DownloadSink& windowSink, const DownloadTuning& tuning,
+                             const ChapterKeeper& keep, const StopToken& stop,
+                             const BesideChapters& beside, const KeeperPause& pause) {
     StopGuardedSink sink(windowSink, stop);
     const bool showChapters = tuning.showChapters;
     const int count = static_cast<int>(chapters.urls.size());
@@ -72,8 +72,9 @@ ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapte
         const Text& next = at + 1 < chapters.urls.size() ? chapters.urls[at + 1] : noNextChapter;
         return FetchWithRetries(
             [&](const StopToken& tryStop) -> std::optional<PageFault> {
-                Expected<Text, PageFault> text = source.ChapterText(
-                    fetchers[static_cast<std::size_t>(worker)], chapters.urls[at], next, tryStop);
+                Expected<Text, PageFault> text =
+                    source.ChapterText(fetchers[static_cast<std::size_t>(worker)],
+                                       chapters.urls[at], next, variables, tryStop);
                 if (!text) {
                     return std::move(text).error();
                 }

@@ -23,9 +23,10 @@ using ListFetch = RunOutcome<ChapterList, PageFault>;
 // The chapter list of the novel at `url` from its source, asked again as `tuning` says while
 // its fault is a page fault (see PageFault). For no
 // site (a row of a site the program does not know) nothing is requested and the list is empty.
-ListFetch FetchChapterList(const BookSource* source, const Text& url, PageFetcher& fetcher,
-                           const DownloadEnvironment& env, const DownloadTuning& tuning,
-                           const StopToken& stop);
+// `variables` are the novel's (see NovelVariables).
+ListFetch FetchChapterList(const BookSource* source, const Text& url, NovelVariables& variables,
+                           PageFetcher& fetcher, const DownloadEnvironment& env,
+                           const DownloadTuning& tuning, const StopToken& stop);
 
 // One complete chapter, handed on in list order: keep it (write the record, report it) and say
 // whether that worked. `position` counts from 0.
@@ -67,10 +68,10 @@ using BesideChapters = std::function<void(PageFetcher& fetcher)>;
 // `beside`, when given, is done once on one worker's fetcher while the chapters download (see
 // BesidePages::aside): its requests count among those in flight, and however the chapters end
 // it has ended when this returns. `pause` is run as KeeperPause says.
-ChaptersEnd DownloadChapters(const BookSource& source, const ChapterList& chapters,
-                             std::vector<PageFetcher>& fetchers, DownloadSink& sink,
-                             const DownloadTuning& tuning, const ChapterKeeper& keep,
-                             const StopToken& stop, const BesideChapters& beside = {},
-                             const KeeperPause& pause = {});
+ChaptersEnd DownloadChapters(const BookSource& source, NovelVariables& variables,
+                             const ChapterList& chapters, std::vector<PageFetcher>& fetchers,
+                             DownloadSink& sink, const DownloadTuning& tuning,
+                             const ChapterKeeper& keep, const StopToken& stop,
+                             const BesideChapters& beside = {}, const KeeperPause& pause = {});
 
 }  // namespace vazoz

@@ -74,8 +74,11 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     }
     const BookFormat format = job.settings.format.format;
     const SourceRef source = SourceFor(novel.source);
+    // The novel's variables begin with what its search hit put.
+    NovelVariables variables(source != nullptr ? source->HitVariables(novel.url)
+                                               : VariableValues());
     const Expected<ChapterList, NovelEnd> list =
-        FetchNovelList(source.get(), novel.source, novel.url, {}, job);
+        FetchNovelList(source.get(), novel.source, novel.url, variables, {}, job);
     if (!list) {
         return list.error();
     }
@@ -99,7 +102,8 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     if (Bookshelf* shelved = job.shelf.Use(job.sink)) {
         const ShelfResult<ShelfId> id =
             shelved->Put({novel.title, novel.source, novel.url, info.author, FsPath(path), format,
-                          source != nullptr ? source->SourceUrl() : Text()});
+                          source != nullptr ? source->SourceUrl() : Text(),
+                          VariablesText(variables.Snapshot())});
         job.shelf.Note(id);
         if (id) {
             book.novel = *id;
@@ -122,7 +126,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
     }
-    const BookEnd end = WriteBook(source.get(), *list, positions, book, job,
+    const BookEnd end = WriteBook(source.get(), variables, *list, positions, book, job,
                                   book.writer->WantsCover() ? &novel : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);

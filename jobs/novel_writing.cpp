@@ -105,12 +105,12 @@ void JobShelf::Report(DownloadSink& sink, const Text& problem) {
 }
 
 Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& sourceName,
-                                               const Text& url, SavedChapters before,
-                                               const JobContext& job) {
+                                               const Text& url, NovelVariables& variables,
+                                               SavedChapters before, const JobContext& job) {
     if (source == nullptr) {
         return Unexpected(NovelEnd::Failed(UnknownSource{sourceName}));
     }
-    ListFetch list = FetchChapterList(source, url, job.network.fetchers.front(), job.env,
+    ListFetch list = FetchChapterList(source, url, variables, job.network.fetchers.front(), job.env,
                                       job.settings.tuning, job.stop);
     switch (list.End()) {
         case RunEnd::kDone:
@@ -151,7 +151,7 @@ NovelEnd Unfinished(const BookEnd& end) {
     return NovelEnd::Failed(std::visit(AsNovelFault{}, end.Why()));
 }
 
-BookEnd WriteBook(const BookSource* source, const ChapterList& list,
+BookEnd WriteBook(const BookSource* source, NovelVariables& variables, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, const JobContext& job,
                   const ResultRow* coverOf) {
     DownloadSink& sink = job.sink;
@@ -225,7 +225,7 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
         // A pause of the download (a retry's wait, no chapter for a while) commits the group, so
         // that a kill meanwhile loses no chapter that is whole in the book.
         const KeeperPause pause{[&] { group.Commit(); }, ChapterGroup::kLongestWait};
-        chapters = DownloadChapters(*source, wanted, job.network.fetchers, sink,
+        chapters = DownloadChapters(*source, variables, wanted, job.network.fetchers, sink,
                                     job.settings.tuning, keep, job.stop, readCover, pause);
         group.Commit();  // at the end, a stop or a failure alike
     } else if (readCover) {
@@ -237,6 +237,13 @@ BookEnd WriteBook(const BookSource* source, const ChapterList& list,
     }
     if (coverOf != nullptr) {
         writer.SetCover(std::move(cover));
+    }
+    // What the list and the chapters put stays with the novel for its next update, however the
+    // chapters ended.
+    if (variables.Changed()) {
+        if (Bookshelf* shelved = shelf.Use(sink)) {
+            shelf.Note(shelved->SetVariables(book.novel, VariablesText(variables.Snapshot())));
+        }
     }
     if (chapters.End() == RunEnd::kStopped) {
         writer.Abort();  // a text file keeps its complete records, an EPUB its spool

@@ -102,8 +102,8 @@ class JobShelf {
 // novel ends without it: stopped with `before` saved, or failed with the list page's fault, or
 // with UnknownSource when `source` (named `sourceName`) is null.
 Expected<ChapterList, NovelEnd> FetchNovelList(const BookSource* source, const Text& sourceName,
-                                               const Text& url, SavedChapters before,
-                                               const JobContext& job);
+                                               const Text& url, NovelVariables& variables,
+                                               SavedChapters before, const JobContext& job);
 
 // What the book says of the novel before its details are read: its title, bare author and
 // address.
@@ -140,7 +140,9 @@ NovelEnd Unfinished(const BookEnd& end);
 // before it is finished. Then the book is finished (or, after a stop or a failed write,
 // abandoned as BookWriter::Abort says) and its entry marked whole or not and updated now; a
 // whole novel that had nothing to add keeps the time of its last update.
-BookEnd WriteBook(const BookSource* source, const ChapterList& list,
+//
+// `variables` are the novel's; what its pages put is kept on the shelf as the book ends.
+BookEnd WriteBook(const BookSource* source, NovelVariables& variables, const ChapterList& list,
                   const std::vector<int>& positions, ShelvedBook& book, const JobContext& job,
                   const ResultRow* coverOf = nullptr);
 

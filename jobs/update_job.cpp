@@ -104,8 +104,11 @@ NovelEnd UpdateNovel(ShelfEntry entry, const NovelName& name, const JobContext& 
     const DownloadEnvironment& env = job.env;
     const ShelfNovel& novel = entry.novel;
     const SourceRef source = SourceFor(novel.source, novel.sourceUrl);
-    const Expected<ChapterList, NovelEnd> list = FetchNovelList(
-        source.get(), novel.source, novel.url, {entry.chaptersWritten, entry.listedCount}, job);
+    // What the novel's source put in an earlier run (its search, its pages) is read again.
+    NovelVariables variables(VariablesOfText(novel.variables));
+    const Expected<ChapterList, NovelEnd> list =
+        FetchNovelList(source.get(), novel.source, novel.url, variables,
+                       {entry.chaptersWritten, entry.listedCount}, job);
     if (!list) {
         return list.error();
     }
@@ -182,8 +185,8 @@ NovelEnd UpdateNovel(ShelfEntry entry, const NovelName& name, const JobContext& 
             return NovelEnd::Failed(ShelfLost{});
         }
     }
-    const BookEnd end =
-        WriteBook(source.get(), chapters, missing.positions, book, job, readCover ? &row : nullptr);
+    const BookEnd end = WriteBook(source.get(), variables, chapters, missing.positions, book, job,
+                                  readCover ? &row : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);
     }
@@ -226,7 +229,8 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
             checks.push_back({id, false, Gbk("没有这个书源"), entry->chaptersWritten, 0, 0});
             continue;
         }
-        const ListFetch list = FetchChapterList(source.get(), entry->novel.url,
+        NovelVariables variables(VariablesOfText(entry->novel.variables));
+        const ListFetch list = FetchChapterList(source.get(), entry->novel.url, variables,
                                                 network.fetchers.front(), env, tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;

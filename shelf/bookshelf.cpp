@@ -21,7 +21,7 @@ std::string EntryQuery(std::string_view where) {
     std::string sql =
         "SELECT n.id, n.title, n.source, n.url, n.author, n.file, n.format, "
         "(SELECT COUNT(*) FROM chapter AS c WHERE c.novel = n.id), n.listed_count, n.complete, "
-        "n.committed_size, n.updated, n.source_url FROM novel AS n ";
+        "n.committed_size, n.updated, n.source_url, n.variables FROM novel AS n ";
     sql += where;
     sql += " ORDER BY n.shelved";
     return sql;
@@ -29,11 +29,11 @@ std::string EntryQuery(std::string_view where) {
 
 // An UPSERT keeps the row, and with it the id and the place in the order.
 constexpr std::string_view kPutNovel =
-    "INSERT INTO novel (shelved, source, url, title, author, file, format, source_url) "
+    "INSERT INTO novel (shelved, source, url, title, author, file, format, source_url, variables) "
     "VALUES ((SELECT COALESCE(MAX(shelved), 0) + 1 FROM novel), "
-    "?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+    "?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
     "ON CONFLICT (source, url) DO UPDATE SET title = excluded.title, "
-    "source_url = excluded.source_url, "
+    "source_url = excluded.source_url, variables = excluded.variables, "
     "author = excluded.author, file = excluded.file, format = excluded.format, "
     "committed_size = 0, committed_tail = x'', committed_hash = NULL, "
     "listed_count = 0, complete = 0, "
@@ -126,6 +126,7 @@ ShelfEntry EntryOf(const SqliteStatement& query) {
         entry.updated = std::chrono::sys_seconds(std::chrono::seconds(query.Integer(11)));
     }
     entry.novel.sourceUrl = ShelfTextColumn(query, 12);
+    entry.novel.variables = std::string(query.Bytes(13));
     return entry;
 }
 
@@ -247,6 +248,7 @@ ShelfResult<ShelfId> Bookshelf::Put(const ShelfNovel& novel) {
         put->BindBlob(5, FileBytes(novel.file));
         put->BindText(6, BookFormatSettingName(novel.format));
         BindShelfText(*put, 7, novel.sourceUrl);
+        put->BindText(8, novel.variables);
         if (put->Step() != StepResult::kRow) {
             return Failed(put->Error());
         }
@@ -353,6 +355,16 @@ ShelfResult<bool> Bookshelf::SetComplete(ShelfId novel, bool complete) {
 ShelfResult<bool> Bookshelf::SetUpdated(ShelfId novel, std::chrono::sys_seconds when) {
     return SetNumber("UPDATE novel SET updated = ?2 WHERE id = ?1", novel,
                      when.time_since_epoch().count());
+}
+
+ShelfResult<bool> Bookshelf::SetVariables(ShelfId novel, std::string_view variables) {
+    KeptStatement update = db_.Kept("UPDATE novel SET variables = ?2 WHERE id = ?1");
+    update->BindInteger(1, novel);
+    update->BindText(2, variables);
+    if (SqliteResult<void> ran = update->Run(); !ran) {
+        return Failed(ran.error());
+    }
+    return db_.Changes() > 0;
 }
 
 ShelfResult<bool> Bookshelf::Remove(ShelfId novel) {

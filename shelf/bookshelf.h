@@ -38,6 +38,9 @@ struct ShelfNovel {
     std::filesystem::path file;  // no two novels of the shelf have the same
     BookFormat format = BookFormat::kGbkText;
     Text sourceUrl = {};  // a rule source's bookSourceUrl, by which it is found first; else empty
+    // What the novel's source keeps of it from run to run (VariablesText: a rule source's
+    // @put values), UTF-8; empty for none.
+    std::string variables = {};
 
     bool operator==(const ShelfNovel&) const = default;
 };
@@ -111,6 +114,8 @@ class Bookshelf {
     ShelfResult<bool> SetListedCount(ShelfId novel, int listedCount);
     ShelfResult<bool> SetComplete(ShelfId novel, bool complete);
     ShelfResult<bool> SetUpdated(ShelfId novel, std::chrono::sys_seconds when);
+    // The novel's variables (see ShelfNovel::variables).
+    ShelfResult<bool> SetVariables(ShelfId novel, std::string_view variables);
 
     // Takes the novel and everything kept for it off the shelf; its file is never touched.
     // false when it was not on the shelf.

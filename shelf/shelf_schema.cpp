@@ -184,6 +184,12 @@ SqliteResult<void> AddSourceUrl(SqliteConnection& db) {
     return db.Execute("ALTER TABLE novel ADD COLUMN source_url NOT NULL DEFAULT ''");
 }
 
+// What a novel's source keeps of it from run to run (a rule source's @put values), so that an
+// update reads what the search and the book page put.
+SqliteResult<void> AddVariables(SqliteConnection& db) {
+    return db.Execute("ALTER TABLE novel ADD COLUMN variables TEXT NOT NULL DEFAULT ''");
+}
+
 struct Migration {
     SqliteResult<void> (*run)(SqliteConnection&);
     // VACUUM cannot run inside a transaction: such a step runs after the lock is let go, and
@@ -197,6 +203,7 @@ constexpr std::array<Migration, kShelfSchemaVersion> kMigrations = {{
     {AddCommittedHashAndOwnFiles},
     {ReclaimFreedPages, true},
     {AddSourceUrl},
+    {AddVariables},
 }};
 
 // The version is a number of ours; PRAGMA takes no parameters.

@@ -8,7 +8,7 @@
 
 namespace vazoz {
 
-inline constexpr int kShelfSchemaVersion = 5;
+inline constexpr int kShelfSchemaVersion = 6;
 
 // PRAGMA auto_vacuum of a shelf: INCREMENTAL.
 inline constexpr int kIncrementalVacuum = 2;

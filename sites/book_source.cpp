@@ -12,6 +12,10 @@ bool BookSource::Searches(std::string_view word) const {
     return GbkOnly(word) == word;
 }
 
+VariableValues BookSource::HitVariables(const Text&) const {
+    return {};
+}
+
 const Text& BookSource::SourceUrl() const {
     static const Text none;
     return none;

@@ -11,6 +11,7 @@
 #include "net/page_fetcher.h"
 #include "net/stop.h"
 #include "settings/site_settings.h"
+#include "sites/novel_variables.h"
 #include "sites/page_fault.h"
 #include "sites/site_failure.h"
 #include "text/expected.h"
@@ -99,17 +100,23 @@ class BookSource {
     virtual Expected<BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
                                                        StopToken stop) const = 0;
 
+    // What the search hit of the novel at `novelUrl` put in its variables, when this process
+    // searched it lately: where a novel's variables begin before the shelf keeps them.
+    virtual VariableValues HitVariables(const Text& novelUrl) const;
+
     // The chapter list of the novel at `novelUrl`, every page of it fetched over `fetcher` (a
     // download's, whose connections it keeps): an empty list when the site lists no chapter.
-    // The fault says whether asking again can help.
+    // The fault says whether asking again can help. `variables` are the novel's.
     virtual Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher,
                                                                 const Text& novelUrl,
                                                                 const SiteSettings& sites,
+                                                                NovelVariables& variables,
                                                                 StopToken stop) const = 0;
     // The text of the chapter at `url` as the novel's file holds it, from every page it runs
     // over (`nextChapterUrl`: the next chapter's, empty after the last, where its pages end).
     virtual Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url,
                                                   const Text& nextChapterUrl,
+                                                  NovelVariables& variables,
                                                   StopToken stop) const = 0;
 };
 

@@ -65,14 +65,14 @@ class Biquge final : public BookSource {
 
     // The links are paths on the site's host.
     Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher, const Text& novelUrl,
-                                                        const SiteSettings& sites,
+                                                        const SiteSettings& sites, NovelVariables&,
                                                         StopToken stop) const override {
         return FetchMarkedChapterList(kChapterPages, fetcher, novelUrl, PageForm::kText,
                                       sites.Of(kBiqugeHostKey) + "/", std::move(stop));
     }
 
     Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url, const Text&,
-                                          StopToken stop) const override {
+                                          NovelVariables&, StopToken stop) const override {
         return FetchMarkedChapter(kChapterPages, fetcher, url, PageForm::kText, std::move(stop));
     }
 };

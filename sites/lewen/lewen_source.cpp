@@ -81,14 +81,14 @@ class Lewen final : public BookSource {
 
     // The links are relative to the novel's address.
     Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher, const Text& novelUrl,
-                                                        const SiteSettings&,
+                                                        const SiteSettings&, NovelVariables&,
                                                         StopToken stop) const override {
         return FetchMarkedChapterList(kChapterPages, fetcher, novelUrl, PageForm::kBytes, novelUrl,
                                       std::move(stop));
     }
 
     Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url, const Text&,
-                                          StopToken stop) const override {
+                                          NovelVariables&, StopToken stop) const override {
         return FetchMarkedChapter(kChapterPages, fetcher, url, PageForm::kBytes, std::move(stop));
     }
 };

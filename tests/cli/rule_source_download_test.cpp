@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "net/encoding.h"
 #include "sites/rules/store/source_store.h"
 #include "tests/book/book_samples.h"
@@ -106,6 +108,46 @@ TEST(RuleSourceBooks, AnUpdateAppendsTheChaptersTheNovelGrew) {
     EXPECT_NE(exit.out.find("更新完成：新增 3 章"), std::string::npos) << exit.out;
     EXPECT_EQ(test::ReadBytes(home.Books() / (novel.title + ".txt")),
               home.ExpectedUtf8(RuleSite::Shuhai, novel));
+}
+
+// The search puts a value of each hit (its author) and the content rule reads it on every page of
+// every chapter: the download carries it from the hit to the chapters, and the shelf to the
+// update of the next run.
+TEST(RuleSourceBooks, WhatTheSearchPutsIsReadOnEveryChapterPageAndByTheNextRunsUpdate) {
+    RuleSourceHome home;
+    const RuleSite site = RuleSite::Shuhai;
+    const testsites::RuleSourceInfo& source = home.Sites().RuleSource(site);
+    nlohmann::json json = nlohmann::json::parse(source.json);
+    json["ruleSearch"]["author"] = "class.author@text##作者：@put:{mark:class.author@text##作者：}";
+    json["ruleContent"]["content"] = "id.content@html&&@get:{mark}";
+    test::WriteBytes(rules::SourceFolder() / source.fileName, json.dump(2));
+    const RuleNovelInfo& novel = home.Novel("听风小记");
+    // Every page's text ends with the mark's own paragraph.
+    const std::string markLine = "\u3000\u3000" + novel.author + "\r\n";
+    auto checkBook = [&] {
+        std::string book = test::ReadBytes(home.Books() / (novel.title + ".txt"));
+        std::size_t marks = 0;
+        for (std::size_t at = book.find(markLine); at != std::string::npos;
+             at = book.find(markLine, at)) {
+            book.erase(at, markLine.size());
+            ++marks;
+        }
+        std::size_t pages = 0;
+        for (const testsites::RuleChapterInfo& chapter : home.Sites().RuleChapters(site, novel)) {
+            pages += chapter.pageUrls.size();
+        }
+        EXPECT_EQ(marks, pages);
+        EXPECT_EQ(book, home.ExpectedUtf8(site, novel));
+    };
+    const test::ChildExit got =
+        home.Get({novel.title, "--source", source.name, "--format", "utf8"});
+    ASSERT_EQ(got.status, 0) << got.out << got.err;
+    checkBook();
+
+    home.Sites().AddChapters(novel, 3);
+    const test::ChildExit updated = home.Run({"update", novel.title});
+    EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+    checkBook();
 }
 
 // Without --source: the built-in sites have no such novel, the 500 and the stalling source fail

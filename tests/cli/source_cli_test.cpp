@@ -127,26 +127,27 @@ TEST(CliSource, ImportsAFileAndListsItAfterTheBuiltInSites) {
 TEST(CliSource, ImportsEveryElementOfAnArrayAndSaysWhatCannotRun) {
     SourceHome home;
     const std::string file = home.Input(
-        "many.json", Array({test::SampleSource("甲", "http://127.0.0.1:8001"),
-                            test::SampleSource("乙", "http://127.0.0.1:8002",
-                                               R"("ruleBookInfo":{"intro":"@js:result"},)"),
-                            test::SampleSource("丙", "http://127.0.0.1:8003",
-                                               R"("header":"<js>java.ua()</js>",)"),
-                            "5", R"({"bookSourceName":"无址"})"}));
+        "many.json",
+        Array(
+            {test::SampleSource("甲", "http://127.0.0.1:8001"),
+             test::SampleSource("乙", "http://127.0.0.1:8002",
+                                R"js("ruleBookInfo":{"intro":"@js:java.webView(result)"},)js"),
+             test::SampleSource("丙", "http://127.0.0.1:8003", R"("header":"<js>java.ua()</js>",)"),
+             "5", R"({"bookSourceName":"无址"})"}));
     const ChildExit exit = home.Run({"source", "import", file});
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.out,
               "已导入：甲\n"
               "已导入：乙\n"
-              "不支持：乙：ruleBookInfo.intro（JavaScript）\n"
+              "不支持：乙：ruleBookInfo.intro（java.webView）\n"
               "已导入：丙\n"
-              "不支持：丙：header（JavaScript）\n");
+              "不支持：丙：header（java.ua）\n");
     EXPECT_EQ(exit.err, "书源无法读取：" + file + " 第 4 项（不是 JSON 对象）\n书源无法读取：" +
                             file + " 第 5 项（没有 bookSourceUrl）\n");
     EXPECT_EQ(home.List(),
               home.BuiltInLines() + Line("甲", "http://127.0.0.1:8001") +
                   Line("乙", "http://127.0.0.1:8002") +
-                  Line("丙", "http://127.0.0.1:8003", "", "启用", "不可用：header（JavaScript）"));
+                  Line("丙", "http://127.0.0.1:8003", "", "启用", "不可用：header（java.ua）"));
     EXPECT_EQ(Contents(home.Folder()).size(), 3u) << "one file per source";
 }
 

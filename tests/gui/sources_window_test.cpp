@@ -160,8 +160,8 @@ class SourcesWindowTest : public QObject {
                   test::SampleSource("丙", "http://c.example", R"("enabled":false,)") + "]");
         Write(folder / "a.json",
               test::SampleSource("甲", "http://a.example", R"("bookSourceGroup":"精校",)"));
-        Write(folder / "d.json",
-              test::SampleSource("丁", "http://d.example", R"("header":"@js:result",)"));
+        Write(folder / "d.json", test::SampleSource("丁", "http://d.example",
+                                                    R"js("header":"@js:java.webView(result)",)js"));
         ShownWindow shown(home);
         QTableView* table = shown.Table();
         QStringList headers;
@@ -185,7 +185,7 @@ class SourcesWindowTest : public QObject {
                 RuleRow(QStringLiteral("丙"), QStringLiteral("http://c.example"), {},
                         QStringLiteral("停用")),
                 RuleRow(QStringLiteral("丁"), QStringLiteral("http://d.example"), {},
-                        QStringLiteral("启用"), QStringLiteral("不可用：header（JavaScript）")),
+                        QStringLiteral("启用"), QStringLiteral("不可用：header（java.webView）")),
             }));
         QVERIFY(!Find<QPlainTextEdit>(shown.window, "编辑框1")->isVisible());
 

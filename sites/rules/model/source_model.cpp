@@ -64,6 +64,7 @@ const std::vector<SourceField>& SourceFields() {
         Top<&RuleSource::searchUrl>("searchUrl"),
         Top<&RuleSource::exploreUrl>("exploreUrl"),
         Top<&RuleSource::concurrentRate>("concurrentRate"),
+        Top<&RuleSource::jsLib>("jsLib"),
         Search<&SearchRules::bookList>("bookList"),
         Search<&SearchRules::name>("name"),
         Search<&SearchRules::author>("author"),

@@ -46,6 +46,8 @@ struct RuleSource {
     // How often the source's site may be asked, see concurrent_rate.h; empty: as often as the
     // program asks any site.
     std::string concurrentRate;
+    // The source's shared script functions, run before any of its scripts.
+    std::string jsLib;
     SearchRules search;      // ruleSearch
     BookInfoRules bookInfo;  // ruleBookInfo
     TocRules toc;            // ruleToc

@@ -6,6 +6,7 @@
 #include "sites/rules/model/source_groups.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/request_description.h"
+#include "sites/rules/run/hit_variables.h"
 #include "sites/rules/run/source_runner.h"
 #include "sites/site_fetch.h"
 
@@ -72,6 +73,7 @@ Text SynopsisOf(std::string_view intro) {
 
 RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds searchTimeout)
     : source_(std::move(source)),
+      compiled_(std::make_shared<const CompiledSource>(source_)),
       name_(Utf8ToWholeText(source_.name)),
       url_(Utf8ToWholeText(source_.url)),
       searchTimeout_(searchTimeout) {}
@@ -83,7 +85,7 @@ bool RuleBookSource::MarkedBroken() const {
 Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word,
                                                            const SiteSettings&,
                                                            StopToken stop) const {
-    SourceRunner runner(source_, searchTimeout_);
+    SourceRunner runner(compiled_, searchTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
@@ -105,7 +107,7 @@ Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
                                                                   PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    SourceRunner runner(source_, fetcher, searchTimeout_);
+    SourceRunner runner(compiled_, fetcher, searchTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;
     if (!details) {
@@ -120,18 +122,27 @@ Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& ur
     if (cover.empty()) {
         book.coverNotFound = true;
     } else {
-        book.cover = FetchCover(fetcher, cover, stop);
+        // With the source's header lines, as every request made for the source.
+        book.cover = runner.Cover(details->coverUrl, stop);
     }
     return book;
+}
+
+VariableValues RuleBookSource::HitVariables(const Text& novelUrl) const {
+    return HitVariablesOf(source_.url, GbkToUtf8(novelUrl));
 }
 
 Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher& fetcher,
                                                                     const Text& novelUrl,
                                                                     const SiteSettings&,
+                                                                    NovelVariables& variables,
                                                                     StopToken stop) const {
-    SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(compiled_, fetcher, kDownloadCallTimeout);
+    const VariableValues before = variables.Snapshot();
+    runner.SetVariables(before);
     const std::string url = GbkToUtf8(novelUrl);
     RunResult<std::vector<ChapterLink>> chapters = runner.BookChapters(url, stop);
+    variables.Keep(before, runner.variables());
     if (chapters && chapters->empty()) {
         chapters = Unexpected(NothingFrom("ruleToc.chapterList", url));
     }
@@ -148,10 +159,14 @@ Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher&
 
 Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, const Text& url,
                                                       const Text& nextChapterUrl,
+                                                      NovelVariables& variables,
                                                       StopToken stop) const {
-    SourceRunner runner(source_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(compiled_, fetcher, kDownloadCallTimeout);
+    const VariableValues before = variables.Snapshot();
+    runner.SetVariables(before);
     const std::string address = GbkToUtf8(url);
     RunResult<std::string> text = runner.ChapterText(address, GbkToUtf8(nextChapterUrl), stop);
+    variables.Keep(before, runner.variables());
     if (text && text->empty()) {
         text = Unexpected(NothingFrom("ruleContent.content", address));
     }

@@ -3,13 +3,15 @@
 // take it as they take the built-in sites. The rules' UTF-8 texts become the program's text
 // whole (Utf8ToWholeText): a title with an emoji reaches a UTF-8 or EPUB book as it is.
 //
-// One object is shared by every thread of a job; each call runs a runner of its own.
+// One object is shared by every thread of a job; each call runs a runner of its own over the
+// source compiled once, with the novel's variables.
 #pragma once
 
 #include <chrono>
 
 #include "sites/book_source.h"
 #include "sites/rules/model/source_model.h"
+#include "sites/rules/run/compiled_source.h"
 
 namespace vazoz::rules {
 
@@ -41,18 +43,22 @@ class RuleBookSource final : public BookSource {
     Expected<vazoz::BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
                                                       StopToken stop) const override;
 
+    // What the search put for the hit of the novel at `novelUrl`, when this process searched it.
+    VariableValues HitVariables(const Text& novelUrl) const override;
     // The book page, then every page of its chapter list. A list the rules leave empty, like
     // every failure that is not the network's, is a content fault naming its rule.
     Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher& fetcher, const Text& novelUrl,
                                                         const SiteSettings& sites,
+                                                        NovelVariables& variables,
                                                         StopToken stop) const override;
     // Every page of the chapter, joined into its paragraphs; an empty text is a content fault.
     Expected<Text, PageFault> ChapterText(PageFetcher& fetcher, const Text& url,
-                                          const Text& nextChapterUrl,
+                                          const Text& nextChapterUrl, NovelVariables& variables,
                                           StopToken stop) const override;
 
   private:
     RuleSource source_;
+    SharedSource compiled_;  // checked and parsed once, for every call of every thread
     Text name_;
     Text url_;
     std::chrono::milliseconds searchTimeout_;

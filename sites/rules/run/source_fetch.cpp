@@ -1,6 +1,7 @@
 #include "sites/rules/run/source_fetch.h"
 
 #include "net/http.h"
+#include "net/request_limits.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/page_charset.h"
 #include "sites/rules/request/url_encoding.h"
@@ -28,6 +29,32 @@ Text HeaderLines(const std::vector<HttpHeader>& headers, std::string* cookies) {
     return lines;
 }
 
+// The request as the engine sends it: method, body, header lines and the jar's cookies.
+HttpOptions OptionsOf(const RequestDescription& request, StopToken stop,
+                      const SourceContext& context) {
+    HttpOptions options;
+    options.stop = std::move(stop);
+    std::string ownCookies;
+    options.headers = HeaderLines(request.headers, context.cookies ? &ownCookies : nullptr);
+    // Jar mode either way: the process's store is the built-in sites', never a source's.
+    options.cookies = context.cookies ? context.cookies->ForRequest(ownCookies) : Text();
+    if (request.method == HttpMethod::kPost) {
+        options.method = vazoz::HttpMethod::kPost;
+        options.postBytes = Bytes{request.body};
+    }
+    return options;
+}
+
+// The request of `options`, the cookies it got kept in the context's jar.
+PageResult Send(PageFetcher& fetcher, const RequestDescription& request, HttpOptions& options,
+                PageForm form, std::chrono::milliseconds deadline, const SourceContext& context) {
+    PageResult result = fetcher.Fetch(request.url, options, form, deadline);
+    if (context.cookies) {
+        context.cookies->Absorb(options.receivedCookies);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string ContentTypeOf(std::string_view block) {
@@ -46,20 +73,8 @@ std::string ContentTypeOf(std::string_view block) {
 RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
                                     std::chrono::milliseconds deadline, StopToken stop,
                                     const SourceContext& context) {
-    HttpOptions options;
-    options.stop = std::move(stop);
-    std::string ownCookies;
-    options.headers = HeaderLines(request.headers, context.cookies ? &ownCookies : nullptr);
-    // Jar mode either way: the process's store is the built-in sites', never a source's.
-    options.cookies = context.cookies ? context.cookies->ForRequest(ownCookies) : Text();
-    if (request.method == HttpMethod::kPost) {
-        options.method = vazoz::HttpMethod::kPost;
-        options.postBytes = Bytes{request.body};
-    }
-    PageResult result = fetcher.Fetch(request.url, options, PageForm::kBytes, deadline);
-    if (context.cookies) {
-        context.cookies->Absorb(options.receivedCookies);
-    }
+    HttpOptions options = OptionsOf(request, std::move(stop), context);
+    PageResult result = Send(fetcher, request, options, PageForm::kBytes, deadline, context);
     if (!result.Arrived()) {
         RunFailure failure;
         failure.kind =
@@ -73,6 +88,14 @@ RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescripti
         ChoosePageCharset(request.charset ? IconvName(*request.charset) : "",
                           ContentTypeOf(options.responseHeaders), result.body);
     return PageToUtf8(result.body, charset);
+}
+
+Bytes FetchPicture(PageFetcher& fetcher, const RequestDescription& request,
+                   std::chrono::milliseconds deadline, StopToken stop,
+                   const SourceContext& context) {
+    HttpOptions options = OptionsOf(request, std::move(stop), context);
+    options.bodyLimit = kCoverBodyLimit;
+    return Bytes{Send(fetcher, request, options, PageForm::kWhole, deadline, context).body};
 }
 
 }  // namespace vazoz::rules

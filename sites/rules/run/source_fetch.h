@@ -22,6 +22,12 @@ RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescripti
                                     std::chrono::milliseconds deadline, StopToken stop,
                                     const SourceContext& context);
 
+// The picture `request` asks for, within `deadline`, up to the cover size limit; empty when it
+// does not arrive whole.
+Bytes FetchPicture(PageFetcher& fetcher, const RequestDescription& request,
+                   std::chrono::milliseconds deadline, StopToken stop,
+                   const SourceContext& context);
+
 // The value of the first Content-Type line of a raw response header block; empty when none.
 std::string ContentTypeOf(std::string_view headerBlock);
 

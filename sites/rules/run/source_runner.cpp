@@ -14,6 +14,7 @@
 #include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/url_address.h"
+#include "sites/rules/run/hit_variables.h"
 #include "sites/rules/run/source_fetch.h"
 #include "sites/rules/store/source_usability.h"
 
@@ -103,7 +104,7 @@ struct SourceRunner::Call {
     // the call at once, naming its field.
     std::optional<RunFailure> Parse(std::initializer_list<RuleSlot> slots) const {
         for (const RuleSlot& slot : slots) {
-            Expected<Rule, RuleError> rule = Rule::Parse(slot.text, env.limits);
+            Expected<Rule, RuleError> rule = runner.compiled_->Parsed(slot.text);
             if (!rule) {
                 return RuleFailed(std::string(slot.field), rule.error(), {});
             }
@@ -124,22 +125,33 @@ struct SourceRunner::Call {
         return std::move(request).value();
     }
 
+    // Waits until the source's pace lets another request go; false when a stop came first.
+    bool Admitted() {
+        return !runner.pace_ ||
+               PaceKeeper::Shared().Admit(runner.source_.url, runner.pace_->requests,
+                                          runner.pace_->per, stop);
+    }
+
+    // What one request may take: what is left of the call's time, and still no more than the
+    // engine's request deadline (a chapter list of many pages bounds each of them).
+    std::chrono::milliseconds TimeLeft() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return std::min<std::chrono::milliseconds>(left, kRequestDeadline);
+    }
+
     RunResult<FetchedPage> Fetch(const RequestDescription& request) {
         if (stop.stop_requested()) {
             return Unexpected(Simple(RunFailure::kStopped, request.url));
         }
-        if (runner.pace_ && !PaceKeeper::Shared().Admit(runner.source_.url, runner.pace_->requests,
-                                                        runner.pace_->per, stop)) {
+        if (!Admitted()) {
             return Unexpected(Simple(RunFailure::kStopped, request.url));
         }
         const Clock::time_point start = Clock::now();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start);
-        if (left.count() <= 0) {
+        const std::chrono::milliseconds requestTime = TimeLeft();
+        if (requestTime.count() <= 0) {
             return Unexpected(Simple(RunFailure::kTimeout, request.url));
         }
-        // A long call (a chapter list of many pages) still bounds each of its requests.
-        const std::chrono::milliseconds requestTime =
-            std::min<std::chrono::milliseconds>(left, kRequestDeadline);
         RunResult<std::string> text =
             FetchRequest(*runner.fetcher_, request, requestTime, stop, runner.context_);
         if (runner.log_) {
@@ -211,24 +223,42 @@ struct SourceRunner::Call {
 };
 
 SourceRunner::SourceRunner(const RuleSource& source, std::chrono::milliseconds callTimeout)
-    : source_(RunnableSource(source, CheckSource(source))),
-      headers_(SourceHeaders(source_)),
-      baseUrl_(SourceBaseUrl(source_)),
+    : SourceRunner(std::make_shared<const CompiledSource>(source), callTimeout) {}
+
+SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
+                           std::chrono::milliseconds callTimeout)
+    : SourceRunner(std::make_shared<const CompiledSource>(source), fetcher, callTimeout) {}
+
+SourceRunner::SourceRunner(SharedSource source, std::chrono::milliseconds callTimeout)
+    : compiled_(std::move(source)),
+      source_(compiled_->source()),
+      headers_(compiled_->headers()),
+      baseUrl_(compiled_->baseUrl()),
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
       fetcher_(&*ownFetcher_),
       context_(ContextOf(source_)) {}
 
-SourceRunner::SourceRunner(const RuleSource& source, PageFetcher& fetcher,
+SourceRunner::SourceRunner(SharedSource source, PageFetcher& fetcher,
                            std::chrono::milliseconds callTimeout)
-    : source_(RunnableSource(source, CheckSource(source))),
-      headers_(SourceHeaders(source_)),
-      baseUrl_(SourceBaseUrl(source_)),
+    : compiled_(std::move(source)),
+      source_(compiled_->source()),
+      headers_(compiled_->headers()),
+      baseUrl_(compiled_->baseUrl()),
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       fetcher_(&fetcher),
       context_(ContextOf(source_)) {}
+
+Bytes SourceRunner::Cover(std::string_view url, StopToken stop) {
+    Call call(*this, std::move(stop), {});
+    RunResult<RequestDescription> request = call.Describe(url, baseUrl_);
+    if (!request || !call.Admitted()) {
+        return {};
+    }
+    return FetchPicture(*fetcher_, *request, call.TimeLeft(), call.stop, context_);
+}
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);
@@ -293,13 +323,18 @@ RunResult<std::vector<SearchHit>> SourceRunner::ReadHits(Call& call,
     std::vector<SearchHit> hits;
     for (const Item& item : *items) {
         SearchHit hit;
+        // Each hit puts into its own variables, beginning with what the list put.
+        hit.variables = variables_;
+        call.env.variables = &hit.variables;
         const std::initializer_list<TextSlot> fields = {
             {nameField, name, hit.name},       {authorField, author, hit.author},
             {kindField, kind, hit.kind},       {latestField, lastChapter, hit.lastChapter},
             {introField, intro, hit.intro},    {coverField, coverUrl, hit.coverUrl},
             {bookField, bookUrl, hit.bookUrl}, {wordsField, wordCount, hit.wordCount},
         };
-        if (std::optional<RunFailure> failed = call.Fill(fields, item, url)) {
+        std::optional<RunFailure> failed = call.Fill(fields, item, url);
+        call.env.variables = &variables_;
+        if (failed) {
             return Unexpected(std::move(*failed));
         }
         if (hit.name.empty() && hit.bookUrl.empty()) {
@@ -308,6 +343,7 @@ RunResult<std::vector<SearchHit>> SourceRunner::ReadHits(Call& call,
         // A search that lands on the book's own page links nowhere else.
         hit.bookUrl = hit.bookUrl.empty() ? url : AbsoluteLink(hit.bookUrl, url);
         hit.coverUrl = AbsoluteLink(hit.coverUrl, url);
+        RememberHitVariables(source_.url, hit.bookUrl, hit.variables);
         hits.push_back(std::move(hit));
     }
     return hits;

@@ -19,6 +19,7 @@
 #include "sites/rules/model/concurrent_rate.h"
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/request/request_description.h"
+#include "sites/rules/run/compiled_source.h"
 #include "sites/rules/run/run_failure.h"
 #include "sites/rules/run/source_context.h"
 
@@ -26,6 +27,8 @@ namespace vazoz::rules {
 
 struct SearchHit {
     std::string name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
+    // What the list and this hit's rules put: the hit's own, where its novel's variables begin.
+    Variables variables = {};
     bool operator==(const SearchHit&) const = default;
 };
 
@@ -63,6 +66,9 @@ class SourceRunner {
     // which must outlive the runner.
     SourceRunner(const RuleSource& source, PageFetcher& fetcher,
                  std::chrono::milliseconds callTimeout);
+    // A runner of a source compiled once for all its runners.
+    SourceRunner(SharedSource source, std::chrono::milliseconds callTimeout);
+    SourceRunner(SharedSource source, PageFetcher& fetcher, std::chrono::milliseconds callTimeout);
     SourceRunner(const SourceRunner&) = delete;
     SourceRunner& operator=(const SourceRunner&) = delete;
 
@@ -86,7 +92,16 @@ class SourceRunner {
     // Called after every page a call fetches (may be empty).
     void SetFetchLog(std::function<void(const FetchNote&)> log) { log_ = std::move(log); }
 
-    const RuleSource& source() const { return source_; }
+    const RuleSource& source() const { return compiled_->source(); }
+
+    // The novel's variables that @get reads and @put writes: none when the runner is made, the
+    // hit's own when a novel is read on from its search hit.
+    const Variables& variables() const { return variables_; }
+    void SetVariables(Variables variables) { variables_ = std::move(variables); }
+
+    // The cover picture at `url` (a link a rule gave, with its options) as the source asks for
+    // it, with its header lines; empty when it does not arrive whole.
+    Bytes Cover(std::string_view url, StopToken stop = {});
 
   private:
     struct Call;
@@ -99,9 +114,10 @@ class SourceRunner {
     RunResult<std::vector<ChapterLink>> ReadChapters(Call& call, std::string_view tocUrl,
                                                      std::optional<FetchedPage> bookPage);
 
-    RuleSource source_;
-    std::vector<HttpHeader> headers_;
-    std::string baseUrl_;
+    SharedSource compiled_;
+    const RuleSource& source_;
+    const std::vector<HttpHeader>& headers_;
+    const std::string& baseUrl_;
     // Every request of the source keeps to its concurrentRate, with every other runner of it.
     std::optional<SitePace> pace_;
     std::chrono::milliseconds callTimeout_;

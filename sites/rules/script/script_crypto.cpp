@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/provider.h>
+#include <openssl/rand.h>
 
 #include <array>
 #include <cctype>
@@ -160,6 +161,40 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     // EVP_DecodeBlock counts the padding as zero bytes.
     bytes.resize(static_cast<std::size_t>(written) - (clean.size() - unpadded));
     return bytes;
+}
+
+std::optional<std::string> Digest(std::string_view algorithm, std::string_view data) {
+    std::string name;
+    for (const char c : algorithm) {
+        if (c != '-') {
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    const EVP_MD* md = name == "MD5"      ? EVP_md5()
+                       : name == "SHA1"   ? EVP_sha1()
+                       : name == "SHA224" ? EVP_sha224()
+                       : name == "SHA256" ? EVP_sha256()
+                       : name == "SHA384" ? EVP_sha384()
+                       : name == "SHA512" ? EVP_sha512()
+                                          : nullptr;
+    if (md == nullptr) {
+        return std::nullopt;
+    }
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    EVP_Digest(data.data(), data.size(), digest.data(), &size, md, nullptr);
+    return std::string(reinterpret_cast<const char*>(digest.data()), size);
+}
+
+std::string RandomUuid() {
+    std::array<unsigned char, 16> bytes{};
+    RAND_bytes(bytes.data(), static_cast<int>(bytes.size()));
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    const std::string hex =
+        HexEncode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+           hex.substr(16, 4) + "-" + hex.substr(20);
 }
 
 std::optional<std::string> Hmac(std::string_view algorithm, std::string_view key,

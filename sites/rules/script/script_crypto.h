@@ -18,6 +18,13 @@ std::string Base64Encode(std::string_view bytes);
 // not base64.
 std::optional<std::string> Base64Decode(std::string_view text);
 
+// "MD5", "SHA-1", "SHA-256", "SHA-512" (any case, with or without the dash); nothing for any
+// other name.
+std::optional<std::string> Digest(std::string_view algorithm, std::string_view data);
+
+// A random UUID (version 4) in its usual text form.
+std::string RandomUuid();
+
 // `HmacSHA256`, `HmacMD5`, `HmacSHA1`, `HmacSHA512` as Java names them; nothing for any other.
 std::optional<std::string> Hmac(std::string_view algorithm, std::string_view key,
                                 std::string_view data);

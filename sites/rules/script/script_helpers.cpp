@@ -192,6 +192,13 @@ constexpr Entry kHelpers[] = {
          return Nothing();
      }},
     {"cipher", [](ScriptHost&, Args args) { return CipherHelper(args); }},
+    {"digest",
+     [](ScriptHost&, Args args) {
+         // data, algorithm, output form
+         std::optional<std::string> digest = Digest(Arg(args, 1), Arg(args, 0));
+         return digest ? Value(Encoded(std::move(*digest), Arg(args, 2)))
+                       : Failed("不认识的摘要算法：" + Arg(args, 1));
+     }},
     {"encodeURI",
      [](ScriptHost&, Args args) {
          std::optional<std::string> encoded = FormEncode(Arg(args, 0), Arg(args, 1));
@@ -265,6 +272,7 @@ constexpr Entry kHelpers[] = {
     {"timeFormat", [](ScriptHost&, Args args) { return FormatTimeHelper(args); }},
     {"toNumChapter",
      [](ScriptHost&, Args args) { return Value(ChineseNumeralsToDigits(Arg(args, 0))); }},
+    {"uuid", [](ScriptHost&, Args) { return Value(RandomUuid()); }},
 };
 
 static_assert(std::is_sorted(std::begin(kHelpers), std::end(kHelpers),
@@ -275,6 +283,7 @@ constexpr std::string_view kProvided[] = {
     "book.getVariable",
     "book.putVariable",
     "cache.delete",
+    "cache.deleteMemory",
     "cache.get",
     "cache.getFromMemory",
     "cache.put",
@@ -294,6 +303,7 @@ constexpr std::string_view kProvided[] = {
     "java.aesEncodeToString",
     "java.ajax",
     "java.ajaxAll",
+    "java.androidId",
     "java.base64Decode",
     "java.base64DecodeToByteArray",
     "java.base64Encode",
@@ -303,6 +313,8 @@ constexpr std::string_view kProvided[] = {
     "java.desDecodeToString",
     "java.desEncodeToBase64String",
     "java.desEncodeToString",
+    "java.digestBase64Str",
+    "java.digestHex",
     "java.encodeURI",
     "java.get",
     "java.getCookie",
@@ -310,6 +322,7 @@ constexpr std::string_view kProvided[] = {
     "java.getElements",
     "java.getString",
     "java.getStringList",
+    "java.getWebViewUA",
     "java.head",
     "java.hexDecodeToString",
     "java.hexEncodeToString",
@@ -320,12 +333,14 @@ constexpr std::string_view kProvided[] = {
     "java.md5Encode16",
     "java.post",
     "java.put",
+    "java.randomUUID",
     "java.s2t",
     "java.setContent",
     "java.t2s",
     "java.timeFormat",
     "java.timeFormatUTC",
     "java.toNumChapter",
+    "java.toURL",
     "java.toast",
     "java.utf8ToGbk",
     "source.get",

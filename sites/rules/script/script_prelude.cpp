@@ -76,6 +76,23 @@ std::string_view ScriptPrelude() {
     toNumChapter: (s) => (s === undefined || s === null ? s : call('toNumChapter', s)),
     t2s: (s) => call('t2s', s), s2t: (s) => call('s2t', s),
     utf8ToGbk: (s) => text(s),
+    digestHex: (data, algorithm) => call('digest', data, algorithm, 'hex'),
+    digestBase64Str: (data, algorithm) => call('digest', data, algorithm, 'base64'),
+    randomUUID: () => call('uuid'),
+    // A device's identity and a web view's agent: the same fixed texts for every source.
+    androidId: () => '0000000000000000',
+    getWebViewUA: () => 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+        'Chrome/120.0 Safari/537.36',
+    toURL: (href) => {
+      const m = /^([a-zA-Z][\w+.-]*:)\/\/([^/?#]*)([^?#]*)(\?[^#]*)?/.exec(text(href)) || [];
+      const searchParams = {};
+      for (const pair of (m[4] || '').substring(1).split('&')) {
+        const at = pair.indexOf('=');
+        if (pair) searchParams[at < 0 ? pair : pair.substring(0, at)] = at < 0 ? '' : pair.substring(at + 1);
+      }
+      return { href: text(href), protocol: m[1] || '', host: m[2] || '', origin: (m[1] || '') + '//' + (m[2] || ''),
+               pathname: m[3] || '', search: m[4] || '', searchParams };
+    },
     HMacHex: (data, algorithm, key) => call('hmac', data, algorithm, key, 'hex'),
     HMacBase64: (data, algorithm, key) => call('hmac', data, algorithm, key, 'base64'),
     aesDecodeToString: (s, key, t, iv) => cipher('decrypt', aes(t), key, iv, s, 'raw', 'raw'),
@@ -134,7 +151,7 @@ std::string_view ScriptPrelude() {
   g.cache = {
     get: (k) => call('cacheGet', k), put: (k, v) => { call('cachePut', k, v); },
     getFromMemory: (k) => call('cacheGet', k), putMemory: (k, v) => { call('cachePut', k, v); },
-    delete: (k) => { call('cacheDelete', k); },
+    delete: (k) => { call('cacheDelete', k); }, deleteMemory: (k) => { call('cacheDelete', k); },
   };
   g.source = {
     getKey: () => g.source.bookSourceUrl,

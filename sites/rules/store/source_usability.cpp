@@ -8,6 +8,7 @@
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/request/url_template.h"
+#include "sites/rules/script/script_usage.h"
 
 namespace vazoz::rules {
 namespace {
@@ -66,7 +67,14 @@ constexpr Checked kChecked[] = {
     {"ruleExplore.wordCount", Need::kExtra},
 };
 
-// Why the field cannot run here, or nothing when it can.
+// Whether the field holds script (the URL layer fills key and page templates itself).
+bool FieldHoldsScript(std::string_view name, std::string_view text) {
+    const std::string scanned = name == "searchUrl" ? WithoutOwnTemplates(text) : std::string(text);
+    return HoldsScript(scanned);
+}
+
+// Why the field cannot run here, or nothing when it can: script runs, unless it asks for a
+// web view or calls what scripts do not have here.
 std::optional<std::string> RunProblem(std::string_view name, std::string_view text) {
     if (IsBlank(text)) {
         return std::nullopt;
@@ -74,13 +82,20 @@ std::optional<std::string> RunProblem(std::string_view name, std::string_view te
     if (name == "ruleContent.webJs") {
         return std::string("webView 里的脚本");
     }
-    // The URL layer fills key and page templates itself; only what is left can be script.
-    const bool url = name == "searchUrl" || name == "exploreUrl";
-    const std::string scanned = url ? WithoutOwnTemplates(text) : std::string(text);
-    if (const std::string_view reason = ScriptReason(scanned); !reason.empty()) {
-        return std::string(reason);
+    if (!FieldHoldsScript(name, text)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return ScriptBlocker(text);
+}
+
+// Why the source's jsLib cannot run here: it calls what scripts do not have, or it names
+// script files to fetch (a JSON object of addresses), which a source does not get to load.
+std::optional<std::string> JsLibProblem(std::string_view jsLib) {
+    const std::string_view trimmed = Trimmed(jsLib);
+    if (trimmed.starts_with('{') && trimmed.ends_with('}')) {
+        return std::string("远程脚本");
+    }
+    return ScriptBlocker(jsLib);
 }
 
 std::string FieldValue(const RuleSource& source, std::string_view name) {
@@ -101,8 +116,11 @@ Usability CheckSource(const RuleSource& source) {
         block("bookSourceType", "不是文字书源");
     }
     bool exploreLeftOut = false;
+    bool needsScript = false;
     for (const Checked& checked : kChecked) {
         const std::string value = FieldValue(source, checked.name);
+        needsScript =
+            needsScript || (checked.need != Need::kExtra && FieldHoldsScript(checked.name, value));
         if (std::optional<std::string> problem = RunProblem(checked.name, value)) {
             if (checked.need == Need::kExplore) {
                 // One line says that the categories cannot be browsed; the fields after the
@@ -123,11 +141,14 @@ Usability CheckSource(const RuleSource& source) {
             block(checked.name, checked.name == "searchUrl" ? "没有搜索地址" : "没有规则");
             continue;
         }
+        if (FieldHoldsScript(checked.name, value)) {
+            continue;  // what it gives is known when it runs
+        }
         if (checked.name == "header" && !ParseHeaders(value)) {
             usability.unsupported.push_back(
                 {std::string(checked.name), HeaderFaultText(HeaderFault::kNotObject)});
         }
-        if (checked.name == "searchUrl") {
+        if (checked.name == "searchUrl" && !SearchMadeByScript(source)) {
             Expected<RequestDescription, RequestFault> search = DescribeSearch(source, "书", 1);
             if (!search) {
                 const std::string reason = RequestFaultText(search.error());
@@ -139,6 +160,12 @@ Usability CheckSource(const RuleSource& source) {
             }
         }
     }
+    if (needsScript) {
+        if (std::optional<std::string> problem = JsLibProblem(source.jsLib)) {
+            usability.unsupported.push_back({"jsLib", *problem});
+            block("jsLib", *problem);
+        }
+    }
     auto position = [](const FieldProblem& problem) {
         return FindSourceField(problem.field) - SourceFields().data();
     };
@@ -146,6 +173,11 @@ Usability CheckSource(const RuleSource& source) {
         usability.unsupported.begin(), usability.unsupported.end(),
         [&](const FieldProblem& a, const FieldProblem& b) { return position(a) < position(b); });
     return usability;
+}
+
+bool SearchMadeByScript(const RuleSource& source) {
+    return FieldHoldsScript("searchUrl", source.searchUrl) ||
+           FieldHoldsScript("header", source.header);
 }
 
 std::string StatusText(const Usability& usability) {

@@ -93,6 +93,9 @@ TEST(Corpus, EveryFileIsReadAndEverySourceClassified) {
             }
             if (usability.Usable()) {
                 ++usable;
+                if (SearchMadeByScript(source)) {
+                    continue;  // its script makes the request when it runs
+                }
                 for (int page : {1, 2}) {
                     const Expected<RequestDescription, RequestFault> search =
                         DescribeSearch(source, "测试 书", page);

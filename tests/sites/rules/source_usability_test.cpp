@@ -1,4 +1,5 @@
-// Which sources can be used where script and web views never run, and the lines that say so.
+// Which sources can be used where web views never run and scripts have only the helpers given
+// here, and the lines that say so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,37 +35,52 @@ struct UsabilityCase {
 
 const UsabilityCase kCases[] = {
     {"a working source", "ruleSearch.kind", "", "可用", {}},
-    // Script in a field finding or reading needs: the source cannot be used.
-    {"script in the search address",
-     "searchUrl",
-     "@js:'/s?q='+key",
-     "不可用：searchUrl（JavaScript）",
-     {"searchUrl（JavaScript）"}},
+    // Script runs, wherever it is, when it calls only what is provided.
+    {"script in the search address", "searchUrl", "@js:'/s?q='+key", "可用", {}},
     {"a script template in the search address",
      "searchUrl",
-     "/s?q={{java.encodeURI(key)}}",
-     "不可用：searchUrl（JavaScript）",
-     {"searchUrl（JavaScript）"}},
-    {"script in the header",
-     "header",
-     "<js>JSON.stringify({a: 1})</js>",
-     "不可用：header（JavaScript）",
-     {"header（JavaScript）"}},
-    {"script in the book list",
+     "/s?q={{java.encodeURI(key)}}&t={{Date.now()}}",
+     "可用",
+     {}},
+    {"script in the header", "header", "<js>JSON.stringify({a: 1})</js>", "可用", {}},
+    {"script in the book list", "ruleSearch.bookList", "<js>result</js>", "可用", {}},
+    {"script calling helpers",
+     "ruleContent.content",
+     "id.c@html@js:java.aesBase64DecodeToString(result, java.get('k'), 'AES/CBC/PKCS5Padding', "
+     "'0123456789abcdef')",
+     "可用",
+     {}},
+    // Script that calls what is not provided: the source cannot be used, and says what.
+    {"a web view helper in the search address",
+     "searchUrl",
+     "@js:java.webView(null, baseUrl, null)",
+     "不可用：searchUrl（java.webView）",
+     {"searchUrl（java.webView）"}},
+    {"a browser in the book list",
      "ruleSearch.bookList",
-     "<js>result</js>",
-     "不可用：ruleSearch.bookList（JavaScript）",
-     {"ruleSearch.bookList（JavaScript）"}},
-    {"script in the book page's init",
+     "<js>java.startBrowserAwait(baseUrl, '验证')</js>",
+     "不可用：ruleSearch.bookList（java.startBrowserAwait）",
+     {"ruleSearch.bookList（java.startBrowserAwait）"}},
+    {"a login in the book page's init",
      "ruleBookInfo.init",
-     "@js:result",
-     "不可用：ruleBookInfo.init（JavaScript）",
-     {"ruleBookInfo.init（JavaScript）"}},
-    {"script in the next list page",
+     "@js:source.getLoginInfoMap().get('u')",
+     "不可用：ruleBookInfo.init（source.getLoginInfoMap）",
+     {"ruleBookInfo.init（source.getLoginInfoMap）"}},
+    {"a Java class in the next list page",
      "ruleToc.nextTocUrl",
-     "text.下一页@href@js:result",
-     "不可用：ruleToc.nextTocUrl（JavaScript）",
-     {"ruleToc.nextTocUrl（JavaScript）"}},
+     "text.下一页@href@js:new java.lang.String(result)",
+     "不可用：ruleToc.nextTocUrl（java.lang）",
+     {"ruleToc.nextTocUrl（java.lang）"}},
+    {"Java's importer in the content",
+     "ruleContent.content",
+     "<js>var j = JavaImporter(Packages.org.jsoup); result</js>",
+     "不可用：ruleContent.content（JavaImporter）",
+     {"ruleContent.content（JavaImporter）"}},
+    {"a file helper in the header",
+     "header",
+     "<js>java.readTxtFile('a.txt')</js>",
+     "不可用：header（java.readTxtFile）",
+     {"header（java.readTxtFile）"}},
     {"a web view for the chapters",
      "ruleToc.chapterUrl",
      "href##$##,{'webView': true}",
@@ -85,6 +101,13 @@ const UsabilityCase kCases[] = {
      "/s,{\"js\": \"result\"}",
      "不可用：searchUrl（选项 js 需要 JavaScript）",
      {"searchUrl（选项 js 需要 JavaScript）"}},
+    // jsLib counts where a needed field runs script.
+    {"a jsLib that opens a browser",
+     "jsLib",
+     "function f() { return java.startBrowser(baseUrl, ''); }",
+     "可用",
+     {}},
+    {"jsLib alone", "jsLib", "function f() { return Packages.x; }", "可用", {}},
     // A field every book needs is missing, or the search cannot be asked for.
     {"no search address", "searchUrl", " ", "不可用：searchUrl（没有搜索地址）", {}},
     {"no chapter list", "ruleToc.chapterList", "", "不可用：ruleToc.chapterList（没有规则）", {}},
@@ -99,22 +122,18 @@ const UsabilityCase kCases[] = {
      "/s?q={{key}},{\"charset\": \"escape\"}",
      "不可用：searchUrl（不支持的字符集：escape）",
      {}},
-    // Script elsewhere only leaves that rule out.
-    {"script in the cover",
+    // Script that cannot run elsewhere only leaves that rule out.
+    {"script in the cover", "ruleSearch.coverUrl", "@js:result", "可用", {}},
+    {"a web view in the cover",
      "ruleSearch.coverUrl",
-     "@js:result",
+     "@js:java.webView('', baseUrl, '')",
      "可用",
-     {"ruleSearch.coverUrl（JavaScript）"}},
-    {"script in the book page's intro",
+     {"ruleSearch.coverUrl（java.webView）"}},
+    {"a Java class in the book page's intro",
      "ruleBookInfo.intro",
-     "<js>result.trim()</js>",
+     "<js>Packages.java.lang.String(result)</js>",
      "可用",
-     {"ruleBookInfo.intro（JavaScript）"}},
-    {"script in replaceRegex",
-     "ruleContent.replaceRegex",
-     "@js:result",
-     "可用",
-     {"ruleContent.replaceRegex（JavaScript）"}},
+     {"ruleBookInfo.intro（Packages）"}},
     // Key and page templates are no script; a header that is no object is not sent.
     {"page arithmetic", "searchUrl", "/s-{{key}}-{{(page-1)*20}}.html", "可用", {}},
     {"a header that is no JSON object",
@@ -141,26 +160,39 @@ TEST(CheckSource, NamesTheFirstFieldThatCannotRunAndEveryOneLeftOut) {
 
 TEST(CheckSource, TakesTheFirstBlockerInTheOrderOfTheFields) {
     RuleSource source = Working();
-    source.content.content = "<js>result</js>";
-    source.search.bookUrl = "@js:result";
-    source.search.coverUrl = "@js:result";
+    source.content.content = "<js>java.webView(result)</js>";
+    source.search.bookUrl = "@js:java.startBrowser(result)";
+    source.search.coverUrl = "@js:org.jsoup.Jsoup.parse(result)";
     const Usability usability = CheckSource(source);
-    EXPECT_EQ(StatusText(usability), "不可用：ruleSearch.bookUrl（JavaScript）");
+    EXPECT_EQ(StatusText(usability), "不可用：ruleSearch.bookUrl（java.startBrowser）");
     EXPECT_EQ(UnsupportedLines(source, usability),
-              (std::vector<std::string>{"不支持：示例：ruleSearch.coverUrl（JavaScript）",
-                                        "不支持：示例：ruleSearch.bookUrl（JavaScript）",
-                                        "不支持：示例：ruleContent.content（JavaScript）"}));
+              (std::vector<std::string>{"不支持：示例：ruleSearch.coverUrl（org.jsoup）",
+                                        "不支持：示例：ruleSearch.bookUrl（java.startBrowser）",
+                                        "不支持：示例：ruleContent.content（java.webView）"}));
+}
+
+TEST(CheckSource, AJsLibCountsWhereANeededFieldRunsScript) {
+    RuleSource source = Working();
+    source.search.bookUrl = "@js:sign(result)";
+    for (const auto& [jsLib, status] : std::vector<std::pair<std::string, std::string>>{
+             {"function sign(u) { return u + '?t=' + java.md5Encode(u); }", "可用"},
+             {"function sign(u) { return java.webView(u); }", "不可用：jsLib（java.webView）"},
+             {"{\"lib\": \"http://127.0.0.1:8123/lib.js\"}", "不可用：jsLib（远程脚本）"},
+         }) {
+        source.jsLib = jsLib;
+        EXPECT_EQ(StatusText(CheckSource(source)), status) << jsLib;
+    }
 }
 
 TEST(CheckSource, CategoriesThatCannotRunLeaveTheSourceUsableWithOneLine) {
     RuleSource source = Working();
-    source.exploreUrl = "<js>JSON.stringify([{title: '玄幻', url: '/s/1'}])</js>";
-    source.explore.bookList = "@js:result";
-    source.explore.name = "@js:result";
+    source.exploreUrl = "<js>java.webView(baseUrl)</js>";
+    source.explore.bookList = "@js:java.startBrowser(result)";
+    source.explore.name = "@js:java.startBrowser(result)";
     const Usability usability = CheckSource(source);
     EXPECT_EQ(StatusText(usability), "可用");
     EXPECT_EQ(UnsupportedLines(source, usability),
-              std::vector<std::string>{"不支持：示例：exploreUrl（JavaScript）"});
+              std::vector<std::string>{"不支持：示例：exploreUrl（java.webView）"});
     EXPECT_TRUE(RunnableSource(source, usability).exploreUrl.empty());
 
     RuleSource paged = Working();
@@ -187,11 +219,13 @@ TEST(CheckSource, TakesOnlySourcesOfText) {
 
 TEST(RunnableSource, EmptiesTheRulesThatCannotRun) {
     RuleSource source = Working();
-    source.search.coverUrl = "@js:result";
-    source.bookInfo.intro = "<js>x</js>";
+    source.search.coverUrl = "@js:java.webView(result)";
+    source.bookInfo.intro = "<js>Packages.x</js>";
+    source.bookInfo.kind = "<js>result</js>";
     const RuleSource runnable = RunnableSource(source, CheckSource(source));
     EXPECT_EQ(runnable.search.coverUrl, "");
     EXPECT_EQ(runnable.bookInfo.intro, "");
+    EXPECT_EQ(runnable.bookInfo.kind, "<js>result</js>");
     EXPECT_EQ(runnable.search.bookList, source.search.bookList);
     EXPECT_EQ(runnable.searchUrl, source.searchUrl);
 }
@@ -212,9 +246,9 @@ TEST(SourceListLine, IsOneLineOfSixCells) {
 TEST(UnsupportedLines, AreOneLineEachWhateverTheNameHolds) {
     RuleSource source = Working();
     source.name = "多\t行\r\n名";
-    source.search.coverUrl = "@js:result";
+    source.search.coverUrl = "@js:java.webView(result)";
     EXPECT_EQ(UnsupportedLines(source, CheckSource(source)),
-              std::vector<std::string>{"不支持：多 行  名：ruleSearch.coverUrl（JavaScript）"});
+              std::vector<std::string>{"不支持：多 行  名：ruleSearch.coverUrl（java.webView）"});
 }
 
 }  // namespace
