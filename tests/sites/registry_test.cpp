@@ -26,11 +26,11 @@ class NamedSource final : public BookSource {
         return BookDetails{};
     }
     Expected<vazoz::ChapterList, PageFault> ChapterList(PageFetcher&, const Text&,
-                                                        const SiteSettings&,
+                                                        const SiteSettings&, NovelVariables&,
                                                         StopToken) const override {
         return vazoz::ChapterList{};
     }
-    Expected<Text, PageFault> ChapterText(PageFetcher&, const Text&, const Text&,
+    Expected<Text, PageFault> ChapterText(PageFetcher&, const Text&, const Text&, NovelVariables&,
                                           StopToken) const override {
         return Text();
     }
