@@ -10,6 +10,9 @@
 #include "app/qt_translations.h"
 #include "gui/main/main_window.h"
 #include "net/connection_check.h"
+#include "net/encoding.h"
+#include "net/proxy.h"
+#include "settings/paths.h"
 #include "sites/rules/run/rule_sources_in_use.h"
 
 namespace vazoz {
@@ -72,6 +75,14 @@ int RunDesktopProgram(QApplication& app) {
     // Before any window, the connection check's message box included.
     SetUpDesktopProgram(app, QLocale::system());
     InstallClientFailureReporter();
+    // Every request goes through the settings' proxy, the connection check's among them; one
+    // that names no proxy is said, and the program connects directly.
+    if (const Text proxy = ProxySetting(); !UseProxyText(proxy)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("设置"),
+                        QString::fromStdString(InvalidProxyMessage(GbkToUtf8(proxy))),
+                        QMessageBox::Ok);
+        box.exec();
+    }
     if (!PassConnectionCheck(LoadSiteSettings())) {
         return 1;
     }

@@ -8,6 +8,7 @@
 
 #include "book/file_size_signal.h"
 #include "cli/command.h"
+#include "cli/proxy_option.h"
 #include "cli/usage.h"
 #include "net/simple_fetch.h"
 #include "settings/version.h"
@@ -58,7 +59,14 @@ int RunCliProgram(int argc, char** argv) {
         return kExitOk;
     }
     SetClientFailureReporter([] { std::cerr << "创建对象失败！\n"; });
-    return command->run(*command, rest);
+    if (!command->fetches) {
+        return command->run(*command, rest);
+    }
+    const ProxyChoice proxy = ChooseProxy(*command, rest);
+    if (proxy.exit) {
+        return *proxy.exit;
+    }
+    return command->run(*command, proxy.rest);
 }
 
 }  // namespace vazoz::cli

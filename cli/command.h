@@ -22,6 +22,9 @@ struct CliCommand {
     int (*run)(const CliCommand& self, std::span<const std::string> args);
     // The options shared with other commands, printed after `details`, one text per option.
     std::span<const std::string_view> options = {};
+    // Whether the command asks the network: it then takes --proxy, and goes through the proxy
+    // that names or the settings' ([下载器] 代理).
+    bool fetches = true;
 };
 
 extern const CliCommand kSearchCommand;

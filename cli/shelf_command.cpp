@@ -106,6 +106,8 @@ const CliCommand kShelfCommand{
     "  0 完成 / done, 1 书架文件无法读取 / the shelf cannot be read, 2 用法错误或书架上没有\n"
     "  该书名 / wrong call, or the title is not on the shelf (书架上没有：<title>)\n",
     RunShelfCommand,
+    {},
+    false,
 };
 
 }  // namespace vazoz::cli

@@ -22,11 +22,14 @@ void PrintCommandUsage(std::ostream& out, const CliCommand& command) {
     out << "用法 / Usage: vazoz-cli " << command.synopsis << "\n"
         << "  " << command.summary << "\n\n"
         << command.details;
-    if (!command.options.empty()) {
+    if (!command.options.empty() || command.fetches) {
         out << "\n选项 / Options:\n";
         for (std::string_view option : command.options) {
             out << option;
         }
+    }
+    if (command.fetches) {
+        out << kProxyUsage;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "net/curl_handle.h"
 #include "net/encoding.h"
 #include "net/header_block.h"
+#include "net/proxy.h"
 #include "net/request_url.h"
 #include "net/transfer.h"
 #include "text/text_between.h"
@@ -146,10 +147,13 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
 
     TransferOutcome outcome;
     const std::optional<CurlHeaderList> headerList = HeaderList(options.headers);
-    // An empty proxy names no host to go through; the request fails rather than going direct.
-    const bool proxyNamed = !options.proxy || !options.proxy->empty();
+    // A proxy that names no host to go through (an empty one among them) makes the request fail
+    // rather than go direct.
+    const std::optional<std::string> proxy =
+        options.proxy ? ProxyUrl(*options.proxy) : std::nullopt;
+    const bool proxyNamed = !options.proxy || proxy;
     if (headerList && proxyNamed && ApplyRequestOptions(easy, options, agent, *headerList)) {
-        TransferRequest request{*requestUrl, options.stop, options.proxy, !options.noRedirect};
+        TransferRequest request{*requestUrl, options.stop, proxy, !options.noRedirect};
         request.deadline = connection.deadline;
         request.keptMulti = connection.keptMulti;
         request.bodyLimit = options.bodyLimit;

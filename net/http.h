@@ -24,10 +24,12 @@ struct HttpOptions {
     Text headers;          // in and out: extra lines, then the whole header text sent
     Text redirectTarget;   // out
     bool noRedirect = false;
-    Bytes postBytes;            // in and out
-    std::optional<Text> proxy;  // proxy mode when given (even empty): host:port
-    Text responseHeaders;       // out: raw header block of the final response
-    StopToken stop;             // a stop request abandons the transfer
+    Bytes postBytes;  // in and out
+    // Proxy mode when given (even empty): host:port of an HTTP proxy (or a socks5:// address,
+    // see ProxyUrl); absent: the program's proxy, else a direct connection.
+    std::optional<Text> proxy;
+    Text responseHeaders;  // out: raw header block of the final response
+    StopToken stop;        // a stop request abandons the transfer
     // A body beyond this is refused while it streams, and the call gives no body at all.
     std::size_t bodyLimit = kPageBodyLimit;
 };

@@ -1,5 +1,7 @@
 #include "net/transfer.h"
 
+#include "net/proxy.h"
+
 #include <algorithm>
 #include <optional>
 #include <stop_token>
@@ -96,11 +98,9 @@ bool ApplyOptions(CURL* easy, const TransferRequest& request, Sink& sink) {
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(deadline.count()));
     // A body announced as too large is refused before any of it is read.
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
-    if (request.proxy) {
-        // The text is always an HTTP proxy's host:port; a scheme written into it makes the
-        // address invalid instead of selecting another kind of proxy.
-        set(CURLOPT_PROXY, ("http://" + *request.proxy).c_str());
-        set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    // The request's own proxy, else the program's; the scheme of its address says which kind.
+    if (const std::optional<std::string> proxy = request.proxy ? request.proxy : ProgramProxy()) {
+        set(CURLOPT_PROXY, proxy->c_str());
         set(CURLOPT_NOPROXY, "");
         set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     } else {

@@ -18,7 +18,8 @@ namespace vazoz {
 struct TransferRequest {
     std::string url;  // already made safe (SafeRequestUrl)
     StopToken stop;
-    std::optional<std::string> proxy{};  // host:port of an HTTP proxy; absent: a direct connection
+    // The proxy's address as ProxyUrl gives it; absent: the program's (ProgramProxy), if any.
+    std::optional<std::string> proxy{};
     bool followRedirects = true;
     // The whole transfer, connection included, must end within this; zero: kRequestDeadline.
     std::chrono::milliseconds deadline{0};

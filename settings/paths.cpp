@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "net/encoding.h"
+#include "settings/ini_file.h"
 
 namespace vazoz {
 namespace {
@@ -162,6 +163,14 @@ const Text& ConnectionsPerHostKey() {
 
 const Text& FormatKey() {
     return Gbk("输出格式");
+}
+
+const Text& ProxyKey() {
+    return Gbk("代理");
+}
+
+Text ProxySetting() {
+    return ReadSetting(SettingsFile(), DownloaderSection(), ProxyKey());
 }
 
 }  // namespace vazoz

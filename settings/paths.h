@@ -26,5 +26,9 @@ const Text& RetryWaitKey();           // 重试等待毫秒
 const Text& ParallelChaptersKey();    // 同时下载章节数
 const Text& ConnectionsPerHostKey();  // 每站连接数
 const Text& FormatKey();              // 输出格式
+const Text& ProxyKey();               // 代理: host:port, http:// or socks5://; blank: direct
+
+// The proxy of the settings file ([下载器] 代理), as written.
+Text ProxySetting();
 
 }  // namespace vazoz

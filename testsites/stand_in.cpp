@@ -82,6 +82,25 @@ bool SameLetters(std::string_view a, std::string_view b) {
     });
 }
 
+// The origin form ("/path?query") of a proxy's absolute-URI target for this server's `port`,
+// or the target itself when it is already one; nothing for a URI of another host.
+std::optional<std::string> OriginForm(const std::string& target, int port, bool& viaProxy) {
+    constexpr std::string_view kScheme = "http://";
+    viaProxy =
+        target.size() >= kScheme.size() && SameLetters(target.substr(0, kScheme.size()), kScheme);
+    if (!viaProxy) {
+        return target;
+    }
+    const std::size_t slash = target.find('/', kScheme.size());
+    const std::string authority = target.substr(kScheme.size(), slash - kScheme.size());
+    const std::string ours = ":" + std::to_string(port);
+    if (!SameLetters(authority, "127.0.0.1" + ours) &&
+        !SameLetters(authority, "localhost" + ours)) {
+        return std::nullopt;
+    }
+    return slash == std::string::npos ? std::string("/") : target.substr(slash);
+}
+
 std::string RecordOf(const UpdateInfo& update) {
     return GbkToUtf8(update.version + "|" + update.changes + "|" + update.downloadUrl + "|" +
                      update.updateTime);
@@ -124,18 +143,24 @@ bool StandIn::Impl::Wait(std::chrono::milliseconds duration) {
 
 void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& response) {
     const Answering answering(*this);
+    bool viaProxy = false;
+    const std::optional<std::string> target = OriginForm(request.target, port, viaProxy);
+    if (!target) {
+        response.status = 502;  // a proxy of the stand-in's own hosts alone
+        return;
+    }
     std::optional<Fault> fault;
     std::string record;
     {
         std::lock_guard lock(mutex);
-        LoggedRequest logged{request.method, request.target, {}};
+        LoggedRequest logged{request.method, *target, {}, viaProxy};
         for (const auto& [name, value] : request.headers) {
             if (!IsLibraryEntry(name)) {
                 logged.headers.emplace_back(name, value);
             }
         }
         log.push_back(std::move(logged));
-        fault = faults.Take(request.target);
+        fault = faults.Take(*target);
         record = updateRecordUtf8;
     }
     if (const auto rtt = RoundTrip(); rtt.count() > 0 && !Wait(rtt)) {
@@ -152,16 +177,15 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     const PageContext context{catalogue, base};
     const std::string word = request.get_param_value("q");
     const std::string id = request.get_param_value("s");
-    const std::size_t question = request.target.find('?');
-    const std::string path = request.target.substr(0, question);
+    const std::size_t question = target->find('?');
+    const std::string path = target->substr(0, question);
     const RuleSiteProfile* ruleSite = ProfileAt(path);
     Reply reply = [&] {
         std::shared_lock pages(catalogueMutex);
         if (ruleSite != nullptr) {
-            const std::string_view query =
-                question == std::string::npos
-                    ? std::string_view()
-                    : std::string_view(request.target).substr(question + 1);
+            const std::string_view query = question == std::string::npos
+                                               ? std::string_view()
+                                               : std::string_view(*target).substr(question + 1);
             const std::string cookie = request.get_header_value("Cookie");
             return RuleSiteReply({ruleCatalogue, base}, *ruleSite,
                                  {request.method, path, query, request.body, cookie});
@@ -356,6 +380,12 @@ void StandIn::ClearFaults() {
 std::vector<LoggedRequest> StandIn::Requests() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->log;
+}
+
+int StandIn::ProxiedRequests() const {
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<int>(std::count_if(impl_->log.begin(), impl_->log.end(),
+                                          [](const LoggedRequest& r) { return r.viaProxy; }));
 }
 
 void StandIn::ClearRequests() {

@@ -164,9 +164,15 @@ struct Fault {
 
 struct LoggedRequest {
     Text method;
-    Text target;  // path and query, exactly as received
+    // Path and query, exactly as received; for a request through the proxy, as its absolute URI
+    // names them.
+    Text target;
     // Header lines as (name, value), in name order (the server keeps no wire order).
     std::vector<std::pair<Text, Text>> headers;
+    // Asked as a proxy is ("GET http://127.0.0.1:PORT/path HTTP/1.1"): the server is also the
+    // HTTP proxy of the hosts it serves (itself, by 127.0.0.1 or localhost), and answers such a
+    // request as the page asked directly; one for any other host gets 502.
+    bool viaProxy = false;
 
     Text Path() const;  // target up to "?"
     // The value of the first line of that name (case-insensitive); empty when absent.
@@ -241,6 +247,8 @@ class StandIn {
 
     // --- The request log -----------------------------------------------------------------
     std::vector<LoggedRequest> Requests() const;
+    // The requests of the log that came through the proxy (LoggedRequest::viaProxy).
+    int ProxiedRequests() const;
     void ClearRequests();
     // The TCP connections the server has accepted since it started.
     int AcceptedConnections() const;

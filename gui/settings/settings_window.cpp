@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "download/download_tuning.h"
+#include "net/proxy.h"
 #include "settings/book_format.h"
 #include "settings/source_search_settings.h"
 
@@ -162,6 +164,7 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
       parallelChapters_(NumberBox(kParallelChapters, settingsFile_)),
       connectionsPerHost_(NumberBox(kConnectionsPerHost, settingsFile_)),
       format_(new QComboBox),
+      proxy_(new QLineEdit),
       sourcesInFlight_(
           SourcesNumberBox(kSourcesInFlight, LoadSourceSearchSettings(settingsFile_).inFlight)),
       sourceTimeout_(SourcesNumberBox(
@@ -196,6 +199,9 @@ SettingsWindow::SettingsWindow(Text settingsFile, QWidget* parent)
     download.AddRow("同时下载章节数：", "标签6", parallelChapters_, "调节器3", 120);
     download.AddRow("每站连接数：", "标签8", connectionsPerHost_, "调节器4", 120);
     download.AddRow("输出格式：", "标签7", format_, "组合框1", 180);
+    download.AddRow("代理：", "标签11", proxy_, "编辑框2", 221);
+    proxy_->setPlaceholderText(QStringLiteral("直接连接（或 host:port）"));
+    proxy_->setText(ToQString(ReadSetting(settingsFile_, DownloaderSection(), ProxyKey())));
     SettingsGroup sources("书源", "分组框2", this);
     sources.AddRow("同时搜索书源数：", "标签9", sourcesInFlight_, "调节器5", 120);
     sources.AddRow("书源超时秒数：", "标签10", sourceTimeout_, "调节器6", 120);
@@ -231,6 +237,13 @@ void SettingsWindow::Browse() {
 }
 
 void SettingsWindow::Save() {
+    // A proxy the program cannot use is said before anything is written.
+    const Text proxy = Trim(FromQString(proxy_->text()));
+    if (!proxy.empty() && !ProxyUrl(proxy)) {
+        QMessageBox::warning(this, QStringLiteral("设置"),
+                             QString::fromStdString(InvalidProxyMessage(GbkToUtf8(proxy))));
+        return;
+    }
     WriteSetting(settingsFile_, DownloaderSection(), FolderKey(), FromQString(folder_->text()));
     WriteSetting(settingsFile_, DownloaderSection(), ShowChaptersKey(),
                  showChapters_->isChecked() ? ShowChaptersValue() : Gbk("假"));
@@ -241,6 +254,9 @@ void SettingsWindow::Save() {
     const std::string_view format =
         BookFormatSettingName(kFormats[static_cast<std::size_t>(format_->currentIndex())].format);
     WriteSetting(settingsFile_, DownloaderSection(), FormatKey(), Text(format));
+    WriteSetting(settingsFile_, DownloaderSection(), ProxyKey(), proxy);
+    // Every request from now on goes the new way.
+    UseProxyText(proxy);
     WriteSourcesNumber(settingsFile_, kSourcesInFlight, *sourcesInFlight_);
     WriteSourcesNumber(settingsFile_, kSourceTimeout, *sourceTimeout_);
     accept();

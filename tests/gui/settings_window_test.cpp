@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -11,6 +12,7 @@
 
 #include "gui/settings/settings_window.h"
 #include "gui/widgets/qt_text.h"
+#include "net/proxy.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "settings/source_search_settings.h"
@@ -57,7 +59,7 @@ QByteArray SavedFile(const QString& folder, const char* choice) {
     return QByteArray::fromStdString(
         Utf8ToGbk("[下载器]\r\n储存目录=" + folder.toStdString() + "\r\n下载显示章节=" + choice +
                   "\r\n重试次数=2\r\n重试等待毫秒=1000\r\n同时下载章节数=1\r\n每站连接数=4\r\n"
-                  "输出格式=TXT\r\n[书源]\r\n同时搜索书源数=16\r\n书源超时秒数=15\r\n"));
+                  "输出格式=TXT\r\n代理=\r\n[书源]\r\n同时搜索书源数=16\r\n书源超时秒数=15\r\n"));
 }
 
 QString Stored(const Text& key) {
@@ -92,6 +94,8 @@ class SettingsWindowTest : public QObject {
     void downloadControlsOpenWithStoredValues();
     void saveWritesTheDownloadControls_data();
     void saveWritesTheDownloadControls();
+    void proxyIsSavedAndUsedOrRefusedWithNothingSaved_data();
+    void proxyIsSavedAndUsedOrRefusedWithNothingSaved();
     void sourceControlsOpenWithStoredValuesAndSave_data();
     void sourceControlsOpenWithStoredValuesAndSave();
 
@@ -128,7 +132,7 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("按钮2") << "按钮2"
                            << "保存" << QRect(120, 136, 120, 40) << window;
     QTest::newRow("分组框1") << "分组框1"
-                             << "下载选项" << QRect(8, 184, 341, 180) << window;
+                             << "下载选项" << QRect(8, 184, 341, 210) << window;
     QTest::newRow("标签4") << "标签4"
                            << "重试次数：" << QRect(8, 24, 104, 26) << group;
     QTest::newRow("调节器1") << "调节器1" << QString() << QRect(112, 24, 120, 26) << group;
@@ -144,10 +148,13 @@ void SettingsWindowTest::layout_data() {
     QTest::newRow("标签7") << "标签7"
                            << "输出格式：" << QRect(8, 144, 104, 26) << group;
     QTest::newRow("组合框1") << "组合框1" << QString() << QRect(112, 144, 180, 26) << group;
+    QTest::newRow("标签11") << "标签11"
+                            << "代理：" << QRect(8, 174, 104, 26) << group;
+    QTest::newRow("编辑框2") << "编辑框2" << QString() << QRect(112, 174, 221, 26) << group;
     // The book sources' group under the download's, its rows as the download's.
     const QString sources = QStringLiteral("分组框2");
     QTest::newRow("分组框2") << "分组框2"
-                             << "书源" << QRect(8, 372, 341, 90) << window;
+                             << "书源" << QRect(8, 402, 341, 90) << window;
     QTest::newRow("标签9") << "标签9"
                            << "同时搜索书源数：" << QRect(8, 24, 104, 26) << sources;
     QTest::newRow("调节器5") << "调节器5" << QString() << QRect(112, 24, 120, 26) << sources;
@@ -167,7 +174,7 @@ void SettingsWindowTest::layout() {
     QCOMPARE(window.windowTitle(), QStringLiteral("设置"));
     // The first form's width; as tall as the groups below its controls need.
     QCOMPARE(window.frameGeometry().width(), 361);
-    QCOMPARE(window.height(), 470);
+    QCOMPARE(window.height(), 500);
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), place);
@@ -414,6 +421,52 @@ void SettingsWindowTest::saveWritesTheDownloadControls() {
     QCOMPARE(Stored(ConnectionsPerHostKey()), QString::number(std::min(connections, 16)));
     QTEST(Stored(FormatKey()), "savedFormat");
     QCOMPARE(Stored(ShowChaptersKey()), QStringLiteral("假"));
+}
+
+void SettingsWindowTest::proxyIsSavedAndUsedOrRefusedWithNothingSaved_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");     // null: refused, nothing written
+    QTest::addColumn<QString>("programs");  // the program's proxy after it; empty: direct
+    QTest::newRow("host and port") << "proxy.lan:3128"
+                                   << "proxy.lan:3128"
+                                   << "http://proxy.lan:3128";
+    QTest::newRow("socks5") << " socks5://127.0.0.1:1080 "
+                            << "socks5://127.0.0.1:1080"
+                            << "socks5://127.0.0.1:1080";
+    QTest::newRow("blank: direct") << "  "
+                                   << ""
+                                   << "";
+    QTest::newRow("no port") << "proxy.lan" << QString() << "";
+    QTest::newRow("another scheme") << "ftp://h:21" << QString() << "";
+}
+
+void SettingsWindowTest::proxyIsSavedAndUsedOrRefusedWithNothingSaved() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QString, programs);
+    SetProgramProxy(std::nullopt);
+    SettingsWindow window(SettingsFile());
+    window.show();
+    Find<QLineEdit>(window, "编辑框2")->setText(typed);
+    QString said;
+    {
+        test::ModalWatch<QMessageBox> watch([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
+        QTest::mouseClick(Find<QPushButton>(window, "按钮2"), Qt::LeftButton);
+    }
+    if (saved.isNull()) {
+        QCOMPARE(said, QStringLiteral("代理地址无效：") + typed.trimmed());
+        QVERIFY(window.isVisible());
+        QVERIFY(SettingsBytes().isEmpty());
+    } else {
+        QVERIFY(said.isNull());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(Stored(ProxyKey()), saved);
+    }
+    QCOMPARE(QString::fromStdString(ProgramProxy().value_or("")), programs);
+    SetProgramProxy(std::nullopt);
 }
 
 // The book sources' settings open as the search reads them and are saved in their section.
