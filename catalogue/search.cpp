@@ -1,11 +1,10 @@
 #include "catalogue/search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <optional>
-#include <thread>
 
+#include "base/bounded_pool.h"
 #include "catalogue/result_rows.h"
 #include "catalogue/search_word.h"
 
@@ -187,27 +186,15 @@ SearchResult SearchSources(const SearchScope& scope, std::string_view word,
     if (asked.inOrder == 0) {
         sink.LeadingTold();
     }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < asked.sources.size() && !stop.stop_requested();
-             i = next++) {
+    RunOnBoundedPool(
+        asked.sources.size(), inFlight,
+        [&](std::size_t i) {
             Answer answer = Ask(*asked.sources[i], word, sites, stop);
-            if (stop.stop_requested()) {
-                return;
+            if (!stop.stop_requested()) {
+                teller.Answered(i, std::move(answer));
             }
-            teller.Answered(i, std::move(answer));
-        }
-    };
-    {
-        const std::size_t workers =
-            std::min(asked.sources.size(), static_cast<std::size_t>(std::max(inFlight, 1)));
-        std::vector<std::jthread> pool;
-        pool.reserve(workers);
-        for (std::size_t i = 0; i < workers; ++i) {
-            pool.emplace_back(work);
-        }
-        // The workers are joined as the pool goes: every source has been taken and answered.
-    }
+        },
+        stop);
     SearchResult result = std::move(teller).Result();
     result.skipped = scope.skipped;
     return result;

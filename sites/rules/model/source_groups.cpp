@@ -1,5 +1,6 @@
 #include "sites/rules/model/source_groups.h"
 
+#include <algorithm>
 #include <array>
 
 #include "sites/rules/model/source_text.h"
@@ -9,9 +10,9 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kSeparators = {",", ";", "，", "；"};
 
-// The length of the separator `text` starts with; 0 for none.
-std::size_t SeparatorAt(std::string_view text) {
-    for (const std::string_view separator : kSeparators) {
+// The length of the separator at the start of `text`; 0 for none.
+size_t SeparatorAt(std::string_view text) {
+    for (std::string_view separator : kSeparators) {
         if (text.starts_with(separator)) {
             return separator.size();
         }
@@ -21,22 +22,44 @@ std::size_t SeparatorAt(std::string_view text) {
 
 }  // namespace
 
-bool InGroup(const RuleSource& source, std::string_view group) {
-    std::string_view rest = source.group;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at <= rest.size();) {
-        const std::size_t separator = at == rest.size() ? 1 : SeparatorAt(rest.substr(at));
+std::vector<std::string_view> GroupNames(std::string_view groups) {
+    std::vector<std::string_view> names;
+    size_t start = 0;
+    for (size_t at = 0; at <= groups.size();) {
+        const size_t separator = at < groups.size() ? SeparatorAt(groups.substr(at)) : 1;
         if (separator == 0) {
             ++at;
             continue;
         }
-        if (Trimmed(rest.substr(start, at - start)) == group) {
-            return true;
+        if (const std::string_view name = Trimmed(groups.substr(start, at - start));
+            !name.empty()) {
+            names.push_back(name);
         }
         at += separator;
         start = at;
     }
-    return false;
+    return names;
+}
+
+bool InGroup(std::string_view groups, std::string_view name) {
+    const std::vector<std::string_view> names = GroupNames(groups);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string WithGroup(std::string_view groups, std::string_view name, bool in) {
+    if (InGroup(groups, name) == in) {
+        return std::string(groups);
+    }
+    if (in) {
+        return IsBlank(groups) ? std::string(name) : std::string(groups) + "," + std::string(name);
+    }
+    std::string kept;
+    for (std::string_view each : GroupNames(groups)) {
+        if (each != name) {
+            kept += (kept.empty() ? "" : ",") + std::string(each);
+        }
+    }
+    return kept;
 }
 
 }  // namespace vazoz::rules

@@ -79,7 +79,7 @@ RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds sear
       searchTimeout_(searchTimeout) {}
 
 bool RuleBookSource::MarkedBroken() const {
-    return InGroup(source_, kBrokenGroup);
+    return InGroup(source_.group, kBrokenGroup);
 }
 
 Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word,
