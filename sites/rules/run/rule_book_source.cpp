@@ -73,10 +73,17 @@ Text SynopsisOf(std::string_view intro) {
 
 RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds searchTimeout)
     : source_(std::move(source)),
-      compiled_(std::make_shared<const CompiledSource>(source_)),
       name_(Utf8ToWholeText(source_.name)),
       url_(Utf8ToWholeText(source_.url)),
       searchTimeout_(searchTimeout) {}
+
+const SharedSource& RuleBookSource::Compiled() const {
+    // Compiled on first use: the sources in use are put in use again at every search of the
+    // window, thousands of them, and most are never asked more than their search.
+    std::call_once(compiling_,
+                   [this] { compiled_ = std::make_shared<const CompiledSource>(source_); });
+    return compiled_;
+}
 
 bool RuleBookSource::MarkedBroken() const {
     return InGroup(source_.group, kBrokenGroup);
@@ -85,7 +92,7 @@ bool RuleBookSource::MarkedBroken() const {
 Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word,
                                                            const SiteSettings&,
                                                            StopToken stop) const {
-    SourceRunner runner(compiled_, searchTimeout_);
+    SourceRunner runner(Compiled(), searchTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
@@ -107,7 +114,7 @@ Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
                                                                   PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, searchTimeout_);
+    SourceRunner runner(Compiled(), fetcher, searchTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;
     if (!details) {
@@ -137,7 +144,7 @@ Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher&
                                                                     const SiteSettings&,
                                                                     NovelVariables& variables,
                                                                     StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(Compiled(), fetcher, kDownloadCallTimeout);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string url = GbkToUtf8(novelUrl);
@@ -161,7 +168,7 @@ Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, cons
                                                       const Text& nextChapterUrl,
                                                       NovelVariables& variables,
                                                       StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(Compiled(), fetcher, kDownloadCallTimeout);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string address = GbkToUtf8(url);

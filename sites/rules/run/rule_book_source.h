@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <mutex>
 
 #include "sites/book_source.h"
 #include "sites/rules/model/source_model.h"
@@ -57,8 +58,12 @@ class RuleBookSource final : public BookSource {
                                           StopToken stop) const override;
 
   private:
+    const SharedSource& Compiled() const;
+
     RuleSource source_;
-    SharedSource compiled_;  // checked and parsed once, for every call of every thread
+    // Checked and parsed once, on first use, for every call of every thread.
+    mutable std::once_flag compiling_;
+    mutable SharedSource compiled_;
     Text name_;
     Text url_;
     std::chrono::milliseconds searchTimeout_;
