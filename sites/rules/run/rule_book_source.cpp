@@ -21,11 +21,12 @@ PageFault PageFaultOf(const RunFailure& failure) {
         stopped.failure = PageFailure::kStopped;
         return stopped;
     }
-    if (!MayPassAgain(failure)) {
+    // A call that used up the source's time-out is not asked again: the time-out bounds it.
+    if (!MayPassAgain(failure) || failure.kind == RunFailure::kTimeout) {
         return ContentFault(Utf8ToWholeText(RunFailureReason(failure)));
     }
     PageFault fault;
-    fault.failure = failure.kind == RunFailure::kTimeout ? PageFailure::kTimeout : failure.page;
+    fault.failure = failure.page;
     fault.status = failure.status;
     return fault;
 }
@@ -71,11 +72,11 @@ Text SynopsisOf(std::string_view intro) {
 
 }  // namespace
 
-RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds searchTimeout)
+RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds callTimeout)
     : source_(std::move(source)),
       name_(Utf8ToWholeText(source_.name)),
       url_(Utf8ToWholeText(source_.url)),
-      searchTimeout_(searchTimeout) {}
+      callTimeout_(callTimeout) {}
 
 const SharedSource& RuleBookSource::Compiled() const {
     // Compiled on first use: the sources in use are put in use again at every search of the
@@ -92,7 +93,7 @@ bool RuleBookSource::MarkedBroken() const {
 Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word,
                                                            const SiteSettings&,
                                                            StopToken stop) const {
-    SourceRunner runner(Compiled(), searchTimeout_);
+    SourceRunner runner(Compiled(), callTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
@@ -114,7 +115,7 @@ Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
                                                                   PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    SourceRunner runner(Compiled(), fetcher, searchTimeout_);
+    SourceRunner runner(Compiled(), fetcher, callTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;
     if (!details) {
@@ -144,7 +145,7 @@ Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher&
                                                                     const SiteSettings&,
                                                                     NovelVariables& variables,
                                                                     StopToken stop) const {
-    SourceRunner runner(Compiled(), fetcher, kDownloadCallTimeout);
+    SourceRunner runner(Compiled(), fetcher, callTimeout_);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string url = GbkToUtf8(novelUrl);
@@ -168,7 +169,7 @@ Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, cons
                                                       const Text& nextChapterUrl,
                                                       NovelVariables& variables,
                                                       StopToken stop) const {
-    SourceRunner runner(Compiled(), fetcher, kDownloadCallTimeout);
+    SourceRunner runner(Compiled(), fetcher, callTimeout_);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string address = GbkToUtf8(url);
