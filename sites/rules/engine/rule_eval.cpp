@@ -477,7 +477,11 @@ class Evaluator {
             }
         }
         std::vector<xmlNode*> found = step.xpath.Evaluate(context, budget_).nodes;
-        found.resize(std::min<std::size_t>(found.size(), 1));
+        // erase, not resize: GCC 12 at -O2 under TSan takes resize's growing path for an array
+        // out of bounds and, with warnings as errors, stops the build.
+        if (found.size() > 1) {
+            found.erase(found.begin() + 1, found.end());
+        }
         return found;
     }
 
