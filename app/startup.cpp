@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkInformation>
@@ -27,9 +28,21 @@ bool SystemReportsDisconnected() {
            information->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
+// A box of one short line is as narrow as the line; a window manager then has no room for
+// its title beside its buttons and shows "…". The box is made this wide at least.
+constexpr int kBoxWidth = 240;
+
+void KeepTitleRoom(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(kBoxWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 void ShowClientFailure() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("错误"),
                     QStringLiteral("创建对象失败！"), QMessageBox::Ok);
+    KeepTitleRoom(box);
     box.exec();
 }
 
@@ -48,6 +61,7 @@ bool PassConnectionCheck(const SiteSettings& sites) {
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), QStringLiteral("无法连接互联网"),
                     QMessageBox::Ok);
+    KeepTitleRoom(box);
     box.exec();
     return false;
 }

@@ -10,9 +10,9 @@ namespace vazoz::cli {
 namespace {
 
 // Every sub-command of `source`; a new one is one more entry here.
-constexpr std::array<const SourceSubcommand*, 7> kSubcommands = {
+constexpr std::array<const SourceSubcommand*, 8> kSubcommands = {
     &kSourceImport, &kSourceList,  &kSourceEnable, &kSourceDisable,
-    &kSourceRemove, &kSourceCheck, &kSourceTest,
+    &kSourceRemove, &kSourceCheck, &kSourceTest,   &kSourceVerify,
 };
 
 int RunSourceCommand(const CliCommand& self, std::span<const std::string> args) {
@@ -32,7 +32,7 @@ int RunSourceCommand(const CliCommand& self, std::span<const std::string> args) 
 
 const CliCommand kSourceCommand{
     "source",
-    "source import|list|enable|disable|remove|check|test ...",
+    "source import|list|enable|disable|remove|check|test|verify ...",
     "管理书源（阅读 3.0 格式的规则书源）/ manage the book sources (rule files in legado's format)",
     "  source import FILE|URL...\n"
     "      导入文件或 http(s) 地址里的书源（一个书源对象或书源数组）；bookSourceUrl 相同的\n"
@@ -61,6 +61,17 @@ const CliCommand kSourceCommand{
     "      以及每条规则取到的数目和前三个值。search for WORD, then read the first hit's\n"
     "      details, its chapter list and its first chapter; each step shows the addresses\n"
     "      fetched, the time, and what each rule gave (how many values, the first three).\n"
+    "  source verify [NAME...] [--word WORD] [--dry-run]\n"
+    "      校验书源（默认每个启用的书源）：搜索 WORD（默认“我的”），再读第一个结果的详情、\n"
+    "      目录和第一章，同时校验的书源数同搜索；每个书源结束时一行 \"可用（<毫秒> ms）\" 或\n"
+    "      \"失效：<步骤>（<原因>）\"，最后 \"可用：<N>/<M>\"。结果写入书源文件：respondTime\n"
+    "      为所用毫秒数，失效的书源加入分组“失效”，可用的移出；--dry-run 什么也不写。\n"
+    "      checks the sources (default every enabled one): a search for WORD (default 我的),\n"
+    "      then the first hit's details, chapter list and first chapter, as many sources at\n"
+    "      once as a search asks; one line per source as it ends, \"可用（<ms> ms）\" or\n"
+    "      \"失效：<step>（<reason>）\" (step 搜索, 详情, 目录 or 正文), then \"可用：<N>/<M>\".\n"
+    "      Writes respondTime (ms) into each source's file and adds it to the group 失效 or\n"
+    "      takes it out; --dry-run writes nothing. A search skips the sources marked 失效.\n"
     "\n"
     "  书源文件夹 / The source folder: $HOME/Novel reading/缓存/书源/, one JSON file per\n"
     "  source, named from its host. 无法读取的文件在标准错误上报告为 / a file there that\n"
@@ -78,7 +89,10 @@ const CliCommand kSourceCommand{
     "  check: 0 每个文件都已读取 / every file was read, 2 用法错误或文件无法读取 / wrong\n"
     "          call, or a file that cannot be read (the others are still checked)\n"
     "  test: 0 每一步都有结果 / every step gave something, 1 否则 / otherwise, 2 用法错误 /\n"
-    "          wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n",
+    "          wrong call, 130 被 Ctrl-C 中断 / interrupted by Ctrl-C\n"
+    "  verify: 0 校验完毕（无论结果）/ the check ran, whatever it found, 1 结果无法写入书源\n"
+    "          文件 / a result could not be written, 2 用法错误 / wrong call, 130 被 Ctrl-C\n"
+    "          中断 / interrupted by Ctrl-C\n",
     RunSourceCommand,
 };
 

@@ -23,5 +23,6 @@ extern const SourceSubcommand kSourceDisable;
 extern const SourceSubcommand kSourceRemove;
 extern const SourceSubcommand kSourceCheck;
 extern const SourceSubcommand kSourceTest;
+extern const SourceSubcommand kSourceVerify;
 
 }  // namespace vazoz::cli

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <system_error>
 #include <utility>
 
@@ -23,7 +24,8 @@
 namespace vazoz {
 namespace {
 
-// The last column takes what the others leave; it is empty until a check has run.
+// The widths the columns open with; each is made wider where its texts need it (up to
+// kWidestColumn), and the last takes what the others leave.
 constexpr std::array<ColumnSetUp, 6> kColumns{{
     {140, "书名"},
     {56, "来源"},
@@ -33,6 +35,12 @@ constexpr std::array<ColumnSetUp, 6> kColumns{{
     {170, "检查"},
 }};
 constexpr int kCheckColumn = 5;
+// One long title does not push the other columns out of sight.
+constexpr int kWidestColumn = 260;
+
+int Opening(int column) {
+    return kColumns[static_cast<std::size_t>(column)].width;
+}
 
 QString FileName(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
@@ -71,7 +79,7 @@ BookshelfWindow::BookshelfWindow(std::filesystem::path shelfFile, DownloadEnviro
     }
     table_->setHorizontalHeaderLabels(headers);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setSectionResizeMode(kCheckColumn, QHeaderView::Stretch);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -137,9 +145,44 @@ void BookshelfWindow::ShowEntries() {
         checkItem->setToolTip(checkText);
         table_->setItem(static_cast<int>(k), kCheckColumn, checkItem);
     }
+    FitColumns();
     problem_->hide();
     table_->show();
     EnableButtons();
+}
+
+void BookshelfWindow::FitColumns() {
+    std::array<int, kCheckColumn> widths{};
+    for (int column = 0; column < kCheckColumn; ++column) {
+        table_->resizeColumnToContents(column);
+        widths[static_cast<std::size_t>(column)] = std::clamp(
+            table_->columnWidth(column), Opening(column), std::max(Opening(column), kWidestColumn));
+    }
+    // The check column keeps room for its header: the widest column gives up what it needs,
+    // down to its opening width.
+    const int room = table_->width() - 2 * table_->frameWidth() -
+                     table_->horizontalHeader()->sectionSizeHint(kCheckColumn);
+    int over = std::accumulate(widths.begin(), widths.end(), 0) - room;
+    while (over > 0) {
+        std::size_t widest = widths.size();
+        int most = 0;
+        for (std::size_t column = 0; column < widths.size(); ++column) {
+            const int spare = widths[column] - Opening(static_cast<int>(column));
+            if (spare > most) {
+                widest = column;
+                most = spare;
+            }
+        }
+        if (widest == widths.size()) {
+            break;
+        }
+        const int given = std::min(over, most);
+        widths[widest] -= given;
+        over -= given;
+    }
+    for (int column = 0; column < kCheckColumn; ++column) {
+        table_->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
 }
 
 void BookshelfWindow::EnableButtons() {

@@ -49,6 +49,8 @@ class BookshelfWindow : public QDialog {
     // Reads the shelf again; a shelf that cannot be opened shows its problem instead.
     void Refresh();
     void ShowEntries();
+    // Every column as wide as its header and texts; the check column takes the rest.
+    void FitColumns();
     void ShowProblem(const Text& problem);
     // The buttons that act on the selection need one; the others need a novel on the shelf.
     void EnableButtons();

@@ -292,7 +292,9 @@ void SourcesWindow::ImportAddress() {
     dialog.setWindowTitle(QStringLiteral("导入书源"));
     dialog.setLabelText(QStringLiteral("书源网址（http 或 https）："));
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.resize(420, dialog.sizeHint().height());
+    // Room for a long address; the height is the dialog's own, which its layout sets once the
+    // dialog is shown with the desktop's fonts.
+    dialog.setMinimumWidth(420);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

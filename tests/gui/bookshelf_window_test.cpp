@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QUrl>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include "gui/jobs/progress_window.h"
 #include "gui/shelf/bookshelf_window.h"
 #include "gui/widgets/qt_text.h"
+#include "net/encoding.h"
 #include "settings/ini_file.h"
 #include "settings/paths.h"
 #include "shelf/bookshelf.h"
@@ -94,6 +96,7 @@ class BookshelfWindowTest : public QObject {
     void cleanup() { home_.reset(); }
 
     void tableShowsTheShelf();
+    void columnsFitTheirTexts();
     void buttonsThatActOnTheSelectionNeedOne();
     void emptyShelfOffersNoButton();
     void unusableShelfShowsItsProblem_data();
@@ -227,6 +230,48 @@ void BookshelfWindowTest::tableShowsTheShelf() {
                                     QStringLiteral("全部更新"), QStringLiteral("打开文件夹"),
                                     QStringLiteral("移出书架")}));
     test::Screenshot(*window, QStringLiteral("bookshelf-opened"));
+}
+
+// Every column is as wide as its header and its texts, a rule source's long name among them,
+// before and after a check; the check column takes what the others leave.
+void BookshelfWindowTest::columnsFitTheirTexts() {
+    const std::vector<const NovelInfo*> novels = Novels();
+    PutOnShelf(*novels[0], 3, 3, true, true);
+    NovelInfo fromRules = *novels[1];
+    fromRules.title += Gbk("外传");
+    fromRules.source = Utf8ToWholeText("📚拾光书库");
+    PutOnShelf(fromRules, 1, 3, false, false);
+    std::unique_ptr<BookshelfWindow> window = Open();
+    QTableWidget* table = Table(*window);
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("📚拾光书库"));
+    const auto expectFitting = [table](const char* when) {
+        const QHeaderView* header = table->horizontalHeader();
+        for (int column = 0; column + 1 < table->columnCount(); ++column) {
+            int needed = header->sectionSizeHint(column);
+            QStyleOptionViewItem option;
+            option.initFrom(table);
+            option.widget = table;
+            for (int row = 0; row < table->rowCount(); ++row) {
+                const QModelIndex index = table->model()->index(row, column);
+                needed = std::max(needed, table->itemDelegate()->sizeHint(option, index).width());
+            }
+            QVERIFY2(header->sectionSize(column) >= needed,
+                     qPrintable(QStringLiteral("%1: column %2 is %3 wide, its texts need %4")
+                                    .arg(QString::fromUtf8(when))
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needed)));
+        }
+        const int last = table->columnCount() - 1;
+        QCOMPARE(header->sectionPosition(last) + header->sectionSize(last),
+                 table->viewport()->width());
+    };
+    expectFitting("opened");
+    QSignalSpy finished(window.get(), &BookshelfWindow::checkFinished);
+    QTest::mouseClick(Find<QPushButton>(*window, "按钮1"), Qt::LeftButton);
+    QVERIFY(finished.wait(20000));
+    expectFitting("checked");
+    test::Screenshot(*window, QStringLiteral("bookshelf-columns"));
 }
 
 void BookshelfWindowTest::buttonsThatActOnTheSelectionNeedOne() {

@@ -62,7 +62,10 @@ std::map<std::string, std::string> FolderContents() {
     std::error_code error;
     for (fs::directory_iterator entry(rules::SourceFolder(), error), end; !error && entry != end;
          entry.increment(error)) {
-        contents[entry->path().filename().string()] = Contents(entry->path());
+        // The folder's lock is no source file.
+        if (entry->path().filename() != ".lock") {
+            contents[entry->path().filename().string()] = Contents(entry->path());
+        }
     }
     return contents;
 }

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -90,6 +91,10 @@ QString Describe(const QWidget& widget) {
            QStringLiteral(" at %1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// What a window manager's title bar takes beside the title: the icon and three buttons, and
+// room to spare.
+constexpr int kTitleBarButtons = 120;
+
 // What a scroll area shows in its viewport may be larger than the viewport and is clipped by it.
 bool InsideAViewport(const QWidget& widget, const QWidget& window) {
     for (const QWidget* w = widget.parentWidget(); w != nullptr && w != &window;
@@ -153,6 +158,30 @@ QStringList GeometryFaults(const QWidget& window) {
         }
     }
     CheckControlsOf(window, window, faults);
+    // A window laid out by a layout keeps its margins on every side, the bottom too.
+    if (const QLayout* layout = window.layout()) {
+        const QRect inside = window.rect() - layout->contentsMargins();
+        for (const QObject* child : window.children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (control != nullptr && !control->isWindow() && control->isVisible() &&
+                qobject_cast<const QSizeGrip*>(control) == nullptr &&
+                !inside.contains(control->geometry())) {
+                faults << QStringLiteral("%1 lies in the window's margin").arg(Describe(*control));
+            }
+        }
+    }
+    // A message box is wide enough for the window manager to write its title beside its
+    // buttons.
+    if (qobject_cast<const QMessageBox*>(&window) != nullptr) {
+        const int needed =
+            window.fontMetrics().horizontalAdvance(window.windowTitle()) + kTitleBarButtons;
+        if (window.width() < needed) {
+            faults << QStringLiteral("the box is %1 wide, its title \"%2\" needs %3")
+                          .arg(window.width())
+                          .arg(window.windowTitle())
+                          .arg(needed);
+        }
+    }
     return faults;
 }
 
@@ -251,6 +280,8 @@ class WindowGeometryTest : public QObject {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY2(QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")),
                  "the packaged CJK fonts (fonts-noto-cjk) are not installed");
+        // As the program sets itself up on a Chinese desktop: Qt's own buttons in Chinese.
+        SetUpDesktopProgram(*qApp, QLocale(QLocale::Chinese, QLocale::China));
     }
 
     void theMainWindow() {

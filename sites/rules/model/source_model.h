@@ -32,12 +32,18 @@ struct ContentRules {
 // audio, 2 pictures, 3 file downloads, ...) give addresses of media.
 inline constexpr int kTextSource = 0;
 
+// The respondTime of a source never checked, as the community's reader writes it.
+inline constexpr long long kUnknownRespondTime = 180000;
+
 struct RuleSource {
     std::string name;        // bookSourceName
     std::string url;         // bookSourceUrl: the source's identity, exactly as written
     std::string group;       // bookSourceGroup
     int type = kTextSource;  // bookSourceType
     bool enabled = true;
+    // respondTime: how long the source's last check took, in milliseconds, as the community's
+    // reader writes it (kUnknownRespondTime when the file has none).
+    long long respondTime = kUnknownRespondTime;
     // enabledCookieJar: the source keeps the cookies its site sets and sends them back.
     bool cookieJar = false;
     std::string header;      // a JSON object of request headers, as written (see SourceHeaders)

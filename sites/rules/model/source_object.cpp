@@ -61,6 +61,15 @@ int LooseType(const Json* value) {
     return kTextSource;
 }
 
+long long LooseMilliseconds(const Json* value) {
+    if (value != nullptr && value->is_number_integer()) {
+        return value->is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(
+                                                 value->get<std::uint64_t>(), INT64_MAX))
+                                           : value->get<std::int64_t>();
+    }
+    return kUnknownRespondTime;
+}
+
 const Json* Member(const Json& object, std::string_view key) {
     const auto found = object.find(key);
     return found == object.end() ? nullptr : &*found;
@@ -114,6 +123,7 @@ RuleSource Read(const Json& object) {
         }
     }
     source.type = LooseType(Member(object, "bookSourceType"));
+    source.respondTime = LooseMilliseconds(Member(object, "respondTime"));
     source.enabled = LooseFlag(Member(object, "enabled"), true);
     source.cookieJar = LooseFlag(Member(object, "enabledCookieJar"), false);
     return source;
@@ -184,6 +194,9 @@ Json SourceToJson(const RuleSource& source) {
     closeGroup();
     if (source.type != asRead.type) {
         object["bookSourceType"] = source.type;
+    }
+    if (source.respondTime != asRead.respondTime) {
+        object["respondTime"] = source.respondTime;
     }
     if (source.enabled != asRead.enabled) {
         object["enabled"] = source.enabled;

@@ -219,6 +219,15 @@ Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
 }
 
 Expected<void, StoreFault> SourceStore::SetEnabled(std::string_view url, bool enabled) {
+    return Update(url, [enabled](RuleSource& source) {
+        const bool changed = source.enabled != enabled;
+        source.enabled = enabled;
+        return changed;
+    });
+}
+
+Expected<void, StoreFault> SourceStore::Update(std::string_view url,
+                                               const std::function<bool(RuleSource&)>& edit) {
     if (!FolderExists()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
@@ -231,11 +240,9 @@ Expected<void, StoreFault> SourceStore::SetEnabled(std::string_view url, bool en
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
     SourceDocument document = files_.at(place->second.file);
-    RuleSource& source = *document.entries[place->second.entry].source;
-    if (source.enabled == enabled) {
+    if (!edit(*document.entries[place->second.entry].source)) {
         return {};
     }
-    source.enabled = enabled;
     Expected<void, StoreFault> written = Write(place->second.file, document);
     if (written) {
         files_[place->second.file] = std::move(document);

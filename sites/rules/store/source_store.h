@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -79,6 +80,11 @@ class SourceStore {
     // A source that is already as asked is left alone and its file is not written: it may be a
     // person's own, laid out by hand.
     Expected<void, StoreFault> SetEnabled(std::string_view url, bool enabled);
+    // The stored source with that bookSourceUrl changed by `edit`, under the folder's lock and
+    // as the folder holds it now; its file is written when `edit` says it changed something
+    // (true), and left alone otherwise.
+    Expected<void, StoreFault> Update(std::string_view url,
+                                      const std::function<bool(RuleSource&)>& edit);
     // Takes the source out of its file; a file left without anything in it is removed.
     Expected<void, StoreFault> Remove(std::string_view url);
 
