@@ -1,6 +1,7 @@
 #include "net/page_failure_reason.h"
 
 #include "net/encoding.h"
+#include "net/request_limits.h"
 
 namespace vazoz {
 
@@ -10,6 +11,13 @@ Text FailureReason(PageFailure failure, long status) {
             return Gbk("超时");
         case PageFailure::kStatus:
             return Gbk("服务器错误 ") + IntToText(status);
+        case PageFailure::kTooLarge:
+            return Gbk("页面超过 ") + IntToText(static_cast<long>(kPageBodyLimit >> 20)) + " MB";
+        case PageFailure::kHeaderTooLarge:
+            return Gbk("响应头超过 ") + IntToText(static_cast<long>(kHeaderBlockLimit >> 10)) +
+                   " KB";
+        case PageFailure::kTooManyRedirects:
+            return Gbk("重定向超过 ") + IntToText(kMaxRedirects) + Gbk(" 次");
         default:
             return Gbk("连接失败");
     }

@@ -7,7 +7,8 @@
 
 namespace vazoz {
 
-// GBK: "连接失败", "超时", "服务器错误 <status>".
+// GBK: "连接失败", "超时", "服务器错误 <status>", "页面超过 16 MB", "响应头超过 64 KB",
+// "重定向超过 30 次".
 Text FailureReason(PageFailure failure, long status);
 Text FailureReason(const PageResult& result);
 

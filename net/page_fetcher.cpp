@@ -18,9 +18,12 @@ PageFailure FailureOf(const TransferOutcome& outcome) {
         return PageFailure::kStopped;
     }
     if (outcome.tooLarge) {
-        return PageFailure::kTooLarge;
+        return outcome.headers.length() > kHeaderBlockLimit ? PageFailure::kHeaderTooLarge
+                                                            : PageFailure::kTooLarge;
     }
     switch (outcome.result) {
+        case CURLE_TOO_MANY_REDIRECTS:
+            return PageFailure::kTooManyRedirects;
         case CURLE_OK:
             return outcome.status >= kFirstFailingStatus ? PageFailure::kStatus
                                                          : PageFailure::kNone;

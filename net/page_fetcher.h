@@ -14,12 +14,14 @@
 namespace vazoz {
 
 enum class PageFailure {
-    kNone,        // the whole body arrived with a status below 400
-    kConnection,  // refused, reset, or the body cut short (reset mid-body, short, broken chunk)
-    kTimeout,     // the connection or the whole request took longer than allowed
-    kStatus,      // the server answered with a status of 400 or above
-    kTooLarge,    // the body passed the size limit
-    kStopped,     // a stop request abandoned it
+    kNone,            // the whole body arrived with a status below 400
+    kConnection,      // refused, reset, or the body cut short (reset mid-body, short, broken chunk)
+    kTimeout,         // the connection or the whole request took longer than allowed
+    kStatus,          // the server answered with a status of 400 or above
+    kTooLarge,        // the body passed the size limit
+    kStopped,         // a stop request abandoned it
+    kHeaderTooLarge,  // the header block passed its limit (kHeaderBlockLimit)
+    kTooManyRedirects,  // the redirects went on past their limit (a loop)
 };
 
 struct PageResult {

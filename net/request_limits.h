@@ -28,5 +28,7 @@ inline constexpr std::size_t kCoverBodyLimit = 8 * 1024 * 1024;
 // A response's header block is a few hundred bytes; one past this is refused while it streams
 // (only the first HeaderBlock::kKeptLimit characters are ever kept).
 inline constexpr std::size_t kHeaderBlockLimit = 64 * 1024;
+// Redirects one request follows at most.
+inline constexpr long kMaxRedirects = 30;
 
 }  // namespace vazoz

@@ -13,7 +13,6 @@ namespace vazoz {
 namespace {
 
 // A redirect loop must end; the count is generous for any real site.
-constexpr long kMaxRedirects = 30;
 // With the stop callback waking the poll, this only bounds how long a poll may sleep.
 constexpr int kPollMilliseconds = 1000;
 

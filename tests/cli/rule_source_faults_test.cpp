@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,22 @@ using testsites::RuleSite;
 
 struct RuleFaultCase {
     const char* name;
-    const char* group;  // the rule's group in the source file
-    const char* field;
-    const char* rule;  // the rule put in its place
+    const char* group = "";  // the rule's group in the source file; empty: the source as it is
+    const char* field = "";
+    const char* rule = "";  // the rule put in its place
     // What the log holds; "{title}" stands for the first chapter's title.
-    const char* logLine;
+    const char* logLine = "";
+    // What the first page of the first chapter answers instead of itself, when given.
+    std::optional<testsites::Fault> firstPage = std::nullopt;
+    // Asking again cannot mend it: no page is asked twice.
+    bool askedOnce = true;
 };
 
 // The source's file with one rule replaced.
 void ReplaceRule(RuleSourceHome& home, RuleSite site, const RuleFaultCase& c) {
+    if (*c.group == '\0') {
+        return;
+    }
     const testsites::RuleSourceInfo& source = home.Sites().RuleSource(site);
     nlohmann::json json = nlohmann::json::parse(source.json);
     json[c.group][c.field] = c.rule;
@@ -43,6 +51,15 @@ std::string Filled(std::string text, const std::string& title) {
     return text;
 }
 
+// A page of `depth` elements each inside the one before.
+std::string Nested(int depth) {
+    std::string page;
+    for (int i = 0; i < depth; ++i) {
+        page += "<div>";
+    }
+    return page + "x";
+}
+
 class RuleFaults : public testing::TestWithParam<RuleFaultCase> {};
 
 TEST_P(RuleFaults, FailTheNovelWithTheirReasonAndAskEveryPageOnce) {
@@ -51,15 +68,22 @@ TEST_P(RuleFaults, FailTheNovelWithTheirReasonAndAskEveryPageOnce) {
     const RuleSite site = RuleSite::Shuhai;
     ReplaceRule(home, site, c);
     const testsites::RuleNovelInfo& novel = home.Novel("听风小记");
-    const test::ChildExit exit =
-        home.Get({novel.title, "--source", home.Name(site), "--format", "utf8"});
+    const testsites::RuleChapterInfo first = home.Sites().RuleChapter(site, novel, 1);
+    if (c.firstPage) {
+        home.Sites().SetFault(first.pageUrls.front(), *c.firstPage);
+    }
+    const test::ChildExit exit = home.Get(
+        {novel.title, "--source", home.Name(site), "--format", "utf8", "--retry-wait", "10"});
     EXPECT_EQ(exit.status, 1) << exit.out << exit.err;
-    const std::string title = home.Sites().RuleChapter(site, novel, 1).title;
-    EXPECT_NE(exit.out.find(Filled(c.logLine, title)), std::string::npos) << exit.out;
-    EXPECT_EQ(exit.out.find("页面无正文"), std::string::npos) << exit.out;
-    std::map<std::string, int> asked;
-    for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
-        EXPECT_EQ(++asked[request.method + " " + request.target], 1) << request.target;
+    EXPECT_NE(exit.out.find(Filled(c.logLine, first.title)), std::string::npos) << exit.out;
+    for (const char* other : {"页面无正文", "连接失败"}) {
+        EXPECT_EQ(exit.out.find(other), std::string::npos) << exit.out;
+    }
+    if (c.askedOnce) {
+        std::map<std::string, int> asked;
+        for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
+            EXPECT_EQ(++asked[request.method + " " + request.target], 1) << request.target;
+        }
     }
 }
 
@@ -71,7 +95,22 @@ INSTANTIATE_TEST_SUITE_P(
         RuleFaultCase{"ListGivesNothing", "ruleToc", "chapterList", "id.nothing@tag.li",
                       "下载失败：目录页（目录规则无结果（ruleToc.chapterList））"},
         RuleFaultCase{"ChapterLinkIsAFile", "ruleToc", "chapterUrl", "tag.a@href##.*##file:///x",
-                      "章节：{title} 下载失败（不是 http 或 https 地址）"}),
+                      "章节：{title} 下载失败（不是 http 或 https 地址）"},
+        // Every run of characters without a blank backtracks through all its splits.
+        RuleFaultCase{
+            "CatastrophicReplaceRegex", "ruleContent", "replaceRegex", "##(\\S|\\S)*(?!\\S)\\S",
+            "章节：{title} 下载失败（规则出错：ruleContent.replaceRegex（正则表达式超出匹配上限"},
+        RuleFaultCase{.name = "PagePastTheNestingLimit",
+                      .logLine = "章节：{title} 下载失败（页面嵌套超过 256 层）",
+                      .firstPage = testsites::Fault::Status(200, Nested(300))},
+        RuleFaultCase{.name = "BodyPastItsLimit",
+                      .logLine = "章节：{title} 下载失败（页面超过 16 MB）",
+                      .firstPage = testsites::Fault::Oversized(17u << 20),
+                      .askedOnce = false},
+        RuleFaultCase{.name = "HeaderBlockPastItsLimit",
+                      .logLine = "章节：{title} 下载失败（响应头超过 64 KB）",
+                      .firstPage = testsites::Fault::HugeHeader(1u << 20),
+                      .askedOnce = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,14 +86,16 @@ TEST_P(HostileChapter, IsCutOffAndRetried) {
     EXPECT_NE(Find(sink.Log(), RetryLine(chapter.title, GetParam().reason)), -1) << sink.Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileChapter,
-                         testing::Values(HostileChapterCase{"Drip", Fault::Drip(100ms), "超时", 1s},
-                                         HostileChapterCase{"EndlessBody",
-                                                            Fault::Oversized(200 << 20).Chunked(),
-                                                            "连接失败", 60s}),
-                         [](const testing::TestParamInfo<HostileChapterCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileChapter,
+    testing::Values(HostileChapterCase{"Drip", Fault::Drip(100ms), "超时", 1s},
+                    HostileChapterCase{"EndlessBody", Fault::Oversized(200 << 20).Chunked(),
+                                       "页面超过 16 MB", 60s},
+                    HostileChapterCase{"HugeHeader", Fault::HugeHeader(1 << 20), "响应头超过 64 KB",
+                                       60s}),
+    [](const testing::TestParamInfo<HostileChapterCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(DownloadRetries, HonoursRetryAfterOverTheRetryWait) {
     DownloadFixture fixture;

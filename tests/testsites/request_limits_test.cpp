@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderLimit,
     testing::Values(HeaderCase{"PastTheKeptPart", 20 * 1024, PageFailure::kNone},
                     HeaderCase{"JustPastTheLimit", kHeaderBlockLimit + 2000,
-                               PageFailure::kTooLarge},
-                    HeaderCase{"TenMegabytes", 10 * kMiB, PageFailure::kTooLarge}),
+                               PageFailure::kHeaderTooLarge},
+                    HeaderCase{"TenMegabytes", 10 * kMiB, PageFailure::kHeaderTooLarge}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

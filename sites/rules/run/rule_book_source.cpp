@@ -20,11 +20,12 @@ PageFault PageFaultOf(const RunFailure& failure) {
         stopped.failure = PageFailure::kStopped;
         return stopped;
     }
-    if (!MayPassAgain(failure)) {
+    // A call that used up the source's time-out is not asked again: the time-out bounds it.
+    if (!MayPassAgain(failure) || failure.kind == RunFailure::kTimeout) {
         return ContentFault(Utf8ToWholeText(RunFailureReason(failure)));
     }
     PageFault fault;
-    fault.failure = failure.kind == RunFailure::kTimeout ? PageFailure::kTimeout : failure.page;
+    fault.failure = failure.page;
     fault.status = failure.status;
     return fault;
 }
@@ -70,16 +71,16 @@ Text SynopsisOf(std::string_view intro) {
 
 }  // namespace
 
-RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds searchTimeout)
+RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds callTimeout)
     : source_(std::move(source)),
       compiled_(std::make_shared<const CompiledSource>(source_)),
       name_(Utf8ToWholeText(source_.name)),
       url_(Utf8ToWholeText(source_.url)),
-      searchTimeout_(searchTimeout) {}
+      callTimeout_(callTimeout) {}
 
 Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, const SiteSettings&,
                                                          StopToken stop) const {
-    SourceRunner runner(compiled_, searchTimeout_);
+    SourceRunner runner(compiled_, callTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
@@ -104,7 +105,7 @@ Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, 
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
                                                                   PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, searchTimeout_);
+    SourceRunner runner(compiled_, fetcher, callTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;
     if (!details) {
@@ -134,7 +135,7 @@ Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher&
                                                                     const SiteSettings&,
                                                                     NovelVariables& variables,
                                                                     StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(compiled_, fetcher, callTimeout_);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string url = GbkToUtf8(novelUrl);
@@ -158,7 +159,7 @@ Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, cons
                                                       const Text& nextChapterUrl,
                                                       NovelVariables& variables,
                                                       StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, kDownloadCallTimeout);
+    SourceRunner runner(compiled_, fetcher, callTimeout_);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string address = GbkToUtf8(url);

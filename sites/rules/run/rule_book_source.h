@@ -12,18 +12,18 @@
 #include "sites/book_source.h"
 #include "sites/rules/model/source_model.h"
 #include "sites/rules/run/compiled_source.h"
+#include "sites/rules/run/source_runner.h"
 
 namespace vazoz::rules {
 
-// A whole call of a download (a chapter list of many pages, a chapter of several) ends within
-// this; each of its requests still ends within the engine's request deadline.
-inline constexpr std::chrono::minutes kDownloadCallTimeout{10};
-
 class RuleBookSource final : public BookSource {
   public:
-    // `source` as the engine runs it (RunnableSource).
+    // `source` as the engine runs it (RunnableSource). Each call (a search, a novel's details,
+    // its whole chapter list, a chapter of several pages) ends within `callTimeout`, the
+    // source's time-out (书源超时秒数), in searches and downloads alike; a call that uses it up
+    // is not asked again.
     explicit RuleBookSource(RuleSource source,
-                            std::chrono::milliseconds searchTimeout = std::chrono::seconds(15));
+                            std::chrono::milliseconds callTimeout = kSourceCallTimeout);
 
     const RuleSource& rules() const { return source_; }
 
@@ -56,7 +56,7 @@ class RuleBookSource final : public BookSource {
     SharedSource compiled_;  // checked and parsed once, for every call of every thread
     Text name_;
     Text url_;
-    std::chrono::milliseconds searchTimeout_;
+    std::chrono::milliseconds callTimeout_;
 };
 
 }  // namespace vazoz::rules

@@ -1,5 +1,6 @@
 #include "sites/rules/run/rule_sources_in_use.h"
 
+#include "settings/source_search_settings.h"
 #include "sites/registry.h"
 #include "sites/rules/run/rule_book_source.h"
 #include "sites/rules/store/source_usability.h"
@@ -8,10 +9,12 @@ namespace vazoz::rules {
 
 void UseRuleSources(const SourceStore& store) {
     std::vector<std::unique_ptr<const BookSource>> sources;
+    const std::chrono::milliseconds timeout = LoadSourceSearchSettings().timeout;
     for (const RuleSource* source : store.Sources()) {
         const Usability usability = CheckSource(*source);
         if (usability.Usable()) {
-            sources.push_back(std::make_unique<RuleBookSource>(RunnableSource(*source, usability)));
+            sources.push_back(
+                std::make_unique<RuleBookSource>(RunnableSource(*source, usability), timeout));
         }
     }
     UseAddedSources(std::move(sources));
