@@ -45,7 +45,7 @@ void Run(const rules::Rule& rule, const rules::Page& page, const rules::RuleEnv&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto rule = rules::Rule::Parse(text);
-    if (rules::HoldsScript(text)) {
+    if (rules::ScriptReason(text) == "webView") {
         VAZOZ_FUZZ_CHECK(!rule.has_value() && rule.error().failure == rules::RuleFailure::kScript);
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "catalogue/built_in_sources.h"
 #include "gui/sources/source_table_model.h"
 #include "gui/sources/source_test_window.h"
+#include "gui/widgets/readable_selection.h"
 #include "sites/rules/store/source_input.h"
 
 namespace vazoz {
@@ -117,6 +118,8 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A selected row's address, thin ASCII text, stays readable on the selection.
+    MakeSelectionReadable(*table_);
     problems_->setReadOnly(true);
     problems_->hide();
 

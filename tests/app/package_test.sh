@@ -34,6 +34,8 @@ for text in TXT EPUB bookshelf; do
     grep -q "$text" <<<"$description" || fail "the description does not say $text: $description"
     grep -q "$text" <<<"$comment" || fail "the desktop entry's comment does not say $text: $comment"
 done
+# Book sources' scripts run in SpiderMonkey, linked from Debian's package.
+grep -q 'libmozjs-102' <<<"$(field Depends)" || fail "the package does not depend on libmozjs-102: $(field Depends)"
 grep -qw fonts-noto-cjk <<<"$(field Recommends)" || fail "the package does not recommend fonts-noto-cjk"
 grep -q '^[^<]*[^ <][^<]* <[^@>]*@[^>]*>$' <<<"$(field Maintainer)" ||
     fail "the maintainer is no name with an address: $(field Maintainer)"

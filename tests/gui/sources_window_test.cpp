@@ -20,6 +20,7 @@
 #include "catalogue/source_test_report.h"
 #include "gui/sources/source_test_window.h"
 #include "gui/sources/sources_window.h"
+#include "gui/widgets/readable_selection.h"
 #include "net/encoding.h"
 #include "sites/biquge/biquge_source.h"
 #include "sites/lewen/lewen_source.h"
@@ -191,6 +192,13 @@ class SourcesWindowTest : public QObject {
                         QStringLiteral("启用"), QStringLiteral("不可用：header（java.webView）")),
             }));
         QVERIFY(!Find<QPlainTextEdit>(shown.window, "编辑框1")->isVisible());
+        // A selected row's text, its address too, reads well on the selection.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QPalette& palette = table->palette();
+            const double contrast = ContrastRatio(palette.color(group, QPalette::HighlightedText),
+                                                  palette.color(group, QPalette::Highlight));
+            QVERIFY2(contrast >= kReadableContrast, qPrintable(QString::number(contrast)));
+        }
 
         // Nothing to change or test while nothing is selected, or a built-in site alone.
         QVERIFY(shown.Button("按钮1")->isEnabled());

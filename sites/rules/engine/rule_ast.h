@@ -79,9 +79,9 @@ struct RegexList {
 
 // Text with `{{…}}`, `@get:{…}` or `$N` in it.
 struct TemplatePart {
-    enum class Kind { kLiteral, kGroup, kKey, kPage, kVariable, kRule };
+    enum class Kind { kLiteral, kGroup, kKey, kPage, kVariable, kRule, kScript };
     Kind kind = Kind::kLiteral;
-    std::string text;  // kLiteral; kVariable: the name
+    std::string text;  // kLiteral; kVariable: the name; kScript: the code
     int group = 0;     // kGroup
     RulePtr rule;      // kRule
 };
@@ -113,8 +113,18 @@ struct Put {
     RulePtr rule;
 };
 
+// One step of a rule that mixes rule parts and scripts (`<js>…</js>`, `@js:`): each step works
+// on what the one before gave.
+struct ChainStep {
+    RulePtr rule;        // a rule part, or
+    std::string script;  // a script
+};
+
 struct RuleNode {
     enum class Combine { kOne, kAnd, kOr, kInterleave };
+
+    // Not empty: the node is these steps, in order, and nothing else below.
+    std::vector<ChainStep> chain;
 
     std::vector<Put> puts;  // run first, on the same item
     bool reverse = false;   // a leading `-`

@@ -116,6 +116,12 @@ class Evaluator {
     explicit Evaluator(const RuleEnv& env) : env_(env), budget_(env.limits) {}
 
     std::string String(const RuleNode& node, const Item& item) {
+        if (!node.chain.empty()) {
+            return Chained(
+                node, item,
+                [this](const RuleNode& last, const Item& on) { return String(last, on); },
+                [](ScriptValue value) { return std::move(value.text); });
+        }
         RunPuts(node, item);
         switch (node.combine) {
             case RuleNode::Combine::kOne: {
@@ -150,6 +156,12 @@ class Evaluator {
     }
 
     std::vector<std::string> Strings(const RuleNode& node, const Item& item) {
+        if (!node.chain.empty()) {
+            return Chained(
+                node, item,
+                [this](const RuleNode& last, const Item& on) { return Strings(last, on); },
+                [this](ScriptValue value) { return ValueStrings(std::move(value)); });
+        }
         return Listed<std::string>(node, item, [this](const RuleNode& one, const Item& at) {
             std::vector<std::string> values;
             for (std::string& value : SelectionStrings(Select(one.piece, at))) {
@@ -163,6 +175,12 @@ class Evaluator {
     }
 
     std::vector<Item> Items(const RuleNode& node, const Item& item) {
+        if (!node.chain.empty()) {
+            return Chained(
+                node, item,
+                [this](const RuleNode& last, const Item& on) { return Items(last, on); },
+                [this](ScriptValue value) { return ValueItems(std::move(value)); });
+        }
         return Listed<Item>(node, item, [this](const RuleNode& one, const Item& at) {
             Selection selection = Select(one.piece, at, Purpose::kItems);
             std::vector<Item> items = std::move(selection.items);
@@ -174,6 +192,12 @@ class Evaluator {
     }
 
     std::string Content(const RuleNode& node, const Item& item) {
+        if (!node.chain.empty()) {
+            return Chained(
+                node, item,
+                [this](const RuleNode& last, const Item& on) { return Content(last, on); },
+                [this](ScriptValue value) { return TextOrMarkupLines(std::move(value.text)); });
+        }
         if (node.combine != RuleNode::Combine::kOne) {
             return TextOrMarkupLines(String(node, item));
         }
@@ -210,6 +234,95 @@ class Evaluator {
     }
 
   private:
+    // A chain's steps: each rule part on what the step before gave (the item first), each
+    // script with it as `result`; the last step gives the value as `ofRule` or `ofScript` do.
+    template <typename OfRule, typename OfScript>
+    auto Chained(const RuleNode& node, const Item& item, OfRule ofRule, OfScript ofScript)
+        -> decltype(ofRule(node, item)) {
+        std::optional<ScriptValue> value;  // none: still the item itself
+        for (std::size_t i = 0; i < node.chain.size(); ++i) {
+            const ChainStep& step = node.chain[i];
+            const bool last = i + 1 == node.chain.size();
+            if (step.rule != nullptr) {
+                const Item on = value ? ValueItem(*value) : item;
+                if (last) {
+                    return ofRule(*step.rule, on);
+                }
+                value = ScriptValue{ScriptValue::Kind::kText, String(*step.rule, on)};
+                continue;
+            }
+            value =
+                Script(step.script, value ? std::move(*value)
+                                          : ScriptValue{ScriptValue::Kind::kText, ItemText(item)});
+            if (last) {
+                return ofScript(std::move(*value));
+            }
+        }
+        return {};
+    }
+
+    ScriptValue Script(const std::string& code, const ScriptValue& input) {
+        budget_.Tick();
+        if (env_.scripts == nullptr) {
+            throw RuleException{RuleError{RuleFailure::kScript, "JavaScript"}};
+        }
+        Expected<ScriptValue, RuleError> value = env_.scripts->Run(code, input);
+        if (!value.has_value()) {
+            throw RuleException{value.error()};
+        }
+        budget_.AddOutput(value->text.size());
+        return std::move(*value);
+    }
+
+    // What a script gave, as the item the next rule part reads: a page of JSON or HTML.
+    Item ValueItem(const ScriptValue& value) {
+        auto page = Page::Parse(value.text, env_.limits);
+        if (!page.has_value()) {
+            throw RuleException{page.error()};
+        }
+        return page->Root();
+    }
+
+    std::vector<std::string> ValueStrings(ScriptValue value) {
+        std::vector<std::string> values;
+        if (value.kind == ScriptValue::Kind::kJson) {
+            auto json = ParseJson(value.text, env_.limits);
+            if (json.has_value() && (*json)->is_array()) {
+                for (const Json& each : **json) {
+                    values.push_back(each.is_string() ? each.get<std::string>() : each.dump());
+                }
+                return values;
+            }
+        }
+        if (!value.text.empty() && value.kind != ScriptValue::Kind::kNull) {
+            values.push_back(std::move(value.text));
+        }
+        return values;
+    }
+
+    std::vector<Item> ValueItems(ScriptValue value) {
+        std::vector<Item> items;
+        if (value.kind == ScriptValue::Kind::kNull || value.text.empty()) {
+            return items;
+        }
+        if (value.kind == ScriptValue::Kind::kJson) {
+            auto json = ParseJson(value.text, env_.limits);
+            if (!json.has_value()) {
+                throw RuleException{json.error()};
+            }
+            if ((*json)->is_array()) {
+                for (const Json& each : **json) {
+                    items.push_back(Item::FromJson(*json, &each));
+                }
+            } else {
+                items.push_back(Item::FromJson(*json, json->get()));
+            }
+            return items;
+        }
+        items.push_back(ValueItem(value));
+        return items;
+    }
+
     // The list a rule gives: its one piece's, or its parts' combined.
     template <typename T, typename OfPiece>
     std::vector<T> Listed(const RuleNode& node, const Item& item, OfPiece ofPiece) {
@@ -456,6 +569,14 @@ class Evaluator {
                 case TemplatePart::Kind::kRule:
                     text += String(*part.rule, item);
                     break;
+                case TemplatePart::Kind::kScript: {
+                    ScriptValue value =
+                        Script(part.text, ScriptValue{ScriptValue::Kind::kText, ItemText(item)});
+                    if (value.kind != ScriptValue::Kind::kNull) {
+                        text += value.text;
+                    }
+                    break;
+                }
             }
         }
         budget_.AddOutput(text.size());

@@ -14,6 +14,7 @@
 #include "sites/rules/engine/page.h"
 #include "sites/rules/engine/rule.h"
 #include "sites/rules/engine/rule_limits.h"
+#include "sites/rules/engine/script_evaluator.h"
 
 namespace vazoz::rules {
 
@@ -25,6 +26,8 @@ struct RuleEnv {
     std::string key;                 // {{key}}: the search word
     int page = 1;                    // {{page}}
     Limits limits;                   // the time budget counts from the start of each call
+    // Runs the rule's scripts; null: a rule that holds script fails with kScript.
+    ScriptEvaluator* scripts = nullptr;
 };
 
 // The rule's values joined by "\n" (a `##` replacement applies to the joined text).

@@ -51,9 +51,78 @@ std::string_view Unquoted(std::string_view text) {
     return text;
 }
 
+// Where the next script of a rule starts: `<js>` (any case) or `@js:`, whichever comes first.
+struct ScriptMark {
+    std::size_t at = std::string_view::npos;
+    bool tag = false;  // `<js>…</js>`, else `@js:` to the end
+};
+
+ScriptMark NextScript(std::string_view text, std::size_t from) {
+    ScriptMark mark;
+    for (std::size_t i = from; i + 4 <= text.size(); ++i) {
+        const std::string_view four = text.substr(i, 4);
+        auto lower = [](std::string_view a, std::string_view b) {
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                if (std::tolower(static_cast<unsigned char>(a[k])) != b[k]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (lower(four, "<js>")) {
+            return {i, true};
+        }
+        if (lower(four, "@js:")) {
+            return {i, false};
+        }
+    }
+    return mark;
+}
+
 class Parser {
   public:
     explicit Parser(const Limits& limits) : limits_(limits) {}
+
+    // A rule that mixes rule parts and scripts: the steps in their order. Nothing when the
+    // rule holds no `<js>` or `@js:`.
+    RulePtr Chain(std::string_view text) {
+        ScriptMark mark = NextScript(text, 0);
+        if (mark.at == std::string_view::npos) {
+            return nullptr;
+        }
+        auto node = std::make_shared<RuleNode>();
+        std::size_t from = 0;
+        while (true) {
+            const std::string_view before = TrimRule(text.substr(
+                from, mark.at == std::string_view::npos ? text.size() - from : mark.at - from));
+            if (!before.empty()) {
+                node->chain.push_back({Node(before, 1), {}});
+            }
+            if (mark.at == std::string_view::npos) {
+                break;
+            }
+            if (!mark.tag) {
+                node->chain.push_back({nullptr, std::string(text.substr(mark.at + 4))});
+                break;
+            }
+            std::size_t close = std::string_view::npos;
+            for (std::size_t i = mark.at + 4; i + 5 <= text.size(); ++i) {
+                if (text[i] == '<' && text[i + 1] == '/' &&
+                    std::tolower(static_cast<unsigned char>(text[i + 2])) == 'j' &&
+                    std::tolower(static_cast<unsigned char>(text[i + 3])) == 's' &&
+                    text[i + 4] == '>') {
+                    close = i;
+                    break;
+                }
+            }
+            const std::size_t end = close == std::string_view::npos ? text.size() : close;
+            node->chain.push_back(
+                {nullptr, std::string(text.substr(mark.at + 4, end - mark.at - 4))});
+            from = close == std::string_view::npos ? text.size() : close + 5;
+            mark = NextScript(text, from);
+        }
+        return node;
+    }
 
     RulePtr Node(std::string_view text, int depth) {
         if (depth > limits_.maxRuleNesting) {
@@ -285,6 +354,9 @@ class Parser {
                         part.kind = TemplatePart::Kind::kKey;
                     } else if (inner == "page") {
                         part.kind = TemplatePart::Kind::kPage;
+                    } else if (TemplateIsScript(inner)) {
+                        part.kind = TemplatePart::Kind::kScript;
+                        part.text = std::string(inner);
                     } else {
                         part.kind = TemplatePart::Kind::kRule;
                         part.rule = Node(inner, depth + 1);
@@ -359,14 +431,18 @@ Expected<Rule, RuleError> Rule::Parse(std::string_view text, const Limits& limit
             RuleError{RuleFailure::kTooLarge,
                       "规则超过 " + std::to_string(limits.maxRuleBytes >> 10) + " KB"});
     }
-    if (const std::string_view reason = ScriptReason(text); !reason.empty()) {
-        return Unexpected(RuleError{RuleFailure::kScript, std::string(reason)});
+    if (ScriptReason(text) == "webView") {
+        return Unexpected(RuleError{RuleFailure::kScript, "webView"});
     }
     if (TrimRule(text).empty()) {
         return rule;
     }
     try {
-        rule.node_ = Parser(limits).Node(text, 0);
+        Parser parser(limits);
+        rule.node_ = parser.Chain(text);
+        if (rule.node_ == nullptr) {
+            rule.node_ = parser.Node(text, 0);
+        }
     } catch (const RuleException& failure) {
         return Unexpected(failure.error);
     }

@@ -95,9 +95,9 @@ bool CallsJava(std::string_view rule) {
     return false;
 }
 
-// A `{{…}}` is evaluated here when it names the search key or the page, or is a rule that
-// carries its syntax's mark; anything else in it is a script expression.
-bool TemplateHoldsScript(std::string_view inner) {
+}  // namespace
+
+bool TemplateIsScript(std::string_view inner) {
     inner = Trimmed(inner);
     if (inner == "key" || inner == "page") {
         return false;
@@ -108,13 +108,15 @@ bool TemplateHoldsScript(std::string_view inner) {
                         [inner](std::string_view mark) { return StartsWithNoCase(inner, mark); });
 }
 
+namespace {
+
 bool AnyTemplateHoldsScript(std::string_view rule) {
     for (std::size_t open = rule.find("{{"); open != std::string_view::npos;) {
         const std::size_t close = rule.find("}}", open + 2);
         if (close == std::string_view::npos) {
             return false;  // an unclosed `{{` is plain text
         }
-        if (TemplateHoldsScript(rule.substr(open + 2, close - open - 2))) {
+        if (TemplateIsScript(rule.substr(open + 2, close - open - 2))) {
             return true;
         }
         open = rule.find("{{", close + 2);

@@ -16,6 +16,7 @@
 #include "sites/rules/request/url_address.h"
 #include "sites/rules/run/hit_variables.h"
 #include "sites/rules/run/source_fetch.h"
+#include "sites/rules/run/source_scripts.h"
 #include "sites/rules/store/source_usability.h"
 
 namespace vazoz::rules {
@@ -98,6 +99,8 @@ struct SourceRunner::Call {
         : runner(owner), stop(std::move(token)), deadline(Clock::now() + owner.callTimeout_) {
         env.variables = &owner.variables_;
         env.key = std::string(key);
+        env.scripts = owner.scripts_->evaluator();
+        owner.scripts_->SetSearch(key, 1);
     }
 
     // Every rule of a group, parsed before a page is fetched: one that cannot be read fails
@@ -115,8 +118,8 @@ struct SourceRunner::Call {
 
     // The request a URL rule's value describes, relative to `pageUrl`.
     RunResult<RequestDescription> Describe(std::string_view url, std::string_view pageUrl) const {
-        Expected<RequestDescription, RequestFault> request =
-            DescribeRequest(url, pageUrl, runner.headers_, RequestInput{env.key, 1, {}});
+        Expected<RequestDescription, RequestFault> request = DescribeRequest(
+            url, pageUrl, runner.headers_, RequestInput{env.key, 1, runner.scripts_->Hook()});
         if (!request) {
             RunFailure failure = Simple(RunFailure::kRequest, std::string(url));
             failure.request = request.error();
@@ -168,6 +171,7 @@ struct SourceRunner::Call {
             }
             return Unexpected(std::move(failure));
         }
+        runner.scripts_->SetPage(request.url, *text);
         Expected<Page, RuleError> page = Page::Parse(std::move(*text), env.limits);
         if (!page) {
             return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
@@ -238,7 +242,8 @@ SourceRunner::SourceRunner(SharedSource source, std::chrono::milliseconds callTi
       callTimeout_(callTimeout),
       ownFetcher_(std::in_place),
       fetcher_(&*ownFetcher_),
-      context_(ContextOf(source_)) {}
+      context_(ContextOf(source_)),
+      scripts_(MakeScripts()) {}
 
 SourceRunner::SourceRunner(SharedSource source, PageFetcher& fetcher,
                            std::chrono::milliseconds callTimeout)
@@ -249,7 +254,43 @@ SourceRunner::SourceRunner(SharedSource source, PageFetcher& fetcher,
       pace_(ReadConcurrentRate(source_.concurrentRate).pace),
       callTimeout_(callTimeout),
       fetcher_(&fetcher),
-      context_(ContextOf(source_)) {}
+      context_(ContextOf(source_)),
+      scripts_(MakeScripts()) {}
+
+SourceRunner::~SourceRunner() = default;
+
+std::unique_ptr<SourceScripts> SourceRunner::MakeScripts() {
+    // A script's request goes as the rules' do: the source's headers and jar, the same fetcher,
+    // a request's deadline.
+    auto fetch = [this](const ScriptRequest& asked, std::string_view pageUrl) -> ScriptFetch {
+        Expected<RequestDescription, RequestFault> request =
+            DescribeRequest(asked.url, pageUrl.empty() ? std::string_view(baseUrl_) : pageUrl,
+                            headers_, RequestInput{{}, 1, {}});
+        if (!request) {
+            return {false, {}, "无法发出请求：" + RequestFaultText(request.error())};
+        }
+        if (asked.method == "POST") {
+            request->method = HttpMethod::kPost;
+            if (!asked.body.empty()) {
+                request->body = asked.body;
+            }
+        }
+        if (Expected<std::vector<HttpHeader>, HeaderFault> extra = ParseHeaders(asked.headers)) {
+            request->headers = MergeHeaders(std::move(request->headers), *extra);
+        }
+        RunResult<std::string> text = FetchRequest(
+            *fetcher_, *request,
+            std::min<std::chrono::milliseconds>(callTimeout_, kRequestDeadline), {}, context_);
+        if (log_) {
+            log_(FetchNote{request->method, request->url, {}, text.has_value()});
+        }
+        if (!text) {
+            return {false, {}, RunFailureText(text.error())};
+        }
+        return {true, {200, request->url, std::move(*text), {}}, {}};
+    };
+    return std::make_unique<SourceScripts>(source_, variables_, std::move(fetch));
+}
 
 Bytes SourceRunner::Cover(std::string_view url, StopToken stop) {
     Call call(*this, std::move(stop), {});
@@ -262,7 +303,17 @@ Bytes SourceRunner::Cover(std::string_view url, StopToken stop) {
 
 RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, StopToken stop) {
     Call call(*this, std::move(stop), word);
-    Expected<RequestDescription, RequestFault> request = DescribeSearch(source_, word);
+    // A search address that is a script gives the address when it runs.
+    std::string searchUrl = source_.searchUrl;
+    if (UrlIsScript(searchUrl)) {
+        Expected<std::string, RuleError> made = scripts_->ScriptedUrl(searchUrl, call.env.limits);
+        if (!made) {
+            return Unexpected(RuleFailed("searchUrl", made.error(), {}));
+        }
+        searchUrl = std::move(*made);
+    }
+    Expected<RequestDescription, RequestFault> request =
+        DescribeRequest(searchUrl, baseUrl_, headers_, RequestInput{word, 1, scripts_->Hook()});
     if (!request) {
         RunFailure failure = Simple(RunFailure::kRequest, source_.searchUrl);
         failure.request = request.error();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@
 #include "sites/rules/run/source_context.h"
 
 namespace vazoz::rules {
+
+class SourceScripts;
 
 struct SearchHit {
     std::string name, author, kind, lastChapter, intro, coverUrl, bookUrl, wordCount;
@@ -69,6 +72,7 @@ class SourceRunner {
     // A runner of a source compiled once for all its runners.
     SourceRunner(SharedSource source, std::chrono::milliseconds callTimeout);
     SourceRunner(SharedSource source, PageFetcher& fetcher, std::chrono::milliseconds callTimeout);
+    ~SourceRunner();
     SourceRunner(const SourceRunner&) = delete;
     SourceRunner& operator=(const SourceRunner&) = delete;
 
@@ -114,6 +118,8 @@ class SourceRunner {
     RunResult<std::vector<ChapterLink>> ReadChapters(Call& call, std::string_view tocUrl,
                                                      std::optional<FetchedPage> bookPage);
 
+    std::unique_ptr<SourceScripts> MakeScripts();
+
     SharedSource compiled_;
     const RuleSource& source_;
     const std::vector<HttpHeader>& headers_;
@@ -127,6 +133,8 @@ class SourceRunner {
     SourceContext context_;  // what every request of the source carries (its cookie jar)
     // The book's variables (@put, @get), kept from call to call as a book is read.
     Variables variables_;
+    // The source's scripts, with the variables above.
+    std::unique_ptr<SourceScripts> scripts_;
 };
 
 }  // namespace vazoz::rules

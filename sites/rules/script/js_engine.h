@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "sites/rules/engine/rule_error.h"
+#include "sites/rules/engine/script_evaluator.h"
 #include "sites/rules/script/script_host.h"
 
 namespace vazoz::rules {
@@ -21,13 +22,6 @@ struct ScriptSource {
     std::string key;  // bookSourceUrl: what tells one source's global from another's
     std::string name;
     std::string jsLib;  // run once in the source's global before any of its scripts
-};
-
-// A value going into a script (`result`) or coming out of one.
-struct ScriptValue {
-    enum class Kind { kNull, kText, kJson };
-    Kind kind = Kind::kText;
-    std::string text;  // kJson: JSON text of an array or an object
 };
 
 struct ScriptInput {

@@ -223,14 +223,75 @@ TEST(PutAndGet, StoreInTheBooksVariables) {
     EXPECT_EQ(Strings("tag.h1@text@put:{x}", page.Root()), "error: syntax");
 }
 
-TEST(Scripts, AreRefusedWithTheirReason) {
+// A stand-in for the script engine: it says what it was asked, so that a case shows which
+// code ran with which `result`.
+class EchoScripts : public ScriptEvaluator {
+  public:
+    Expected<ScriptValue, RuleError> Run(std::string_view code,
+                                         const ScriptValue& result) override {
+        if (code == "list") {
+            return ScriptValue{ScriptValue::Kind::kJson, R"(["甲","乙",{"a":1}])"};
+        }
+        if (code == "html") {
+            return ScriptValue{ScriptValue::Kind::kText, "<ul><li>x</li><li>y</li></ul>"};
+        }
+        if (code == "null") {
+            return ScriptValue{ScriptValue::Kind::kNull, {}};
+        }
+        if (code == "fail") {
+            return Unexpected(RuleError{RuleFailure::kTimeLimit, "脚本超时"});
+        }
+        const std::string input = result.text.starts_with("<!DOCTYPE") ? "page" : result.text;
+        return ScriptValue{ScriptValue::Kind::kText, "[" + std::string(code) + ":" + input + "]"};
+    }
+};
+
+TEST(Scripts, RunThroughTheEvaluatorEachPartOnWhatTheOneBeforeGave) {
+    const Page page = MustParse(std::string(kBookPage));
+    EchoScripts scripts;
+    RuleEnv env;
+    env.scripts = &scripts;
+    const Case strings[] = {
+        {"<js>a</js>", "[a:page]"},
+        {"@js:a", "[a:page]"},
+        {"class.author@text@js:a", "[a:作者：乙]"},
+        {"tag.h1@text<js>a</js>@js:b", "[b:[a:书名甲]]"},
+        {"<JS>a</JS>tag.li.0@text", ""},  // the script's text is no page with an li
+        {"<js>html</js>tag.li@text", "x|y"},
+        {"@js:list", "甲|乙|{\"a\":1}"},
+        {"@js:null", ""},
+        {"tag.h1@text##甲##乙@js:a", "[a:书名乙]"},
+        {"{{@@tag.h1@text}}-{{1+1}}", "书名甲-[1+1:page]"},
+        {"@js:fail", "error: time limit"},
+    };
+    for (const Case& c : strings) {
+        SCOPED_TRACE(c.rule);
+        auto rule = Rule::Parse(c.rule);
+        ASSERT_TRUE(rule.has_value()) << rule.error().reason;
+        auto values = GetStrings(*rule, page.Root(), env);
+        EXPECT_EQ(values.has_value() ? Joined(*values) : Described(values.error()), c.want);
+    }
+    // A list rule's script that gives an array gives its items as JSON values.
+    auto items = GetElements(*Rule::Parse("@js:list"), page.Root(), env);
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->size(), 3u);
+    EXPECT_EQ(*GetString(*Rule::Parse("$.a"), (*items)[2], env), "1");
+    // Content: a script's markup becomes lines.
+    EXPECT_EQ(*GetContent(*Rule::Parse("@js:html"), page.Root(), env), "x\ny");
+}
+
+TEST(Scripts, WithoutAnEvaluatorOrWithAWebViewAreRefused) {
     const Page page = MustParse(std::string(kBookPage));
     for (const char* rule : {"<js>1</js>", "tag.a@href@js:result", "{{java.ajax(x)}}"}) {
         auto parsed = Rule::Parse(rule);
-        ASSERT_FALSE(parsed.has_value()) << rule;
-        EXPECT_EQ(parsed.error().failure, RuleFailure::kScript);
-        EXPECT_EQ(parsed.error().reason, "JavaScript");
+        ASSERT_TRUE(parsed.has_value()) << rule;
+        auto value = GetString(*parsed, page.Root(), {});
+        ASSERT_FALSE(value.has_value()) << rule;
+        EXPECT_EQ(value.error().failure, RuleFailure::kScript);
     }
+    auto webView = Rule::Parse("tag.a@href,{'webView': true}");
+    ASSERT_FALSE(webView.has_value());
+    EXPECT_EQ(webView.error().reason, "webView");
 }
 
 // A rule inside a list item works on that item, and a selection includes the element it

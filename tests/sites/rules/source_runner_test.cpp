@@ -71,12 +71,11 @@ struct SiteCase {
 
 class RuleSourceRun : public testing::TestWithParam<SiteCase> {};
 
-TEST_P(RuleSourceRun, FindsDescribesListsAndReadsTheNovel) {
+// The search for `word`, the book page, the whole list and three chapters of `novel`, each as
+// the stand-in says the site shows it.
+void FindDescribeListAndRead(SourceRunner& runner, RuleSite site, const RuleNovelInfo& novel,
+                             const std::string& word) {
     StandIn& sites = Sites();
-    const RuleSite site = GetParam().site;
-    const RuleNovelInfo& novel = NovelAt(GetParam().novel);
-    SourceRunner runner(SourceOf(sites, site));
-    const std::string word = *GetParam().word != '\0' ? GetParam().word : novel.title;
 
     RunResult<std::vector<SearchHit>> hits = runner.Search(word);
     ASSERT_TRUE(hits.has_value()) << RunFailureText(hits.error());
@@ -121,6 +120,30 @@ TEST_P(RuleSourceRun, FindsDescribesListsAndReadsTheNovel) {
         EXPECT_EQ(*text, ExpectedText(sites.RuleChapter(site, novel, static_cast<int>(at) + 1)))
             << "chapter " << at + 1;
     }
+}
+
+TEST_P(RuleSourceRun, FindsDescribesListsAndReadsTheNovel) {
+    const RuleNovelInfo& novel = NovelAt(GetParam().novel);
+    SourceRunner runner(SourceOf(Sites(), GetParam().site));
+    FindDescribeListAndRead(runner, GetParam().site, novel,
+                            *GetParam().word != '\0' ? GetParam().word : novel.title);
+}
+
+// The CSS site's source with scripts in every kind of field: a search address a script makes,
+// `@js:` after rule parts, a `<js>` before one, a jsLib function, java.put on the search read
+// by java.get on the list; it reads the same as the source without them.
+TEST(RuleSourceRun, ScriptsInEveryKindOfFieldReadTheSame) {
+    RuleSource source = SourceOf(Sites(), RuleSite::Yunqi);
+    source.jsLib = "function same(x) { return String(x); }";
+    source.searchUrl = "@js:'/yunqi/search?q=' + java.encodeURI(key) + '&page=' + page";
+    source.search.name = "@css:h3.book-name > a@text@js:same(result).trim()";
+    source.search.bookUrl = "@css:h3.book-name > a[href]@href@js:java.put('book', result)";
+    source.toc.chapterName = "@css:a@text@js:java.get('book') ? result : 'lost'";
+    source.toc.chapterUrl = "@css:a[href$='.html']@href@js:same(result)";
+    source.content.content = "<js>result</js>@css:div#content > p:not(.ad)@html@js:same(result)";
+    SourceRunner runner(source);
+    const RuleNovelInfo& novel = NovelAt(0);
+    FindDescribeListAndRead(runner, RuleSite::Yunqi, novel, novel.title);
 }
 
 // 星河🌙旅人: emoji in its title and chapter titles, on sites whose answers are GBK too.
