@@ -34,6 +34,9 @@ struct DownloadEnvironment {
     // before its row is committed on the shelf; empty in the programs. The crash tests stop
     // a download there, a moment too short to hit from outside.
     std::function<void(int position)> afterChapterWritten;
+    // Called with a new book's path once a download has chosen it, before the novel is on the
+    // shelf under it; empty in the programs. The tests hold a second download there.
+    std::function<void(const std::filesystem::path& book)> afterBookNamed;
 };
 
 }  // namespace vazoz

@@ -88,8 +88,14 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     if (job.stop.stop_requested() || (job.turn != nullptr && !job.turn->Await(job.stop))) {
         return NovelEnd::Stopped({0, static_cast<int>(list->urls.size())});
     }
+    // No other job, of this process or another, chooses a name until this novel is on the
+    // shelf under the one it takes.
+    NamingLock naming = job.shelf.LockNaming();
     const Text path =
         BookPathOf(novel, format, job.shelf, job.shelf.Use(job.sink), job.settings.folder);
+    if (job.env.afterBookNamed) {
+        job.env.afterBookNamed(FsPath(path));
+    }
     CreateFolderOf(FsPath(path));
 
     // The book is begun before the shelf entry changes: a file that cannot be opened leaves the
@@ -119,6 +125,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         }
         job.shelf.Use(job.sink);
     }
+    naming.Release();
     if (job.turn != nullptr) {
         job.turn->Pass();
     }

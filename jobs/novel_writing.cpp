@@ -98,6 +98,10 @@ NovelLock JobShelf::Lock(const Text& source, const Text& url) const {
     return NovelLock(lockFile_, source, url);
 }
 
+NamingLock JobShelf::LockNaming() const {
+    return NamingLock(lockFile_);
+}
+
 void JobShelf::Report(DownloadSink& sink, const Text& problem) {
     if (!standing_->reported.exchange(true)) {
         sink.AppendLog(problem + "\r\n");

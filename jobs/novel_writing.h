@@ -74,6 +74,9 @@ class JobShelf {
     // The lock of the novel `source` + `url` beside the shelf's file (see NovelLock); taken
     // also when the shelf itself cannot be used, so that its book is still guarded.
     NovelLock Lock(const Text& source, const Text& url) const;
+    // The lock held while a new book's name is chosen and its novel put on the shelf under it
+    // (see NamingLock); waits for another job's.
+    NamingLock LockNaming() const;
 
     // Whether the shelf's file could be opened (its fault is reported by the next Use).
     bool Opened() const { return shelf_.has_value(); }

@@ -37,6 +37,24 @@ class NovelLock {
     bool heldElsewhere_ = false;
 };
 
+// The mark that a job is choosing the file of a new book. A job holds it from the moment it
+// looks which names are free until its novel is on the shelf under the name it took, so that
+// two jobs (of this process or another) never take one name: the second one waits, then finds
+// the name taken. It lives in the novels' lock file, on a byte past every novel's.
+class NamingLock {
+  public:
+    NamingLock() = default;
+    // Waits for the lock in `lockFile` (created when missing). When the lock file cannot be
+    // used, the job goes on without it, as a job goes on without a shelf.
+    explicit NamingLock(const std::filesystem::path& lockFile);
+
+    // Lets the next job choose.
+    void Release() { fd_.reset(); }
+
+  private:
+    UniqueFd fd_;
+};
+
 // The lock file of the novels of the bookshelf `shelfFile`; empty when that is empty.
 std::filesystem::path NovelLockFile(const std::filesystem::path& shelfFile);
 

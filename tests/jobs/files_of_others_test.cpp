@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
+#include "jobs/download_job.h"
 #include "net/encoding.h"
 #include "settings/paths.h"
 #include "tests/jobs/update_fixture.h"
@@ -121,6 +124,69 @@ INSTANTIATE_TEST_SUITE_P(
                     OtherFileCase{"KeptText", BookFormat::kGbkText, OtherFile::kKept},
                     OtherFileCase{"KeptEpub", BookFormat::kEpub, OtherFile::kKept}),
     [](const testing::TestParamInfo<OtherFileCase>& info) { return info.param.name; });
+
+// Two downloads of novels of one title at once, the second choosing its book's name while the
+// first has chosen one and not yet put its novel on the shelf: the second waits, then takes the
+// other name, and each book is its own novel's whole.
+TEST(NamesChosenAtOnce, AreNeverOneFile) {
+    test::UpdateFixture fixture;
+    auto& sites = fixture.Sites();
+    const std::vector<const NovelInfo*> novels =
+        sites.NovelsTitled(sites.Novel(testsites::HardCase::OnBothSites).title);
+    ASSERT_GE(novels.size(), 2u);
+    const NovelInfo& first = *novels[0];
+    const NovelInfo& second = *novels[1];
+    const int firstRow = fixture.AddNovel(first);
+    const int secondRow = fixture.AddNovel(second);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool named = false;
+    bool goOn = false;
+    DownloadEnvironment held = fixture.Environment();
+    held.afterBookNamed = [&](const std::filesystem::path&) {
+        std::unique_lock lock(mutex);
+        named = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return goOn; });
+    };
+    test::RecordingSink firstSink;
+    test::RecordingSink secondSink;
+    std::thread one([&] { DownloadJob(fixture.Table(), {firstRow, firstRow}, firstSink, held); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return named; });
+    }
+    std::thread two([&] {
+        DownloadJob(fixture.Table(), {secondRow, secondRow}, secondSink, fixture.Environment());
+    });
+    // The second download has its list, and chooses its name next.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Requested(sites, test::PathOf(second.url)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        std::lock_guard lock(mutex);
+        goOn = true;
+    }
+    changed.notify_all();
+    one.join();
+    two.join();
+
+    ShelfResult<Bookshelf> opening = Bookshelf::Open(DefaultShelfFile());
+    ASSERT_TRUE(opening);
+    for (const NovelInfo* novel : {&first, &second}) {
+        SCOPED_TRACE(GbkToUtf8(novel->source));
+        const std::optional<ShelfEntry> entry = opening->Find(novel->source, novel->url).value();
+        ASSERT_TRUE(entry.has_value());
+        const Text name =
+            novel == &first ? first.title : second.title + Gbk("（") + second.source + Gbk("）");
+        EXPECT_EQ(entry->novel.file, fixture.FileOf(name));
+        EXPECT_TRUE(test::ReadBytes(entry->novel.file) == sites.DownloadedFile(*novel));
+    }
+}
 
 }  // namespace
 }  // namespace vazoz
