@@ -1,5 +1,6 @@
 // Rule parsing of any text, and the parsed rule run on a small page of each kind: a rule parses
-// or fails with a reason, script is always refused, and what a rule gives holds no empty value.
+// or fails with a reason, a web view is always refused, and what a rule gives holds no empty
+// value.
 #include <string>
 #include <string_view>
 

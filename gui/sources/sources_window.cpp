@@ -20,14 +20,17 @@
 #include "catalogue/built_in_sources.h"
 #include "gui/sources/source_table_model.h"
 #include "gui/sources/source_test_window.h"
+#include "gui/sources/source_verify_window.h"
 #include "gui/widgets/readable_selection.h"
+#include "sites/rules/model/source_groups.h"
 #include "sites/rules/store/source_input.h"
+#include "sites/rules/store/source_usability.h"
 
 namespace vazoz {
 namespace {
 
 // The last column (状态) takes what the others leave.
-constexpr std::array<int, SourceTableModel::kColumns - 1> kColumnWidths = {170, 220, 90, 44};
+constexpr std::array<int, SourceTableModel::kColumns - 1> kColumnWidths = {170, 220, 90, 44, 150};
 
 // A report longer than this shows its first lines, and the whole in the message's details.
 constexpr int kShownReportLines = 30;
@@ -85,6 +88,8 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
       disableButton_(Button("停用", "按钮3", this)),
       testButton_(Button("测试", "按钮4", this)),
       removeButton_(Button("删除", "按钮5", this)),
+      verifyButton_(Button("校验", "按钮6", this)),
+      removeBrokenButton_(Button("删除失效", "按钮7", this)),
       mailbox_(this) {
     setWindowTitle(QStringLiteral("书源"));
     table_->setObjectName(QStringLiteral("高级表格1"));
@@ -97,8 +102,8 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
     layout->addWidget(problems_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kButtonSpacing);
-    for (QPushButton* button :
-         {importButton_, enableButton_, disableButton_, testButton_, removeButton_}) {
+    for (QPushButton* button : {importButton_, enableButton_, disableButton_, testButton_,
+                                removeButton_, verifyButton_, removeBrokenButton_}) {
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -138,6 +143,25 @@ SourcesWindow::SourcesWindow(std::filesystem::path folder, SiteSettings sites, Q
     connect(disableButton_, &QPushButton::clicked, this, &SourcesWindow::DisableSelected);
     connect(testButton_, &QPushButton::clicked, this, &SourcesWindow::TestSelected);
     connect(removeButton_, &QPushButton::clicked, this, &SourcesWindow::RemoveSelected);
+    connect(verifyButton_, &QPushButton::clicked, this, &SourcesWindow::VerifySelected);
+    connect(removeBrokenButton_, &QPushButton::clicked, this, &SourcesWindow::RemoveBroken);
+    verifyButton_->setToolTip(
+        QStringLiteral("校验选中的书源（未选时校验每个启用的书源）：搜索、详情、目录和第一章"));
+    // A click on a header orders the rule sources by that column; the table starts in the
+    // folder's order.
+    table_->horizontalHeader()->setSectionsClickable(true);
+    table_->horizontalHeader()->setSortIndicatorShown(false);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        QHeaderView* header = table_->horizontalHeader();
+        const bool again =
+            header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+        const Qt::SortOrder order = again && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+        model_->sort(column, order);
+    });
 
     Reload();
 }
@@ -187,12 +211,9 @@ std::vector<std::string> SourcesWindow::SelectedUrls() const {
         }
     }
     std::sort(rows.begin(), rows.end());
-    // The rule sources follow the built-in sites in the table as in the store.
-    const std::vector<const rules::RuleSource*> sources = store_.Sources();
-    const int firstRuleRow = model_->rowCount() - static_cast<int>(sources.size());
     std::vector<std::string> urls;
     for (int row : rows) {
-        urls.push_back(sources[static_cast<std::size_t>(row - firstRuleRow)]->url);
+        urls.push_back(model_->Row(row).sourceUrl);
     }
     return urls;
 }
@@ -205,6 +226,8 @@ void SourcesWindow::EnableButtons() {
     // A built-in site has no rules to try.
     testButton_->setEnabled(picked == 1);
     importButton_->setEnabled(!importing_);
+    verifyButton_->setEnabled(!importing_);
+    removeBrokenButton_->setEnabled(!importing_);
 }
 
 void SourcesWindow::EnableSelected() {
@@ -224,15 +247,11 @@ void SourcesWindow::TestSelected() {
     if (source == nullptr) {
         return;
     }
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("测试书源"));
-    dialog.setLabelText(QStringLiteral("用来搜索的关键字："));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(testWord_);
-    if (dialog.exec() != QDialog::Accepted || dialog.textValue().isEmpty()) {
+    const QString word = AskWord(QStringLiteral("测试书源"), testWord_);
+    if (word.isEmpty()) {
         return;
     }
-    testWord_ = dialog.textValue();
+    testWord_ = word;
     // The test window keeps a copy of the source for its worker thread.
     SourceTestWindow window(*source, testWord_.toStdString(), this);
     window.exec();
@@ -255,8 +274,80 @@ void SourcesWindow::RemoveSelected() {
     ApplyToSelected(rules::SourceChange::kRemove);
 }
 
-void SourcesWindow::ApplyToSelected(rules::SourceChange change) {
+QString SourcesWindow::AskWord(const QString& title, const QString& defaultWord) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(QStringLiteral("用来搜索的关键字："));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultWord);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.textValue();
+}
+
+void SourcesWindow::VerifySelected() {
+    if (importing_) {
+        return;
+    }
+    std::vector<rules::RuleSource> sources;
     const std::vector<std::string> urls = SelectedUrls();
+    for (const rules::RuleSource* source : store_.Sources()) {
+        const bool chosen = urls.empty()
+                                ? source->enabled
+                                : std::find(urls.begin(), urls.end(), source->url) != urls.end();
+        const rules::Usability usability = rules::CheckSource(*source);
+        // A source that cannot run here is not asked: its 状态 already says why.
+        if (chosen && usability.Usable()) {
+            sources.push_back(rules::RunnableSource(*source, usability));
+        }
+    }
+    if (sources.empty()) {
+        QMessageBox::information(this, QStringLiteral("校验书源"),
+                                 QStringLiteral("没有可以校验的书源"));
+        return;
+    }
+    const QString word = AskWord(QStringLiteral("校验书源"), verifyWord_);
+    if (word.isEmpty()) {
+        return;
+    }
+    verifyWord_ = word;
+    {
+        SourceVerifyWindow window(store_.folder(), std::move(sources), word.toStdString(), this);
+        window.exec();
+    }
+    Reload(urls);
+}
+
+void SourcesWindow::RemoveBroken() {
+    if (importing_) {
+        return;
+    }
+    std::vector<std::string> broken;
+    for (const rules::RuleSource* source : store_.Sources()) {
+        if (rules::InGroup(source->group, rules::kBrokenGroup)) {
+            broken.push_back(source->url);
+        }
+    }
+    if (broken.empty()) {
+        QMessageBox::information(this, QStringLiteral("删除失效书源"),
+                                 QStringLiteral("没有失效的书源"));
+        return;
+    }
+    const QString question =
+        QStringLiteral("确定删除分组“失效”中的 %1 个书源吗？它们的文件会从书源文件夹中删去。")
+            .arg(broken.size());
+    if (QMessageBox::question(this, QStringLiteral("删除失效书源"), question) != QMessageBox::Yes) {
+        return;
+    }
+    ApplyTo(broken, rules::SourceChange::kRemove);
+}
+
+void SourcesWindow::ApplyToSelected(rules::SourceChange change) {
+    ApplyTo(SelectedUrls(), change);
+}
+
+void SourcesWindow::ApplyTo(const std::vector<std::string>& urls, rules::SourceChange change) {
     if (urls.empty() || importing_) {
         return;
     }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -18,7 +19,9 @@
 #include <map>
 
 #include "catalogue/source_test_report.h"
+#include "gui/sources/source_table_model.h"
 #include "gui/sources/source_test_window.h"
+#include "gui/sources/source_verify_window.h"
 #include "gui/sources/sources_window.h"
 #include "gui/widgets/readable_selection.h"
 #include "net/encoding.h"
@@ -124,14 +127,17 @@ QString WithoutTimes(QString report) {
 
 QStringList BuiltInRow(const char* name, const test::StandInHome& home) {
     return {QString::fromUtf8(name),
-            QString::fromStdString(GbkToUtf8(BiqugeSource().Host(home.sites()))), QString(),
-            QStringLiteral("启用"), QStringLiteral("内置")};
+            QString::fromStdString(GbkToUtf8(BiqugeSource().Host(home.sites()))),
+            QString(),
+            QStringLiteral("启用"),
+            QStringLiteral("内置"),
+            QString()};
 }
 
 QStringList RuleRow(const QString& name, const QString& url, const QString& group = {},
                     const QString& enabled = QStringLiteral("启用"),
-                    const QString& status = QStringLiteral("可用")) {
-    return {name, url, group, enabled, status};
+                    const QString& status = QStringLiteral("可用"), const QString& check = {}) {
+    return {name, url, group, enabled, status, check};
 }
 
 // The report of an import: the text of the message it ends with.
@@ -174,7 +180,7 @@ class SourcesWindowTest : public QObject {
         }
         QCOMPARE(headers, QStringList({QStringLiteral("名称"), QStringLiteral("网址"),
                                        QStringLiteral("分组"), QStringLiteral("启用"),
-                                       QStringLiteral("状态")}));
+                                       QStringLiteral("状态"), QStringLiteral("校验")}));
         QStringList lewen = BuiltInRow("乐文", home);
         lewen[1] = QString::fromStdString(GbkToUtf8(LewenSource().Host(home.sites())));
         QCOMPARE(
@@ -277,6 +283,65 @@ class SourcesWindowTest : public QObject {
             // The row stays selected, for the next change.
             QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
         }
+    }
+
+    // 校验 of the selected sources: their lines as each check ends and the progress over them,
+    // the results written and shown in the column 校验, which orders the table; then 删除失效
+    // removes the broken one after a question.
+    void verifiesTheSelectedSourcesAndRemovesTheBrokenOnes() {
+        test::StandInHome home;
+        QVERIFY(home.standIn().WriteRuleSources(rules::SourceFolder()));
+        const std::string yunqi = home.standIn().RuleSource(testsites::RuleSite::Yunqi).name;
+        const std::string failing =
+            home.standIn().RuleSource(testsites::RuleSite::SearchFails).name;
+        ShownWindow shown(home);
+        QTableView* table = shown.Table();
+        table->selectionModel()->clearSelection();
+        for (const std::string& name : {yunqi, failing}) {
+            table->selectionModel()->select(
+                table->model()->index(RowNamed(table, QString::fromStdString(name)), 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        test::ModalWatch<QInputDialog> ask([](QInputDialog& dialog) {
+            QCOMPARE(dialog.textValue(), QStringLiteral("我的"));
+            dialog.setTextValue(QStringLiteral("九州风云录"));
+            dialog.accept();
+        });
+        QString report;
+        int progress = -1;
+        test::ModalWatch<SourceVerifyWindow> check([&](SourceVerifyWindow& window) {
+            QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 20000);
+            report = window.Report();
+            progress = Find<QProgressBar>(window, "进度条1")->value();
+            test::Screenshot(window, QStringLiteral("sources-verify"));
+            Find<QPushButton>(window, "按钮1")->click();
+        });
+        QTest::mouseClick(shown.Button("按钮6"), Qt::LeftButton);
+        QVERIFY(ask.Seen());
+        QVERIFY(check.Seen());
+        QCOMPARE(progress, 2);
+        QVERIFY2(report.contains(QString::fromStdString(yunqi) + QStringLiteral("\t可用（")),
+                 qPrintable(report));
+        QVERIFY2(
+            report.contains(QString::fromStdString(failing) + QStringLiteral("\t失效：搜索（")),
+            qPrintable(report));
+        auto checkOf = [&](const std::string& name) {
+            return RowTexts(table, RowNamed(table, QString::fromStdString(name)))[5];
+        };
+        QCOMPARE(checkOf(failing), QStringLiteral("失效"));
+        QVERIFY(checkOf(yunqi).endsWith(QStringLiteral(" ms")));
+        // Ordered by 校验, the broken source comes last.
+        table->horizontalHeader()->sectionClicked(SourceTableModel::kCheckColumn);
+        QCOMPARE(RowTexts(table, table->model()->rowCount() - 1)[0],
+                 QString::fromStdString(failing));
+        test::Screenshot(shown.window, QStringLiteral("sources-window-checked"));
+
+        test::ModalWatch<QMessageBox> confirm(
+            [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        QTest::mouseClick(shown.Button("按钮7"), Qt::LeftButton);
+        QVERIFY(confirm.Seen());
+        QCOMPARE(RowNamed(table, QString::fromStdString(failing)), -1);
+        QVERIFY(RowNamed(table, QString::fromStdString(yunqi)) != -1);
     }
 
     void aFileOfTheFolderThatCannotBeReadIsShown() {

@@ -225,9 +225,10 @@ class EngineContext {
         Expected<ScriptValue, RuleError> value = RunArmed(source, code, input, evaluation);
         watchdog_->Arm(false);
         current_ = nullptr;
-        if (!value && (evaluation.timedOut || evaluation.outOfMemory)) {
-            // What it left in its global may be what used the heap up: start it afresh.
-            globals_.erase(source.key);
+        if (!value && (evaluation.timedOut || value.error().failure == RuleFailure::kTooLarge)) {
+            // What the sources left in their globals may be what used the heap up (the one
+            // that ran out may not be the one that filled it): every global starts afresh.
+            globals_.clear();
             JS_GC(cx_);
         }
         return value;

@@ -10,6 +10,12 @@ std::string_view ScriptPrelude() {
   'use strict';
   const host = g.__host;
   delete g.__host;
+  // What the evaluations' entry and exit need, kept from before any script of the source runs:
+  // a script that replaces JSON or Object in its global breaks only what it calls itself.
+  const parse = JSON.parse;
+  const stringify = JSON.stringify;
+  const assign = Object.assign;
+  const toText = String;
   const text = (v) => v === undefined || v === null ? '' :
       typeof v === 'object' ? JSON.stringify(v) : String(v);
   const call = (name, ...args) => host(name, ...args.map(text));
@@ -164,7 +170,7 @@ std::string_view ScriptPrelude() {
   g.book = Object.assign({}, variables);
   g.chapter = Object.assign({}, variables);
   g.__enter = (json) => {
-    const v = JSON.parse(json);
+    const v = parse(json);
     g.result = v.result;
     g.baseUrl = v.baseUrl;
     g.key = v.key;
@@ -174,13 +180,13 @@ std::string_view ScriptPrelude() {
     g.nextChapterUrl = v.nextChapterUrl;
     g.source.bookSourceUrl = v.sourceUrl;
     g.source.bookSourceName = v.sourceName;
-    Object.assign(g.book, v.book);
-    Object.assign(g.chapter, v.chapter);
+    assign(g.book, v.book);
+    assign(g.chapter, v.chapter);
   };
   g.__leave = (value) => {
     if (value === undefined || value === null) return ['null', ''];
-    if (typeof value === 'object') return ['json', JSON.stringify(value)];
-    return ['text', String(value)];
+    if (typeof value === 'object') return ['json', toText(stringify(value))];
+    return ['text', toText(value)];
   };
 })(globalThis);
 )JS";
