@@ -24,13 +24,16 @@ DocumentFault SyntaxAt(std::string_view text, size_t byte) {
                          characters + 1};
 }
 
-SourceEntry EntryOf(const Json& element) {
+SourceEntry EntryOf(const Json& element, DocumentTexts texts) {
     SourceEntry entry;
-    Expected<RuleSource, EntryFault> source = SourceFromJson(element);
+    Expected<RuleSource, EntryFault> source =
+        texts == DocumentTexts::kKept ? SourceFromJson(element) : SourceFieldsFromJson(element);
     if (source) {
         entry.source = std::move(source).value();
     } else {
-        entry.kept = CompactJson(element);
+        if (texts == DocumentTexts::kKept) {
+            entry.kept = CompactJson(element);
+        }
         entry.problem = source.error();
     }
     return entry;
@@ -63,7 +66,8 @@ std::string DocumentFaultText(const DocumentFault& fault) {
     return {};
 }
 
-Expected<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text) {
+Expected<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text,
+                                                           DocumentTexts texts) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     const std::string_view body = text.starts_with(kBom) ? text.substr(kBom.size()) : text;
     if (IsBlank(body)) {
@@ -84,11 +88,11 @@ Expected<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text
     const Json& json = *parsed;
     SourceDocument document;
     if (json.is_object()) {
-        document.entries.push_back(EntryOf(json));
+        document.entries.push_back(EntryOf(json, texts));
     } else if (json.is_array()) {
         document.array = true;
         for (const Json& element : json) {
-            document.entries.push_back(EntryOf(element));
+            document.entries.push_back(EntryOf(element, texts));
         }
     } else {
         return Unexpected(DocumentFault{DocumentFault::kNotSources});

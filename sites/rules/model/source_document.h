@@ -40,7 +40,13 @@ struct DocumentFault {
 // The reason as the user reads it, UTF-8.
 std::string DocumentFaultText(const DocumentFault& fault);
 
-Expected<SourceDocument, DocumentFault> ReadSourceDocument(std::string_view text);
+// What a document read from a file keeps besides the model's fields: the texts that writing it
+// back needs (each source's original object, the elements that are not sources), or none of
+// them, for a reader that holds many documents and reads a file again before it writes it.
+enum class DocumentTexts { kKept, kDropped };
+
+Expected<SourceDocument, DocumentFault> ReadSourceDocument(
+    std::string_view text, DocumentTexts texts = DocumentTexts::kKept);
 
 // The document as a file holds it: pretty-printed with a 2-space indent, a newline at the end.
 std::string WriteSourceDocument(const SourceDocument& document);

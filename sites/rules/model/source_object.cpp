@@ -143,7 +143,7 @@ std::string EntryFaultText(EntryFault fault) {
     return {};
 }
 
-Expected<RuleSource, EntryFault> SourceFromJson(const Json& object) {
+Expected<RuleSource, EntryFault> SourceFieldsFromJson(const Json& object) {
     if (!object.is_object()) {
         return Unexpected(EntryFault::kNotObject);
     }
@@ -151,7 +151,14 @@ Expected<RuleSource, EntryFault> SourceFromJson(const Json& object) {
     if (IsBlank(source.url)) {
         return Unexpected(EntryFault::kNoUrl);
     }
-    source.original = CompactJson(object);
+    return source;
+}
+
+Expected<RuleSource, EntryFault> SourceFromJson(const Json& object) {
+    Expected<RuleSource, EntryFault> source = SourceFieldsFromJson(object);
+    if (source) {
+        source->original = CompactJson(object);
+    }
     return source;
 }
 

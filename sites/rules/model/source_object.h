@@ -34,6 +34,9 @@ enum class EntryFault {
 std::string EntryFaultText(EntryFault fault);
 
 Expected<RuleSource, EntryFault> SourceFromJson(const Json& object);
+// SourceFromJson without the original object, for a reader that holds only the fields and reads
+// the object again from its file when it writes the source back.
+Expected<RuleSource, EntryFault> SourceFieldsFromJson(const Json& object);
 
 // The source's original object with every known field that differs from what was read from it
 // written over it, in the field's own type (a text as a string, `bookSourceType` as a number,

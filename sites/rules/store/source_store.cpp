@@ -129,7 +129,9 @@ std::vector<std::string> SourceStore::Load() {
             unreadable_.push_back(name);
             continue;
         }
-        Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
+        // Only the fields stay in memory: a change reads the file's texts again (ReadBack).
+        Expected<SourceDocument, DocumentFault> document =
+            ReadSourceDocument(*text, DocumentTexts::kDropped);
         if (!document) {
             messages.push_back(UnreadableLine(file, DocumentFaultText(document.error())));
             unreadable_.push_back(name);
@@ -139,7 +141,6 @@ std::vector<std::string> SourceStore::Load() {
         for (size_t i = 0; i < document->entries.size(); ++i) {
             SourceEntry& entry = document->entries[i];
             if (entry.source && places_.contains(entry.source->url)) {
-                entry.kept = entry.source->original;
                 entry.problem = EntryFault::kRepeated;
                 entry.source.reset();
             }
@@ -192,14 +193,13 @@ Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     if (!lock) {
         return Unexpected(lock.error());
     }
-    if (const auto place = places_.find(source.url); place != places_.end()) {
-        SourceDocument document = files_.at(place->second.file);
-        document.entries[place->second.entry].source = std::move(source);
-        Expected<void, StoreFault> written = Write(place->second.file, document);
+    if (std::optional<Opened> opened = Open(source.url)) {
+        opened->document.entries[opened->place.entry].source = std::move(source);
+        Expected<void, StoreFault> written = Write(opened->place.file, opened->document);
         if (!written) {
             return Unexpected(written.error());
         }
-        files_[place->second.file] = std::move(document);
+        Hold(opened->place.file, std::move(opened->document));
         EndChange(*lock);
         return StoreAction::kReplaced;
     }
@@ -212,7 +212,7 @@ Expected<StoreAction, StoreFault> SourceStore::Import(RuleSource source) {
     if (!written) {
         return Unexpected(written.error());
     }
-    files_.emplace(name, std::move(document));
+    Hold(name, std::move(document));
     places_[url] = Place{name, 0};
     EndChange(*lock);
     return StoreAction::kAdded;
@@ -235,17 +235,16 @@ Expected<void, StoreFault> SourceStore::Update(std::string_view url,
     if (!lock) {
         return Unexpected(lock.error());
     }
-    const auto place = places_.find(std::string(url));
-    if (place == places_.end()) {
+    std::optional<Opened> opened = Open(url);
+    if (!opened) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
-    SourceDocument document = files_.at(place->second.file);
-    if (!edit(*document.entries[place->second.entry].source)) {
+    if (!edit(*opened->document.entries[opened->place.entry].source)) {
         return {};
     }
-    Expected<void, StoreFault> written = Write(place->second.file, document);
+    Expected<void, StoreFault> written = Write(opened->place.file, opened->document);
     if (written) {
-        files_[place->second.file] = std::move(document);
+        Hold(opened->place.file, std::move(opened->document));
         EndChange(*lock);
     }
     return written;
@@ -259,14 +258,14 @@ Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
     if (!lock) {
         return Unexpected(lock.error());
     }
-    const auto place = places_.find(std::string(url));
-    if (place == places_.end()) {
+    std::optional<Opened> opened = Open(url);
+    if (!opened) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
-    const std::string file = place->second.file;
-    SourceDocument document = files_.at(file);
+    const std::string file = opened->place.file;
+    SourceDocument& document = opened->document;
     document.entries.erase(document.entries.begin() +
-                           static_cast<std::ptrdiff_t>(place->second.entry));
+                           static_cast<std::ptrdiff_t>(opened->place.entry));
     if (document.entries.empty()) {
         std::error_code error;
         fs::remove(folder_ / file, error);
@@ -279,12 +278,63 @@ Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
         if (!written) {
             return written;
         }
-        files_[file] = std::move(document);
+        Hold(file, std::move(document));
     }
-    places_.erase(place);
+    places_.erase(std::string(url));
     IndexFile(file);
     EndChange(*lock);
     return {};
+}
+
+std::optional<SourceStore::Opened> SourceStore::Open(std::string_view url) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto place = places_.find(std::string(url));
+        if (place == places_.end()) {
+            return std::nullopt;
+        }
+        if (std::optional<SourceDocument> document = ReadBack(place->second.file)) {
+            return Opened{place->second, std::move(*document)};
+        }
+        Load();  // the file was changed by hand: as it is now, its sources may be elsewhere
+    }
+    return std::nullopt;
+}
+
+std::optional<SourceDocument> SourceStore::ReadBack(const std::string& file) const {
+    const SourceDocument& held = files_.at(file);
+    Expected<std::string, std::string> text = ReadSourceFile(folder_ / file);
+    if (!text) {
+        return std::nullopt;
+    }
+    Expected<SourceDocument, DocumentFault> document = ReadSourceDocument(*text);
+    if (!document || document->array != held.array ||
+        document->entries.size() != held.entries.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < held.entries.size(); ++i) {
+        SourceEntry& entry = document->entries[i];
+        const SourceEntry& kept = held.entries[i];
+        if (kept.source && (!entry.source || entry.source->url != kept.source->url)) {
+            return std::nullopt;
+        }
+        if (!kept.source && entry.source) {
+            // A source whose URL an earlier one has: it stays in its file as it is.
+            entry.kept = std::move(entry.source->original);
+            entry.problem = kept.problem;
+            entry.source.reset();
+        }
+    }
+    return std::move(document).value();
+}
+
+void SourceStore::Hold(const std::string& file, SourceDocument document) {
+    for (SourceEntry& entry : document.entries) {
+        std::string().swap(entry.kept);
+        if (entry.source) {
+            std::string().swap(entry.source->original);
+        }
+    }
+    files_[file] = std::move(document);
 }
 
 Expected<SourceFolderLock, StoreFault> SourceStore::BeginChange() {

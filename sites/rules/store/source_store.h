@@ -3,7 +3,9 @@
 // change is written to its source's file at once (through a new file renamed over the old).
 // A change holds the folder's lock (SourceFolderLock) from reading to renaming, and reads the
 // folder again first when another store (of this process or another) has changed it since, so
-// that two programs changing the folder side by side keep each other's changes.
+// that two programs changing the folder side by side keep each other's changes. Memory holds
+// only each source's fields, not the JSON text it was read from: a change reads its file again
+// (under the lock) for the fields the model does not know, and writes them back as they were.
 //
 // The order of the sources is stable: files by name (bytewise, as `ls` sorts them), and within
 // a file (a person may drop a community file holding an array in the folder) in its order. A
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -94,6 +97,19 @@ class SourceStore {
         size_t entry = 0;
     };
 
+    struct Opened {
+        Place place;
+        SourceDocument document;  // as its file holds it now, with the texts memory lacks
+    };
+
+    // The stored source with that bookSourceUrl and its file's document, read again from the
+    // file: memory holds only the fields of each source, not the object it was read from, nor
+    // the elements that are not sources. A file changed by hand since it was read (it no longer
+    // holds the sources memory has in their places) has the folder read again first.
+    std::optional<Opened> Open(std::string_view url);
+    std::optional<SourceDocument> ReadBack(const std::string& file) const;
+    // Keeps the document of a file in memory, without the texts ReadBack reads again.
+    void Hold(const std::string& file, SourceDocument document);
     // Takes the folder's lock for a change and reads the folder again when its generation is
     // not the one this store last read or wrote.
     Expected<SourceFolderLock, StoreFault> BeginChange();

@@ -219,6 +219,33 @@ TEST(SourceStore, TwoStoresOfOneFolderKeepEachOthersChanges) {
     EXPECT_FALSE(reread.Find("http://2")->enabled);
 }
 
+// Memory holds only the fields of a source: a change reads its file again, and a file edited by
+// hand since the store read it (no change of a store raised the folder's generation) is taken
+// as it is now, the person's edit and unknown fields kept.
+TEST(SourceStore, AChangeReadsAFileEditedByHandAgain) {
+    test::ScratchFolder home;
+    SourceStore store(home.path());
+    ASSERT_TRUE(store.Import(Named("甲", "http://a.example.com")));
+    test::WriteBytes(
+        home / "a.example.com.json",
+        "[{\"bookSourceName\": \"乙\", \"bookSourceUrl\": \"http://b\", \"y\": [1]},"
+        " {\"bookSourceName\": \"甲改\", \"bookSourceUrl\": \"http://a.example.com\"}]");
+    ASSERT_TRUE(store.SetEnabled("http://a.example.com", false));
+    EXPECT_EQ(test::ReadBytes(home / "a.example.com.json"),
+              "[\n  {\n    \"bookSourceName\": \"乙\",\n    \"bookSourceUrl\": \"http://b\",\n"
+              "    \"y\": [\n      1\n    ]\n  },\n"
+              "  {\n    \"bookSourceName\": \"甲改\",\n"
+              "    \"bookSourceUrl\": \"http://a.example.com\",\n    \"enabled\": false\n  }\n]\n");
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"乙", "甲改"}));
+
+    test::WriteBytes(home / "a.example.com.json",
+                     "{\"bookSourceName\": \"乙\", \"bookSourceUrl\": \"http://b\"}");
+    const Expected<void, StoreFault> gone = store.Remove("http://a.example.com");
+    ASSERT_FALSE(gone.has_value());
+    EXPECT_EQ(gone.error().kind, StoreFault::kNoSource);
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"乙"}));
+}
+
 // Each fault says in Chinese what went wrong, never in the C library's English.
 TEST(SourceStore, ChangesNothingWhenAWriteFails) {
     test::ScratchFolder home;
