@@ -164,6 +164,7 @@ TransferOutcome HttpExchange(CURL* easy, const ExchangeConnection& connection, s
         outcome.headers.complete() && outcome.headers.length() < kHeaderBufferSize;
     options.responseHeaders = headersFit ? ToText(outcome.headers.text())
                                          : BlankText(static_cast<int>(kHeaderBufferSize));
+    options.finalUrl = outcome.finalUrl;
     options.redirectTarget.clear();
     ReadResponseLines(options);
     if (options.cookies) {

@@ -29,6 +29,7 @@ struct HttpOptions {
     // see ProxyUrl); absent: the program's proxy, else a direct connection.
     std::optional<Text> proxy;
     Text responseHeaders;  // out: raw header block of the final response
+    Text finalUrl;         // out: where the final response came from after a redirect; else empty
     StopToken stop;        // a stop request abandons the transfer
     // A body beyond this is refused while it streams, and the call gives no body at all.
     std::size_t bodyLimit = kPageBodyLimit;

@@ -172,6 +172,13 @@ TransferOutcome PerformTransfer(CURL* easy, const TransferRequest& request) {
     }
     outcome.succeeded = outcome.result == CURLE_OK && !outcome.stopped;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+    long redirects = 0;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0 &&
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        effective != nullptr) {
+        outcome.finalUrl = effective;
+    }
     if (outcome.stopped || outcome.tooLarge) {
         outcome.body = Bytes();
     } else if (outcome.body.raw.capacity() > 2 * outcome.body.raw.size()) {

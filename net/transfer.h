@@ -38,6 +38,8 @@ struct TransferOutcome {
     HeaderBlock headers;                  // of the final response
     CURLcode result = CURLE_FAILED_INIT;  // libcurl's word on the transfer
     long status = 0;                      // HTTP status of the final response; 0 when none
+    // Where the final response came from when a redirect was followed; else empty.
+    std::string finalUrl;
 };
 
 // Sets the shared options on `easy` (the caller has set those of its own request: method,

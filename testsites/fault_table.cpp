@@ -32,6 +32,10 @@ Fault Fault::Status(int status, std::string body) {
     return With(With({}, &Fault::status, status), &Fault::body, std::move(body));
 }
 
+Fault Fault::Redirect(std::string location) {
+    return With(Status(302, ""), &Fault::location, std::move(location));
+}
+
 Fault Fault::Oversized(std::size_t bytes) {
     return With({}, &Fault::oversizedBytes, bytes);
 }

@@ -50,15 +50,16 @@ std::optional<long long> NumberOf(std::string_view text) {
     return value;
 }
 
+// The server's threads run already, and a grow request may come at any time.
 bool WriteNovels(const vazoz::testsites::StandIn& sites, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
-    for (const vazoz::testsites::NovelInfo& novel : sites.Novels()) {
+    for (const vazoz::testsites::NovelInfo& novel : sites.NovelsNow()) {
         out << novel.index << '\t' << vazoz::GbkToUtf8(novel.source) << '\t'
             << vazoz::GbkToUtf8(novel.title) << '\t' << vazoz::GbkToUtf8(novel.url) << '\t'
             << novel.chapterCount << '\n';
     }
     for (const vazoz::testsites::RuleSourceInfo& source : sites.RuleSources()) {
-        for (const vazoz::testsites::RuleNovelInfo& novel : sites.RuleNovels()) {
+        for (const vazoz::testsites::RuleNovelInfo& novel : sites.RuleNovelsNow()) {
             out << novel.index << '\t' << source.name << '\t' << novel.title << '\t'
                 << sites.RuleBookUrl(source.site, novel) << '\t' << novel.chapterCount << '\n';
         }

@@ -97,6 +97,11 @@ const std::vector<RuleNovelInfo>& StandIn::RuleNovels() const {
     return impl_->ruleNovels;
 }
 
+std::vector<RuleNovelInfo> StandIn::RuleNovelsNow() const {
+    const std::shared_lock lock(impl_->catalogueMutex);
+    return impl_->ruleNovels;
+}
+
 const RuleNovelInfo* StandIn::RuleNovel(int index) const {
     const int position = impl_->RulePosition(index);
     return position < 0 ? nullptr : &impl_->ruleNovels[static_cast<std::size_t>(position)];

@@ -202,6 +202,9 @@ void StandIn::Impl::Serve(const httplib::Request& request, httplib::Response& re
     for (const std::string& line : reply.setCookies) {
         response.headers.emplace("Set-Cookie", line);
     }
+    if (fault && fault->status != 0 && !fault->location.empty()) {
+        response.set_header("Location", fault->location);
+    }
     if (fault && fault->status != 0 && fault->retryAfterSeconds >= 0) {
         response.set_header("Retry-After", std::to_string(fault->retryAfterSeconds));
     }

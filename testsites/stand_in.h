@@ -136,6 +136,7 @@ struct Fault {
     // The fault holds for the first this-many requests of its address, then the address answers
     // normally again; 0: for every request.
     int firstRequests = 0;
+    std::string location;  // with status: sent as "Location" (a redirect)
 
     static Fault Delay(std::chrono::milliseconds d);
     static Fault Stall(std::chrono::milliseconds s);
@@ -152,6 +153,8 @@ struct Fault {
     static Fault Drip(std::chrono::milliseconds interval);
     // The page after a header block of about `bytes`.
     static Fault HugeHeader(std::size_t bytes);
+    // A 302 to `location` (a path or an address).
+    static Fault Redirect(std::string location);
 
     // The same fault, for the first `count` requests only.
     Fault FirstRequests(int count) const;
@@ -203,7 +206,11 @@ class StandIn {
     Text RankingUrl(int page) const;
 
     // --- The catalogue -------------------------------------------------------------------
+    // Read without the catalogue's lock: only where no grow request can come meanwhile.
     const std::vector<NovelInfo>& Novels() const;
+    // A copy taken under the lock, for a thread that requests may meet (a novel grows with
+    // POST /control/grow on a server thread).
+    std::vector<NovelInfo> NovelsNow() const;
     const NovelInfo& Novel(HardCase hardCase) const;
     // The word a search test types for the case: the shared title, or for
     // OnlyInsideLongerTitles / CaseDiffers the word that must find nothing.
@@ -271,6 +278,8 @@ class StandIn {
 
     // The novels every rule site shows: the catalogue's, in the order of Novels(), then their own.
     const std::vector<RuleNovelInfo>& RuleNovels() const;
+    // The same as NovelsNow.
+    std::vector<RuleNovelInfo> RuleNovelsNow() const;
     // The novel that RuleNovelInfo::index names; nullptr for none.
     const RuleNovelInfo* RuleNovel(int index) const;
     // The novels a search of any rule site finds for `word`, in the order it lists them

@@ -33,6 +33,11 @@ const std::vector<NovelInfo>& StandIn::Novels() const {
     return impl_->novels;
 }
 
+std::vector<NovelInfo> StandIn::NovelsNow() const {
+    const std::shared_lock lock(impl_->catalogueMutex);
+    return impl_->novels;
+}
+
 const NovelInfo& StandIn::Novel(HardCase hardCase) const {
     return impl_->novels[static_cast<std::size_t>(impl_->catalogue.Of(hardCase).index)];
 }

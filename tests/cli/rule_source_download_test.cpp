@@ -150,6 +150,27 @@ TEST(RuleSourceBooks, WhatTheSearchPutsIsReadOnEveryChapterPageAndByTheNextRunsU
     checkBook();
 }
 
+// The hits link to an old address of the book, which the site redirects to its page: the relative
+// links on that page lead from where it came from, and the novel downloads whole.
+TEST(RuleSourceBooks, ThePagesOfARedirectedBookPageAreReadFromWhereItCameFrom) {
+    RuleSourceHome home;
+    const RuleSite site = RuleSite::Yunqi;
+    const testsites::RuleSourceInfo& source = home.Sites().RuleSource(site);
+    nlohmann::json json = nlohmann::json::parse(source.json);
+    json["ruleSearch"]["bookUrl"] = "@css:h3.book-name > a[href]@href##/yunqi/book/##/yunqi/moved/";
+    test::WriteBytes(rules::SourceFolder() / source.fileName, json.dump(2));
+    const RuleNovelInfo& novel = home.StarNovel();
+    std::string moved = home.Sites().RuleBookUrl(site, novel);
+    const std::string book = moved.substr(moved.find("/yunqi/book/"));
+    moved.replace(moved.find("/yunqi/book/"), std::string("/yunqi/book/").size(), "/yunqi/moved/");
+    home.Sites().SetFault(moved, testsites::Fault::Redirect(book));
+    const test::ChildExit exit =
+        home.Get({novel.title, "--source", source.name, "--format", "utf8"});
+    ASSERT_EQ(exit.status, 0) << exit.out << exit.err;
+    EXPECT_EQ(test::ReadBytes(home.Books() / (novel.title + ".txt")),
+              home.ExpectedUtf8(site, novel));
+}
+
 // Without --source: the built-in sites have no such novel, the 500 and the stalling source fail
 // and are said, and the first working source in the store's order gives the novel.
 TEST(RuleSourceBooks, GetTakesTheFirstSourceInOrderWhileFailingOnesAreReported) {

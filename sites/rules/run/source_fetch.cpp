@@ -70,7 +70,7 @@ std::string ContentTypeOf(std::string_view block) {
     return {};
 }
 
-RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
+RunResult<FetchedText> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
                                     std::chrono::milliseconds deadline, StopToken stop,
                                     const SourceContext& context) {
     HttpOptions options = OptionsOf(request, std::move(stop), context);
@@ -87,7 +87,8 @@ RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescripti
     const std::string charset =
         ChoosePageCharset(request.charset ? IconvName(*request.charset) : "",
                           ContentTypeOf(options.responseHeaders), result.body);
-    return PageToUtf8(result.body, charset);
+    return FetchedText{PageToUtf8(result.body, charset),
+                       options.finalUrl.empty() ? request.url : std::string(options.finalUrl)};
 }
 
 Bytes FetchPicture(PageFetcher& fetcher, const RequestDescription& request,

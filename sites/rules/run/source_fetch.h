@@ -18,7 +18,13 @@ namespace vazoz::rules {
 // own, else UTF-8. The request never uses the process's cookie store: with the context's jar it
 // sends the jar (its own "Cookie" header merged over it) and the jar takes in what the answer
 // sets; without one it sends only the "Cookie" its headers write, and keeps nothing.
-RunResult<std::string> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
+// The answer's text and the address it came from (after its redirects), which its links are
+// relative to.
+struct FetchedText {
+    std::string text;
+    std::string url;
+};
+RunResult<FetchedText> FetchRequest(PageFetcher& fetcher, const RequestDescription& request,
                                     std::chrono::milliseconds deadline, StopToken stop,
                                     const SourceContext& context);
 

@@ -155,7 +155,7 @@ struct SourceRunner::Call {
         if (requestTime.count() <= 0) {
             return Unexpected(Simple(RunFailure::kTimeout, request.url));
         }
-        RunResult<std::string> text =
+        RunResult<FetchedText> text =
             FetchRequest(*runner.fetcher_, request, requestTime, stop, runner.context_);
         if (runner.log_) {
             runner.log_(FetchNote{
@@ -171,12 +171,13 @@ struct SourceRunner::Call {
             }
             return Unexpected(std::move(failure));
         }
-        runner.scripts_->SetPage(request.url, *text);
-        Expected<Page, RuleError> page = Page::Parse(std::move(*text), env.limits);
+        runner.scripts_->SetPage(text->url, text->text);
+        Expected<Page, RuleError> page = Page::Parse(std::move(text->text), env.limits);
         if (!page) {
-            return Unexpected(RuleFailed(std::string(kPageField), page.error(), request.url));
+            return Unexpected(RuleFailed(std::string(kPageField), page.error(), text->url));
         }
-        return FetchedPage{request.url, std::move(*page)};
+        // Its links are relative to where it came from, after its redirects.
+        return FetchedPage{std::move(text->url), std::move(*page)};
     }
 
     RunResult<std::string> String(std::string_view field, const Rule& rule, const Item& item,
@@ -278,7 +279,7 @@ std::unique_ptr<SourceScripts> SourceRunner::MakeScripts() {
         if (Expected<std::vector<HttpHeader>, HeaderFault> extra = ParseHeaders(asked.headers)) {
             request->headers = MergeHeaders(std::move(request->headers), *extra);
         }
-        RunResult<std::string> text = FetchRequest(
+        RunResult<FetchedText> text = FetchRequest(
             *fetcher_, *request,
             std::min<std::chrono::milliseconds>(callTimeout_, kRequestDeadline), {}, context_);
         if (log_) {
@@ -287,7 +288,7 @@ std::unique_ptr<SourceScripts> SourceRunner::MakeScripts() {
         if (!text) {
             return {false, {}, RunFailureText(text.error())};
         }
-        return {true, {200, request->url, std::move(*text), {}}, {}};
+        return {true, {200, std::move(text->url), std::move(text->text), {}}, {}};
     };
     return std::make_unique<SourceScripts>(source_, variables_, std::move(fetch));
 }

@@ -8,6 +8,7 @@
 
 #include "sites/rules/script/js_engine.h"
 #include "sites/rules/script/script_helpers.h"
+#include "tests/support/build_kind.h"
 
 namespace vazoz::rules {
 namespace {
@@ -178,6 +179,12 @@ TEST(JsEngine, HostileScriptsEndWithinTheirLimits) {
 }
 
 TEST(JsEngine, EachThreadHasAContextOfItsOwn) {
+    if (test::kThreadSanitizer) {
+        // SpiderMonkey, not built for ThreadSanitizer, finds its stack quota used up while it
+        // sets up a context on a thread other than the first under TSan's runtime, and then
+        // fails on the report of it; the same test passes in every other build.
+        GTEST_SKIP() << "SpiderMonkey cannot start a context on a worker thread under TSan";
+    }
     std::vector<std::string> results(4);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i) {
