@@ -28,7 +28,7 @@ NovelDetails FetchNovelDetails(const ResultRow& row, PageFetcher& fetcher, StopT
     details.sourceLabel = Gbk("来源：") + NovelHost(row.url);
     BookDetails book;
     // A row of a site the program does not know has nothing to fetch.
-    if (const BookSource* source = SourceFor(row.source)) {
+    if (const SourceRef source = SourceFor(row.source)) {
         // A rule source's row is named by its source, whose sites may share one host, and
         // says whose book it is as the built-in sites' search rows do.
         if (!IsBuiltInName(GbkToUtf8(row.source))) {

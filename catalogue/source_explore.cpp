@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "catalogue/source_hit_rows.h"
+#include "catalogue/result_rows.h"
 #include "sites/rules/run/run_failure.h"
 #include "sites/rules/store/source_usability.h"
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "catalogue/source_hit_rows.h"
+#include "catalogue/result_rows.h"
 #include "cli/terminal_text.h"
 
 namespace vazoz::cli {

@@ -5,7 +5,6 @@
 #include <array>
 #include <iostream>
 
-#include "catalogue/source_search.h"
 #include "catalogue/source_test_report.h"
 #include "catalogue/source_verify.h"
 #include "cli/call_arguments.h"

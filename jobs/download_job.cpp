@@ -73,12 +73,12 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
         return NovelEnd::Failed(HeldElsewhere{});
     }
     const BookFormat format = job.settings.format.format;
-    const BookSource* source = SourceFor(novel.source);
+    const SourceRef source = SourceFor(novel.source);
     // The novel's variables begin with what its search hit put.
     NovelVariables variables(source != nullptr ? source->HitVariables(novel.url)
                                                : VariableValues());
     const Expected<ChapterList, NovelEnd> list =
-        FetchNovelList(source, novel.source, novel.url, variables, {}, job);
+        FetchNovelList(source.get(), novel.source, novel.url, variables, {}, job);
     if (!list) {
         return list.error();
     }
@@ -133,7 +133,7 @@ NovelEnd DownloadNovel(const ResultRow& novel, const JobContext& job) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         positions[i] = static_cast<int>(i);
     }
-    const BookEnd end = WriteBook(source, variables, *list, positions, book, job,
+    const BookEnd end = WriteBook(source.get(), variables, *list, positions, book, job,
                                   book.writer->WantsCover() ? &novel : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);

@@ -103,11 +103,11 @@ NovelEnd UpdateNovel(ShelfEntry entry, const NovelName& name, const JobContext& 
     JobShelf& shelf = job.shelf;
     const DownloadEnvironment& env = job.env;
     const ShelfNovel& novel = entry.novel;
-    const BookSource* source = SourceFor(novel.source, novel.sourceUrl);
+    const SourceRef source = SourceFor(novel.source, novel.sourceUrl);
     // What the novel's source put in an earlier run (its search, its pages) is read again.
     NovelVariables variables(VariablesOfText(novel.variables));
     const Expected<ChapterList, NovelEnd> list =
-        FetchNovelList(source, novel.source, novel.url, variables,
+        FetchNovelList(source.get(), novel.source, novel.url, variables,
                        {entry.chaptersWritten, entry.listedCount}, job);
     if (!list) {
         return list.error();
@@ -185,7 +185,7 @@ NovelEnd UpdateNovel(ShelfEntry entry, const NovelName& name, const JobContext& 
             return NovelEnd::Failed(ShelfLost{});
         }
     }
-    const BookEnd end = WriteBook(source, variables, chapters, missing.positions, book, job,
+    const BookEnd end = WriteBook(source.get(), variables, chapters, missing.positions, book, job,
                                   readCover ? &row : nullptr);
     if (end.End() != RunEnd::kDone) {
         return Unfinished(end);
@@ -224,13 +224,13 @@ std::vector<UpdateCheck> CheckForUpdates(const std::filesystem::path& shelfFile,
         if (!entry) {
             continue;
         }
-        const BookSource* source = SourceFor(entry->novel.source, entry->novel.sourceUrl);
+        const SourceRef source = SourceFor(entry->novel.source, entry->novel.sourceUrl);
         if (source == nullptr) {  // a book source since removed: no list, and nothing changes
             checks.push_back({id, false, Gbk("没有这个书源"), entry->chaptersWritten, 0, 0});
             continue;
         }
         NovelVariables variables(VariablesOfText(entry->novel.variables));
-        const ListFetch list = FetchChapterList(source, entry->novel.url, variables,
+        const ListFetch list = FetchChapterList(source.get(), entry->novel.url, variables,
                                                 network.fetchers.front(), env, tuning, stop);
         if (list.End() == RunEnd::kStopped) {
             break;

@@ -1,9 +1,15 @@
 #include "sites/book_source.h"
 
+#include "net/encoding.h"
+
 namespace vazoz {
 
 Expected<Text, SiteFailure> BookSource::LatestChapter(const SearchHit& hit, StopToken) const {
     return hit.latestChapter;
+}
+
+bool BookSource::Searches(std::string_view word) const {
+    return GbkOnly(word) == word;
 }
 
 VariableValues BookSource::HitVariables(const Text&) const {

@@ -3,7 +3,9 @@
 // a `const BookSource*` and never by its name.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "net/page_fetcher.h"
@@ -37,6 +39,18 @@ struct SearchHits {
     std::vector<SearchHit> hits;  // in page order
 };
 
+// A source described by rules whose search gave no hits for a reason of its own: its name and
+// the reason as its report tells it (both UTF-8), shown as "书源失败：<name>（<reason>）".
+struct SourceFault {
+    std::string source;
+    std::string reason;
+    bool operator==(const SourceFault&) const = default;
+};
+
+// Why a search of one source gave no rows: a page of a site that did not arrive
+// ("网络错误：<site>（<reason>）"), or a source's own fault.
+using SearchFailure = std::variant<SiteFailure, SourceFault>;
+
 // What a novel's book page gives the details window.
 struct BookDetails {
     Bytes cover;                 // as it arrived; may be empty or not a picture
@@ -64,10 +78,20 @@ class BookSource {
     // The host that key names in `sites`, as the list of sources shows it.
     virtual const Text& Host(const SiteSettings& sites) const = 0;
 
+    // Whether `word` (the core's text, whole) can be asked of this site: the program's own
+    // sites search in GBK and are not asked a word GBK cannot write.
+    virtual bool Searches(std::string_view word) const;
+    // Whether a search over every source asks this one: not when the person switched it off
+    // (its novels on the shelf still update).
+    virtual bool Enabled() const { return true; }
+    // Marked as no longer working (the group 失效): a search over every source leaves it out
+    // unless asked to take every source.
+    virtual bool MarkedBroken() const { return false; }
+
     // The novels titled `word` on this site.
-    virtual Expected<SearchHits, SiteFailure> Search(std::string_view word,
-                                                     const SiteSettings& sites,
-                                                     StopToken stop) const = 0;
+    virtual Expected<SearchHits, SearchFailure> Search(std::string_view word,
+                                                       const SiteSettings& sites,
+                                                       StopToken stop) const = 0;
     // The latest chapter of `hit`: the hit's own unless it is named only on the novel's page.
     virtual Expected<Text, SiteFailure> LatestChapter(const SearchHit& hit, StopToken stop) const;
 

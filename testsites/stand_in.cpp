@@ -9,6 +9,7 @@
 #include "settings/ini_file.h"
 #include "testsites/connection_reset.h"
 #include "testsites/faulty_body.h"
+#include "testsites/listen_backlog.h"
 #include "testsites/router.h"
 #include "testsites/rule_router.h"
 #include "testsites/stand_in_impl.h"
@@ -19,7 +20,9 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 // One line of a huge header block; many of them make up the size asked for.
 constexpr std::size_t kHeaderLineBytes = 1000;
-constexpr int kServerThreads = 24;
+// As many connections at once as the largest search pool (64 sources, and the built-in sites)
+// and a job's connections beside it: each kept connection holds a thread.
+constexpr int kServerThreads = 128;
 // A kept connection serves any number of requests, as a real site's would for one download.
 constexpr std::size_t kRequestsPerConnection = 1'000'000;
 
@@ -296,6 +299,9 @@ StandIn::StandIn(StandInOptions options) : impl_(std::make_unique<Impl>(std::mov
             : (impl.server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
     if (impl.port <= 0) {
         throw std::runtime_error("the stand-in cannot listen on 127.0.0.1");
+    }
+    if (!WidenListenBacklog(impl.port)) {
+        throw std::runtime_error("the stand-in cannot widen its listening backlog");
     }
     impl.host = "127.0.0.1:" + std::to_string(impl.port);
     impl.base = "http://" + impl.host;

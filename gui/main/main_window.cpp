@@ -18,11 +18,10 @@
 
 #include "base/table_snapshot.h"
 #include "catalogue/ranking_list.h"
+#include "catalogue/result_rows.h"
 #include "catalogue/search.h"
 #include "catalogue/search_word.h"
 #include "catalogue/source_explore.h"
-#include "catalogue/source_hit_rows.h"
-#include "catalogue/source_search.h"
 #include "gui/catalogue/details_window.h"
 #include "gui/jobs/progress_window.h"
 #include "gui/main/about_window.h"
@@ -219,8 +218,7 @@ void MainWindow::StartSearch() {
     if (searching_) {
         return;
     }
-    const QString typed = searchBox_->text();
-    const Text word = FromQString(typed);
+    const Text word = FromQString(searchBox_->text());
     if (word.empty()) {
         return;
     }
@@ -233,78 +231,82 @@ void MainWindow::StartSearch() {
     searchBox_->setEnabled(false);
     searchMessageLabel_->hide();
     ProcessEventsFor(kPauseBeforeSearchMs);
-    const SearchResult result = RunSearch(
-        word, *table_, LoadSiteSettings(), [] { QCoreApplication::processEvents(); },
-        closing_.get_token());
-    searchFailures_ = NetworkErrorLines(result.failures);
-    foundAny_ = result.outcome == SearchOutcome::kFound;
-    // A refused word asks no source at all.
-    const std::filesystem::path folder = rules::SourceFolder();
-    if (result.outcome != SearchOutcome::kWordTooLong && !closing_.stop_requested() &&
-        MayHoldSources(folder)) {
-        // A page that did not arrive is named at once; whether anything was found is known
-        // when the sources have answered.
-        if (!searchFailures_.empty()) {
-            ShowFailures();
-        }
-        StartSourceSearch(folder, typed.toStdString());
+    // A refused word asks no source at all and leaves the table cleared and hidden.
+    if (!SearchWordFits(word)) {
+        ShowSearchMessage(ToQString(SearchWordTooLongMessage()));
+        searchBox_->setEnabled(true);
+        searching_ = false;
         return;
     }
-    // A refused word leaves the table as the search left it: cleared and hidden. A page that
-    // did not arrive is named even when the other site's rows are shown.
-    if (!result.failures.empty()) {
-        ShowSearchMessage(NetworkErrorMessage(result.failures), MessageKind::kFailures);
-    } else if (result.outcome == SearchOutcome::kNotFound) {
-        ShowSearchMessage(NotFoundMessage());
-    } else if (result.outcome == SearchOutcome::kWordTooLong) {
-        ShowSearchMessage(ToQString(SearchWordTooLongMessage()));
+    searchFailures_.clear();
+    foundAny_ = false;
+    StartSourceSearch(word);
+    // The built-in sites' rows are shown before the search goes on (or ends) on its own.
+    QEventLoop leadingRows;
+    searchWait_ = &leadingRows;
+    leadingRows.exec();
+    searchWait_ = nullptr;
+    if (!searching_ || closing_.stop_requested()) {
+        return;
     }
-    searchBox_->setEnabled(true);
-    searching_ = false;
-}
-
-void MainWindow::StartSourceSearch(std::filesystem::path folder, std::string word) {
     askingSources_ = true;
     searchButton_->setText(QStringLiteral("停止"));
-    const SourceSearchSettings settings = LoadSourceSearchSettings();
-    const SourceSearchLimits limits{settings.inFlight, settings.timeout};
+    // A page that did not arrive is named at once; whether anything was found is known when
+    // the sources have answered.
+    if (!searchFailures_.empty()) {
+        ShowFailures();
+    }
+}
+
+void MainWindow::StartSourceSearch(Text word) {
+    const SiteSettings sites = LoadSiteSettings();
+    const int inFlight = LoadSourceSearchSettings().inFlight;
     sourceMailbox_.emplace(this);
-    sourceSearch_.Start([this, mailbox = *sourceMailbox_, folder = std::move(folder),
-                         word = std::move(word), limits](RunControl& control) {
+    sourceSearch_.Start([this, mailbox = *sourceMailbox_, folder = rules::SourceFolder(),
+                         word = std::move(word), sites, inFlight](RunControl& control) {
         // A store of the worker's own: one store belongs to one thread. Files it cannot read
-        // are the sources' window's to show.
+        // are the sources' window's to show. The rows found are downloaded from the sources
+        // as they are now.
         rules::SourceStore store(folder);
-        store.Load();
-        // The rows found are downloaded from the sources as they are now.
+        if (MayHoldSources(folder)) {
+            store.Load();
+        }
         rules::UseRuleSources(store);
-        SearchRuleSources(
-            SearchableSources(store), word, limits,
-            [this, &mailbox](const SourceSearchReport& report) {
-                if (report.hits) {
-                    mailbox.Post([this, rows = RuleHitRows(report.source, *report.hits)] {
-                        AddSourceRows(rows);
-                    });
-                    return;
-                }
-                // Told when the search ends, so that 标签1 does not cover rows still arriving.
-                mailbox.Post(
-                    [this, line = QString::fromStdString(SourceFailureMessage(
-                               report.source.name, rules::RunFailureText(report.hits.error())))] {
-                        searchFailures_ << line;
-                    });
-            },
-            control.Token());
+        const SearchScope scope = EverySource(SourcesInUse());
+        WindowSearchSink sink(*this, mailbox, scope.sources.size() > scope.inOrder);
+        SearchSources(scope, word, sites, sink, inFlight, control.Token());
         mailbox.Post([this] { EndSourceSearch(false); });
     });
 }
 
+void MainWindow::WindowSearchSink::Rows(std::size_t, std::span<const ResultRow> rows) {
+    mailbox_.Post([&window = window_, rows = std::vector(rows.begin(), rows.end())] {
+        window.AddSourceRows(rows);
+    });
+}
+
+void MainWindow::WindowSearchSink::LeadingTold() {
+    // With no other source the search's end comes next and ends the wait itself.
+    if (othersAsked_) {
+        mailbox_.Post([&window = window_] {
+            if (window.searchWait_ != nullptr) {
+                window.searchWait_->quit();
+            }
+        });
+    }
+}
+
+void MainWindow::WindowSearchSink::Failed(const SearchFailure& failure) {
+    // Told when the search ends, so that 标签1 does not cover rows still arriving.
+    mailbox_.Post([&window = window_, line = QString::fromStdString(SearchFailureMessage(
+                                          failure))] { window.searchFailures_ << line; });
+}
+
 void MainWindow::AddSourceRows(const std::vector<ResultRow>& rows) {
+    foundAny_ = true;
+    table_->SetGridVisible(true);
     for (const ResultRow& row : rows) {
         AppendResultRow(*table_, row);
-    }
-    if (!rows.empty()) {
-        foundAny_ = true;
-        table_->SetGridVisible(true);
     }
 }
 
@@ -320,10 +322,16 @@ void MainWindow::AbandonSourceSearch() {
     if (sourceMailbox_) {
         sourceMailbox_->Close();
     }
+    if (searchWait_ != nullptr) {
+        searchWait_->quit();
+    }
 }
 
 void MainWindow::EndSourceSearch(bool stopped) {
     sourceMailbox_->Close();
+    if (searchWait_ != nullptr) {
+        searchWait_->quit();
+    }
     askingSources_ = false;
     searchButton_->setText(QStringLiteral("搜索"));
     if (!searchFailures_.empty()) {

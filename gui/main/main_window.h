@@ -3,13 +3,15 @@
 // and the one-shot clock 时钟1.
 //
 // The ranking list runs on a thread of its own and writes the grid through queued calls. A search
-// ends the ranking run for good first, asks the two built-in sites on the UI thread, then every
-// enabled, usable rule source on a worker of its own, whose hits reach the grid source by source
-// as each search ends; meanwhile 按钮1 reads "停止" and stops it. While a search runs the window
+// ends the ranking run for good first, then asks every source in use (the two built-in sites and
+// every enabled, usable rule source) on a worker of its own: the built-in sites' rows are shown
+// before the click returns, the others reach the grid source by source as each search ends;
+// meanwhile 按钮1 reads "停止" and stops it. While a search runs the window
 // takes no other command (a second search, a ranking run or a menu entry): only the search fills
 // the table then.
 #pragma once
 
+#include <QEventLoop>
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "base/controlled_worker.h"
 #include "base/result_table.h"
+#include "catalogue/search.h"
 #include "gui/widgets/ui_mailbox.h"
 #include "net/stop.h"
 #include "sites/rules/model/explore_entries.h"
@@ -90,8 +93,23 @@ class MainWindow : public QWidget {
     void PlaceSearchMessage();
     // searchFailures_ on 标签1, as many as it has room for, and every one in its tooltip.
     void ShowFailures();
-    // The rule sources' part of a search, after the built-in sites' rows.
-    void StartSourceSearch(std::filesystem::path folder, std::string word);
+    // What the search tells the window: through the mailbox, on the UI thread.
+    class WindowSearchSink : public SearchSink {
+      public:
+        WindowSearchSink(MainWindow& window, UiMailbox mailbox, bool othersAsked)
+            : window_(window), mailbox_(std::move(mailbox)), othersAsked_(othersAsked) {}
+        void Rows(std::size_t place, std::span<const ResultRow> rows) override;
+        void Failed(const SearchFailure& failure) override;
+        void LeadingTold() override;
+
+      private:
+        MainWindow& window_;
+        UiMailbox mailbox_;
+        bool othersAsked_;
+    };
+
+    // The search of every source in use, on a worker of its own.
+    void StartSourceSearch(Text word);
     void AddSourceRows(const std::vector<ResultRow>& rows);
     void StopSourceSearch();
     // Ends the worker's search and drops what it still posts, and nothing else.
@@ -143,9 +161,11 @@ class MainWindow : public QWidget {
     std::optional<UiMailbox> rankingMailbox_;
     // Its destructor stops and joins the thread, before the table (a child object) goes.
     ControlledWorker ranking_;
-    // The same for the search of the rule sources.
+    // The same for the search.
     std::optional<UiMailbox> sourceMailbox_;
     ControlledWorker sourceSearch_;
+    // While StartSearch waits for the built-in sites' rows.
+    QEventLoop* searchWait_ = nullptr;
 };
 
 }  // namespace vazoz

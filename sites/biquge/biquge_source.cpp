@@ -27,8 +27,8 @@ class Biquge final : public BookSource {
     const Text& Host(const SiteSettings& sites) const override { return sites.Of(kBiqugeHostKey); }
 
     // The search page comes as UTF-8 from the search service; it holds at most one row.
-    Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
-                                             StopToken stop) const override {
+    Expected<SearchHits, SearchFailure> Search(std::string_view word, const SiteSettings& sites,
+                                               StopToken stop) const override {
         const Text url = SiteASearchUrl(sites, word);
         PageFetcher fetcher;
         const PageResult fetched = FetchPlainPage(fetcher, url, stop);

@@ -29,8 +29,8 @@ class Lewen final : public BookSource {
     std::string_view SettingsKey() const override { return kLewenSearchKey.key; }
     const Text& Host(const SiteSettings& sites) const override { return sites.Of(kLewenSearchKey); }
 
-    Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
-                                             StopToken stop) const override {
+    Expected<SearchHits, SearchFailure> Search(std::string_view word, const SiteSettings& sites,
+                                               StopToken stop) const override {
         const Text url = SiteBSearchUrl(sites, word);
         const PageResult fetched = PageFetcher().Fetch(url, PageForm::kText, std::move(stop));
         if (std::optional<SiteFailure> failure = SiteFailureOf(url, fetched)) {

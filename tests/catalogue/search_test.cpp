@@ -1,10 +1,13 @@
 #include "catalogue/search.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/memory_result_table.h"
+#include "catalogue/result_rows.h"
 #include "catalogue/search_word.h"
 #include "net/encoding.h"
 #include "net/http.h"
@@ -104,11 +107,11 @@ struct FailureCase {
     friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class SearchFailure : public ::testing::TestWithParam<FailureCase> {};
+class SearchFailures : public ::testing::TestWithParam<FailureCase> {};
 
 // A page that does not arrive is named with its site and reason, whether or not the other site
 // found the title; it is never "not found".
-TEST_P(SearchFailure, NamesThePageThatDidNotArriveBesideTheRowsThatDid) {
+TEST_P(SearchFailures, NamesThePageThatDidNotArriveBesideTheRowsThatDid) {
     const FailureCase& c = GetParam();
     StandInHome home;
     const Text word = home.standIn().SearchWord(c.title);
@@ -117,12 +120,12 @@ TEST_P(SearchFailure, NamesThePageThatDidNotArriveBesideTheRowsThatDid) {
     const SearchResult result = RunSearch(word, table, home.sites());
 
     EXPECT_EQ(result.outcome, c.outcome);
-    EXPECT_EQ(
-        result.failures,
-        (std::vector<SiteFailure>{{home.standIn().Host(),
+    EXPECT_EQ(result.failures, (std::vector<vazoz::SearchFailure>{SiteFailure{
+                                   home.standIn().Host(),
                                    c.fault.reset ? PageFailure::kConnection : PageFailure::kStatus,
                                    c.fault.status}}));
-    EXPECT_EQ(GbkToUtf8(SiteFailureMessage(result.failures.front())),
+    ASSERT_FALSE(result.failures.empty());
+    EXPECT_EQ(SearchFailureMessage(result.failures.front()),
               "网络错误：" + GbkToUtf8(home.standIn().Host()) + "（" + c.reason + "）");
     std::vector<Text> expectedSources;
     for (Site site : c.sources) {
@@ -141,7 +144,7 @@ Text LastSiteBNovel(StandInHome& home, const Text& word) {
     return home.standIn().SearchRows(word).back().url;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, SearchFailure,
+INSTANTIATE_TEST_SUITE_P(Pages, SearchFailures,
                          ::testing::Values(FailureCase{"SiteBResetsSiteAHasNoHit",
                                                        HardCase::OnlyInsideLongerTitles,
                                                        SiteBSearch,
@@ -172,58 +175,68 @@ INSTANTIATE_TEST_SUITE_P(Pages, SearchFailure,
                                                        "服务器错误 500"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SearchFailure, BothSitesUnreachableIsAFailureNeverNotFound) {
+TEST(SearchFailures, BothSitesUnreachableIsAFailureNeverNotFound) {
     test::UnreachableHome home;
     MemoryResultTable table;
     const SearchResult result = RunSearch(Gbk("九州风云录"), table, home.sites());
     EXPECT_EQ(result.outcome, SearchOutcome::kFailed);
     // Both search services live on the one unreachable host here.
-    EXPECT_EQ(result.failures,
-              (std::vector<SiteFailure>{{home.Host(), PageFailure::kConnection, 0}}));
+    EXPECT_EQ(
+        result.failures,
+        (std::vector<vazoz::SearchFailure>{SiteFailure{home.Host(), PageFailure::kConnection, 0}}));
     EXPECT_FALSE(table.GridVisible());
     EXPECT_EQ(table.GridRowCount(), 1);
 }
 
-TEST(SearchOnBothSites, AsksSiteBThenSiteAThenEachSiteBNovelPage) {
+// Both search pages are asked at once; each site B novel page after site B's search page.
+TEST(SearchOnBothSites, AsksBothSitesThenEachSiteBNovelPage) {
     StandInHome home;
     StandIn& standIn = home.standIn();
     const Text word = standIn.SearchWord(HardCase::OnBothSites);
     MemoryResultTable table;
-    int rowsWhenEventsRan = -1;
-    int eventRuns = 0;
-    RunSearch(word, table, home.sites(), [&] {
-        ++eventRuns;
-        rowsWhenEventsRan = table.GridRowCount() - 1;
-    });
+    RunSearch(word, table, home.sites());
 
-    EXPECT_EQ(eventRuns, 1);
-    EXPECT_EQ(rowsWhenEventsRan, 1) << "events run once, after site A's row";
     const std::vector<ResultRow> rows = table.Rows();
     ASSERT_EQ(rows.size(), 3u);
-    const std::vector<testsites::LoggedRequest> requests = standIn.Requests();
-    ASSERT_EQ(requests.size(), 4u);
+    std::vector<Text> targets;
+    for (const testsites::LoggedRequest& request : standIn.Requests()) {
+        targets.push_back(request.target);
+    }
     const Text query = "/cse/search?q=" + UrlEncode(word) + "&click=1&s=";
-    EXPECT_EQ(requests[0].target, query + "10812830194541318453&nsid=");
-    EXPECT_EQ(requests[1].target, query + "16829369641378287696&nsid=");
-    EXPECT_EQ(requests[2].target, UrlPath(rows[1].url));
-    EXPECT_EQ(requests[3].target, UrlPath(rows[2].url));
+    const Text siteB = query + "10812830194541318453&nsid=";
+    const Text siteA = query + "16829369641378287696&nsid=";
+    const auto at = [&](const Text& target) {
+        return std::find(targets.begin(), targets.end(), target) - targets.begin();
+    };
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_LT(at(siteA), 4);
+    EXPECT_LT(at(siteB), at(UrlPath(rows[1].url)));
+    EXPECT_LT(at(UrlPath(rows[1].url)), at(UrlPath(rows[2].url)));
+    EXPECT_LT(at(UrlPath(rows[2].url)), 4);
 }
 
-TEST(SearchOnBothSites, WritesEachSitesRowsInTheirOwnOrder) {
+TEST(SearchOnBothSites, WritesEachRowWholeInTheSitesOrder) {
     StandInHome home;
     const Text word = home.standIn().SearchWord(HardCase::OnBothSites);
     test::WriteLogTable table;
     RunSearch(word, table, home.sites());
     ASSERT_EQ(table.Rows().size(), 3u);
-    // Site A's row gets its latest chapter before its hidden item; a site B row gets it last,
-    // from the novel's own page.
-    EXPECT_EQ(table.Writes(),
-              (std::vector<std::string>{
-                  "shown",      "row",      "cell 1,0",   "cell 1,1",   "cell 1,2",
-                  "cell 1,3",   "item",     "hidden 0,0", "hidden 0,1", "row",
-                  "cell 2,0",   "cell 2,1", "cell 2,2",   "item",       "hidden 1,0",
-                  "hidden 1,1", "cell 2,3", "row",        "cell 3,0",   "cell 3,1",
-                  "cell 3,2",   "item",     "hidden 2,0", "hidden 2,1", "cell 3,3"}));
+    // A site B row's latest chapter, read from the novel's own page, is written with the rest
+    // of its row.
+    std::vector<std::string> expected;
+    for (int k = 1; k <= 3; ++k) {
+        if (k <= 2) {
+            expected.push_back("shown");
+        }
+        expected.push_back("row");
+        for (int column = 0; column < 4; ++column) {
+            expected.push_back("cell " + std::to_string(k) + "," + std::to_string(column));
+        }
+        expected.push_back("item");
+        expected.push_back("hidden " + std::to_string(k - 1) + ",0");
+        expected.push_back("hidden " + std::to_string(k - 1) + ",1");
+    }
+    EXPECT_EQ(table.Writes(), expected);
 }
 
 TEST(SearchOnBothSites, StoresSiteBLinksWithTheSiteRenamed) {

@@ -14,6 +14,7 @@
 #include "settings/paths.h"
 #include "sites/rules/store/source_store.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
@@ -36,12 +37,13 @@ std::string SourceOf(const std::string& row) {
     return row.substr(row.rfind('\t') + 1);
 }
 
-// The stand-in's rule sources in the store, each source's search allowed one second.
+// The stand-in's rule sources in the store, each source's search allowed three seconds (the
+// stalling one's search ends so, while a loaded machine still answers the others in time).
 struct SourceSearchHome {
     StandInHome home;
     SourceSearchHome() {
         EXPECT_TRUE(home.standIn().WriteRuleSources(rules::SourceFolder()));
-        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "1");
+        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "3");
     }
     test::ChildExit Run(const std::vector<std::string>& args) const {
         const std::optional<test::ChildExit> exit =
@@ -88,13 +90,52 @@ TEST(CliSourceSearch, ListsBuiltInsAndEveryRuleSourceWhileTheFailingOnesAreRepor
         "松风小说网", "松风小说网", "松风小说网", "📚拾光书库", "📚拾光书库", "📚拾光书库",
         "锁月书院",   "锁月书院",   "锁月书院",   "晚霞书社",  "晚霞书社",  "晚霞书社"};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(sources, expected) << exit.out;
+    EXPECT_EQ(sources, expected) << exit.out << exit.err;
 
     // The source whose search answers 500 and the one that stalls, ended by its time-out.
     EXPECT_NE(exit.err.find("书源失败：断桥书屋（"), std::string::npos) << exit.err;
     EXPECT_NE(exit.err.find("服务器错误 500"), std::string::npos) << exit.err;
     EXPECT_NE(exit.err.find("书源失败：迟来书阁（超时："), std::string::npos) << exit.err;
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(15));
+}
+
+// A name two sources carry is refused with both addresses; either address names its source.
+// A source marked 失效 is left out, and said so, unless every source is asked.
+TEST(CliSourceSearch, ANameSeveralSourcesCarryIsRefusedAndAnAddressNamesOne) {
+    SourceSearchHome home;
+    const testsites::RuleSourceInfo& yunqi =
+        home.home.standIn().RuleSource(testsites::RuleSite::Yunqi);
+    std::string copy = yunqi.json;
+    const std::string url = yunqi.url + "#copy";
+    copy.replace(copy.find("\"" + yunqi.url + "\""), yunqi.url.size() + 2, "\"" + url + "\"");
+    const std::size_t group = copy.find("\"bookSourceGroup\"");
+    ASSERT_NE(group, std::string::npos);
+    copy.replace(group, copy.find(',', group) - group, "\"bookSourceGroup\": \"常用,失效\"");
+    test::WriteBytes(rules::SourceFolder() / "copy.json", copy);
+    // The stalling source would make every call wait for its time-out.
+    std::filesystem::remove(
+        rules::SourceFolder() /
+        home.home.standIn().RuleSource(testsites::RuleSite::PagesStall).fileName);
+
+    const test::ChildExit refused = home.Run({"search", "九州风云录", "--source", yunqi.name});
+    EXPECT_EQ(refused.status, 2);
+    // In the store's order, which is the files' (copy.json first).
+    for (const std::string& piece :
+         {"书源名称不唯一：" + yunqi.name + "（" + url + "，" + yunqi.url + "）",
+          std::string("bookSourceUrl")}) {
+        EXPECT_NE(refused.err.find(piece), std::string::npos) << refused.err;
+    }
+
+    const test::ChildExit named = home.Run({"search", "九州风云录", "--source", url});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(LinesOf(named.out).size(), 3u) << named.out;
+    EXPECT_EQ(named.err, "");
+
+    const test::ChildExit skipping = home.Run({"search", "星河🌙旅人"});
+    EXPECT_NE(skipping.err.find("已跳过 1 个标为失效的书源"), std::string::npos) << skipping.err;
+    const test::ChildExit all = home.Run({"search", "星河🌙旅人", "--all-sources"});
+    EXPECT_EQ(all.err.find("已跳过"), std::string::npos) << all.err;
+    EXPECT_EQ(LinesOf(all.out).size(), LinesOf(skipping.out).size() + 1) << all.out;
 }
 
 struct OneSourceCase {

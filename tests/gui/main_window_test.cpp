@@ -753,14 +753,16 @@ class MainWindowTest : public QObject {
     void searchListsTheRuleSourcesAfterTheBuiltInSites() {
         test::StandInHome home;
         testsites::StandIn& sites = home.standIn();
-        KeepRuleSources(home, "1");
+        KeepRuleSources(home, "3");
         ShownWindow shown;
         ResultTable& table = shown.window.Table();
         const Text word = sites.SearchWord(HardCase::OnBothSites);
         const std::vector<ResultRow> builtIns = AsRows(sites.SearchRows(word));
         shown.Search(word);
-        // The built-in sites' rows are in when the click returns, as they always were.
-        QVERIFY(SameRows(RowsOf(table), builtIns));
+        // The built-in sites' rows are in, first, when the click returns, as they always were.
+        const std::vector<ResultRow> first = RowsOf(table);
+        QVERIFY(first.size() >= builtIns.size());
+        QVERIFY(SameRows({first.begin(), first.begin() + builtIns.size()}, builtIns));
         QCOMPARE(shown.SearchButton()->text(), QStringLiteral("停止"));
         QVERIFY(!shown.SearchBox()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(shown.SearchButton()->text(), QStringLiteral("搜索"), 10000);
@@ -889,7 +891,7 @@ class MainWindowTest : public QObject {
     void aRuleSourcesRowIsDownloadedFromTheMenu() {
         test::StandInHome home;
         testsites::StandIn& sites = home.standIn();
-        KeepRuleSources(home, "1");
+        KeepRuleSources(home, "3");
         const std::filesystem::path folder = home.path() / "downloads";
         std::filesystem::create_directories(folder);
         WriteSetting(SettingsFile(), DownloaderSection(), FolderKey(), FromFsPath(folder));

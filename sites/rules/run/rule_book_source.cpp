@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "net/encoding.h"
+#include "sites/rules/model/source_groups.h"
 #include "sites/rules/model/source_text.h"
 #include "sites/rules/request/request_description.h"
 #include "sites/rules/run/hit_variables.h"
@@ -73,21 +74,30 @@ Text SynopsisOf(std::string_view intro) {
 
 RuleBookSource::RuleBookSource(RuleSource source, std::chrono::milliseconds callTimeout)
     : source_(std::move(source)),
-      compiled_(std::make_shared<const CompiledSource>(source_)),
       name_(Utf8ToWholeText(source_.name)),
       url_(Utf8ToWholeText(source_.url)),
       callTimeout_(callTimeout) {}
 
-Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, const SiteSettings&,
-                                                         StopToken stop) const {
-    SourceRunner runner(compiled_, callTimeout_);
+const SharedSource& RuleBookSource::Compiled() const {
+    // Compiled on first use: the sources in use are put in use again at every search of the
+    // window, thousands of them, and most are never asked more than their search.
+    std::call_once(compiling_,
+                   [this] { compiled_ = std::make_shared<const CompiledSource>(source_); });
+    return compiled_;
+}
+
+bool RuleBookSource::MarkedBroken() const {
+    return InGroup(source_.group, kBrokenGroup);
+}
+
+Expected<SearchHits, SearchFailure> RuleBookSource::Search(std::string_view word,
+                                                           const SiteSettings&,
+                                                           StopToken stop) const {
+    SourceRunner runner(Compiled(), callTimeout_);
     RunResult<std::vector<rules::SearchHit>> hits = runner.Search(GbkToUtf8(word), stop);
     SearchHits found;
     if (!hits) {
-        if (std::optional<SiteFailure> failure = SiteFailureOf(hits.error())) {
-            return Unexpected(*std::move(failure));
-        }
-        return found;
+        return Unexpected(SearchFailure(SourceFault{source_.name, RunFailureText(hits.error())}));
     }
     for (const rules::SearchHit& hit : *hits) {
         vazoz::SearchHit row;
@@ -105,7 +115,7 @@ Expected<SearchHits, SiteFailure> RuleBookSource::Search(std::string_view word, 
 Expected<vazoz::BookDetails, SiteFailure> RuleBookSource::Details(const Text& url,
                                                                   PageFetcher& fetcher,
                                                                   StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, callTimeout_);
+    SourceRunner runner(Compiled(), fetcher, callTimeout_);
     RunResult<rules::BookDetails> details = runner.Details(GbkToUtf8(url), stop);
     vazoz::BookDetails book;
     if (!details) {
@@ -135,7 +145,7 @@ Expected<vazoz::ChapterList, PageFault> RuleBookSource::ChapterList(PageFetcher&
                                                                     const SiteSettings&,
                                                                     NovelVariables& variables,
                                                                     StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, callTimeout_);
+    SourceRunner runner(Compiled(), fetcher, callTimeout_);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string url = GbkToUtf8(novelUrl);
@@ -159,7 +169,7 @@ Expected<Text, PageFault> RuleBookSource::ChapterText(PageFetcher& fetcher, cons
                                                       const Text& nextChapterUrl,
                                                       NovelVariables& variables,
                                                       StopToken stop) const {
-    SourceRunner runner(compiled_, fetcher, callTimeout_);
+    SourceRunner runner(Compiled(), fetcher, callTimeout_);
     const VariableValues before = variables.Snapshot();
     runner.SetVariables(before);
     const std::string address = GbkToUtf8(url);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <mutex>
 
 #include "sites/book_source.h"
 #include "sites/rules/model/source_model.h"
@@ -32,9 +33,14 @@ class RuleBookSource final : public BookSource {
     const Text& Host(const SiteSettings&) const override { return url_; }
     const Text& SourceUrl() const override { return url_; }
 
-    // Every hit the source returns, whatever its title.
-    Expected<SearchHits, SiteFailure> Search(std::string_view word, const SiteSettings& sites,
-                                             StopToken stop) const override;
+    // Any word: the source's search key is written in the charset its rules name.
+    bool Searches(std::string_view) const override { return true; }
+    bool Enabled() const override { return source_.enabled; }
+    bool MarkedBroken() const override;
+    // Every hit the source returns, whatever its title; a failure is the source's own, with
+    // its reason as the source's report reads it.
+    Expected<SearchHits, SearchFailure> Search(std::string_view word, const SiteSettings& sites,
+                                               StopToken stop) const override;
     Expected<vazoz::BookDetails, SiteFailure> Details(const Text& url, PageFetcher& fetcher,
                                                       StopToken stop) const override;
 
@@ -52,8 +58,12 @@ class RuleBookSource final : public BookSource {
                                           StopToken stop) const override;
 
   private:
+    const SharedSource& Compiled() const;
+
     RuleSource source_;
-    SharedSource compiled_;  // checked and parsed once, for every call of every thread
+    // Checked and parsed once, on first use, for every call of every thread.
+    mutable std::once_flag compiling_;
+    mutable SharedSource compiled_;
     Text name_;
     Text url_;
     std::chrono::milliseconds callTimeout_;

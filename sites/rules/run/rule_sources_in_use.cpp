@@ -8,9 +8,11 @@
 namespace vazoz::rules {
 
 void UseRuleSources(const SourceStore& store) {
-    std::vector<std::unique_ptr<const BookSource>> sources;
     const std::chrono::milliseconds timeout = LoadSourceSearchSettings().timeout;
-    for (const RuleSource* source : store.Sources()) {
+    const std::vector<const RuleSource*> stored = store.Sources();
+    std::vector<std::unique_ptr<const BookSource>> sources;
+    sources.reserve(stored.size());
+    for (const RuleSource* source : stored) {
         const Usability usability = CheckSource(*source);
         if (usability.Usable()) {
             sources.push_back(

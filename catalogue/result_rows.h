@@ -1,20 +1,18 @@
-// A rule source's search as rows of the result table. The engine's texts are UTF-8; the table
-// holds the core's Text, so every text goes in whole (what GBK lacks as its GB18030 code) and
-// reads back unchanged at the window.
+// The search's rows and failures as the result table and the person read them.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/result_table.h"
-#include "sites/rules/model/source_model.h"
+#include "sites/book_source.h"
 #include "sites/rules/run/source_runner.h"
 
 namespace vazoz {
 
-// One row per hit, in the order the source gave them, each naming the source by its
-// bookSourceName; the index is left empty until the row gets its place.
+// A rule source's hits as rows, in the order the source gave them, each naming the source by its
+// bookSourceName, every text whole (what GBK lacks as its GB18030 code); the index is left empty
+// until the row gets its place.
 std::vector<ResultRow> RuleHitRows(const rules::RuleSource& source,
                                    const std::vector<rules::SearchHit>& hits);
 
@@ -23,5 +21,7 @@ void AppendResultRow(ResultTable& table, const ResultRow& row);
 
 // UTF-8: "书源失败：<name>（<reason>）", how a source whose search failed is named.
 std::string SourceFailureMessage(std::string_view name, std::string_view reason);
+// UTF-8: a failure of a search as one line, "网络错误：…" or "书源失败：…".
+std::string SearchFailureMessage(const SearchFailure& failure);
 
 }  // namespace vazoz

@@ -1,4 +1,4 @@
-#include "catalogue/source_hit_rows.h"
+#include "catalogue/result_rows.h"
 
 #include "net/encoding.h"
 
@@ -36,6 +36,14 @@ std::string SourceFailureMessage(std::string_view name, std::string_view reason)
     std::string message = "书源失败：";
     message.append(name).append("（").append(reason).append("）");
     return message;
+}
+
+std::string SearchFailureMessage(const SearchFailure& failure) {
+    if (const auto* site = std::get_if<SiteFailure>(&failure)) {
+        return GbkToUtf8(SiteFailureMessage(*site));
+    }
+    const SourceFault& fault = std::get<SourceFault>(failure);
+    return SourceFailureMessage(fault.source, fault.reason);
 }
 
 }  // namespace vazoz
