@@ -14,17 +14,25 @@ bool IsIdentifierChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
 }
 
+// The marks sought are ASCII: only ASCII letters have another case (and no locale's call per
+// byte, which costs most of the time of checking a large collection of sources).
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view sought) {
+    if (sought.empty()) {
+        return true;
+    }
+    const char first = AsciiLower(sought.front());
     for (std::size_t at = 0; at + sought.size() <= text.size(); ++at) {
-        if (StartsWithNoCase(text.substr(at), sought)) {
+        if (AsciiLower(text[at]) == first && StartsWithNoCase(text.substr(at), sought)) {
             return true;
         }
     }
