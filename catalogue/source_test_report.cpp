@@ -183,6 +183,7 @@ bool WriteSourceTestReport(const rules::RuleSource& source, const std::string& w
         return false;
     }
     rules::SourceRunner runner(source);
+    runner.SetScriptLog([&report](const std::string& text) { report.Line("  " + text); });
     runner.SetFetchLog([&report](const rules::FetchNote& note) {
         report.Line("  " + MethodName(note.method) + ' ' + OneLineField(note.url) + "（" +
                     std::to_string(note.time.count()) + " ms" + (note.arrived ? "" : "，未取到") +

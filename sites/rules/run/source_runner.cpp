@@ -260,6 +260,10 @@ SourceRunner::SourceRunner(SharedSource source, PageFetcher& fetcher,
 
 SourceRunner::~SourceRunner() = default;
 
+void SourceRunner::SetScriptLog(std::function<void(const std::string& line)> log) {
+    scripts_->SetLog(std::move(log));
+}
+
 std::unique_ptr<SourceScripts> SourceRunner::MakeScripts() {
     // A script's request goes as the rules' do: the source's headers and jar, the same fetcher,
     // a request's deadline.

@@ -95,6 +95,8 @@ class SourceRunner {
 
     // Called after every page a call fetches (may be empty).
     void SetFetchLog(std::function<void(const FetchNote&)> log) { log_ = std::move(log); }
+    // Called with a line for every script that runs and every java.log (may be empty).
+    void SetScriptLog(std::function<void(const std::string& line)> log);
 
     const RuleSource& source() const { return compiled_->source(); }
 

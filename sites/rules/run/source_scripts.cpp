@@ -21,6 +21,20 @@ bool ContainsNoCase(std::string_view text, std::string_view lowerSought) {
     return false;
 }
 
+// The text on one line, cut after 60 characters.
+std::string Short(std::string_view text) {
+    std::string line;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if ((byte & 0xC0) != 0x80 && ++characters > 60) {
+            return line + "…";
+        }
+        line += byte == '\n' || byte == '\r' || byte == '\t' ? ' ' : text[at];
+    }
+    return line;
+}
+
 }  // namespace
 
 bool UrlIsScript(std::string_view rule) {
@@ -65,6 +79,20 @@ SourceScripts::SourceScripts(const RuleSource& source, Variables& variables, Fet
         }
         return GetStrings(*rule, page->Root(), env);
     };
+}
+
+void SourceScripts::SetLog(std::function<void(const std::string& line)> line) {
+    if (!line) {
+        evaluator_.SetLog({});
+        host_.log = {};
+        return;
+    }
+    evaluator_.SetLog([line](std::string_view code, const ScriptValue& input,
+                             const Expected<ScriptValue, RuleError>& output) {
+        line("脚本：" + Short(code) + " ← " + Short(input.text) + " → " +
+             (output.has_value() ? Short(output->text) : "失败：" + output.error().reason));
+    });
+    host_.log = [line](std::string_view text) { line("日志：" + Short(text)); };
 }
 
 void SourceScripts::SetSearch(std::string_view key, int page) {

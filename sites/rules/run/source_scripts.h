@@ -25,6 +25,10 @@ class SourceScripts {
 
     ScriptEvaluator* evaluator() { return &evaluator_; }
 
+    // One line for every script that runs ("脚本：<code> ← <result> → <value>", each cut to a
+    // short line) and for every java.log ("日志：<text>"); empty: none.
+    void SetLog(std::function<void(const std::string& line)> line);
+
     // What the next scripts run on: the search word and page, the page's address and text.
     void SetSearch(std::string_view key, int page);
     void SetPage(std::string_view url, std::string_view text);

@@ -2,6 +2,8 @@
 // says of the page they run on (its address, the search word, the page number).
 #pragma once
 
+#include <functional>
+
 #include "sites/rules/engine/script_evaluator.h"
 #include "sites/rules/script/js_engine.h"
 #include "sites/rules/script/script_host.h"
@@ -18,8 +20,17 @@ class JsScriptEvaluator : public ScriptEvaluator {
                                          const ScriptValue& result) override {
         ScriptInput input = input_;
         input.result = result;
-        return RunScript(source_, code, input, host_);
+        Expected<ScriptValue, RuleError> value = RunScript(source_, code, input, host_);
+        if (log_) {
+            log_(code, result, value);
+        }
+        return value;
     }
+
+    // Called after every script with its code, its `result` and what it gave (may be empty).
+    using Log = std::function<void(std::string_view code, const ScriptValue& input,
+                                   const Expected<ScriptValue, RuleError>& output)>;
+    void SetLog(Log log) { log_ = std::move(log); }
 
     // What scripts see besides `result`: baseUrl, key, page, title, ...
     ScriptInput& input() { return input_; }
@@ -29,6 +40,7 @@ class JsScriptEvaluator : public ScriptEvaluator {
     ScriptSource source_;
     ScriptHost& host_;
     ScriptInput input_;
+    Log log_;
 };
 
 }  // namespace vazoz::rules

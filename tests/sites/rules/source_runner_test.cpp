@@ -139,11 +139,21 @@ TEST(RuleSourceRun, ScriptsInEveryKindOfFieldReadTheSame) {
     source.search.name = "@css:h3.book-name > a@text@js:same(result).trim()";
     source.search.bookUrl = "@css:h3.book-name > a[href]@href@js:java.put('book', result)";
     source.toc.chapterName = "@css:a@text@js:java.get('book') ? result : 'lost'";
-    source.toc.chapterUrl = "@css:a[href$='.html']@href@js:same(result)";
+    source.toc.chapterUrl = "@css:a[href$='.html']@href@js:same(java.log(result))";
     source.content.content = "<js>result</js>@css:div#content > p:not(.ad)@html@js:same(result)";
     SourceRunner runner(source);
+    std::vector<std::string> lines;
+    runner.SetScriptLog([&lines](const std::string& line) { lines.push_back(line); });
     const RuleNovelInfo& novel = NovelAt(0);
     FindDescribeListAndRead(runner, RuleSite::Yunqi, novel, novel.title);
+    // Each script's code, input and value on a line of its own, and each java.log.
+    const std::string search =
+        "脚本：'/yunqi/search?q=' + java.encodeURI(key) + '&page=' + page ←  → "
+        "/yunqi/search?q=";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.starts_with(search); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("日志："); }));
 }
 
 // 星河🌙旅人: emoji in its title and chapter titles, on sites whose answers are GBK too.
