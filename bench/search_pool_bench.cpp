@@ -33,9 +33,7 @@ class CountingSink : public vazoz::SearchSink {
   public:
     void Rows(std::size_t, std::span<const vazoz::ResultRow> rows) override {
         rows_ += rows.size();
-        times_.push_back(std::chrono::steady_clock::now());
     }
-    std::vector<std::chrono::steady_clock::time_point> times_;
     void Failed(const vazoz::SearchFailure& failure) override {
         ++failures_;
         std::cerr << vazoz::SearchFailureMessage(failure) << "\n";
@@ -80,8 +78,7 @@ int main() {
     vazoz::rules::UseRuleSources(store);
     std::filesystem::remove_all(folder);
     // A title of the rule sites' own: the built-in sites are asked and find nothing.
-    const vazoz::Text word =
-        (getenv("WORD") ? vazoz::Utf8ToWholeText(getenv("WORD")) : vazoz::Utf8ToGbk("听风小记"));
+    const vazoz::Text word = vazoz::Utf8ToGbk("听风小记");
 
     bool within = true;
     std::cout << std::fixed << std::setprecision(1);
@@ -97,12 +94,6 @@ int main() {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         const double ratio = ms / limit;
-        if (getenv("TIMES")) {
-            for (auto t : sink.times_) {
-                std::cout << std::chrono::duration<double, std::milli>(t - start).count() << " ";
-            }
-            std::cout << "\n";
-        }
         if (pool > 1 && ratio > 1.15) {
             within = false;
         }
