@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2,733 of the corpus's 6,282 sources were measured usable (2,309 files; one element has no
-// bookSourceUrl); a change that makes fewer of them usable has to say why.
-constexpr size_t kUsableFloor = 2700;
+// 4,220 of the corpus's 6,282 sources were measured usable (2,309 files; one element has no
+// bookSourceUrl), now that scripts run; a change that makes fewer of them usable has to say why.
+constexpr size_t kUsableFloor = 4200;
 
 std::vector<fs::path> CorpusFiles() {
     std::vector<fs::path> files;
