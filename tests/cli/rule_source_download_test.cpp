@@ -4,6 +4,7 @@
 // in the middle of a chapter of several pages that the next update finishes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <set>
 #include <string>
@@ -284,6 +285,28 @@ TEST(RuleSourceBooks, DetailsShowTheIntroOfTheBookPage) {
     const test::ChildExit exit = home.Run({"details", home.Name(RuleSite::Yunqi), url});
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_NE(exit.out.find(novel.intro), std::string::npos) << exit.out;
+}
+
+// The cover is asked for as every page of the source is: with the source's header lines.
+TEST(RuleSourceBooks, TheCoverIsAskedForWithTheSourcesHeader) {
+    RuleSourceHome home;
+    const RuleSite site = RuleSite::Shuhai;
+    const RuleNovelInfo& novel = home.Novel("听风小记");
+    const std::string url = home.Sites().RuleBookUrl(site, novel);
+    const test::ChildExit exit = home.Run({"details", home.Name(site), url});
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    int covers = 0;
+    for (const testsites::LoggedRequest& request : home.Sites().Requests()) {
+        if (GbkToUtf8(request.Path()).find("/shuhai/cover/") == std::string::npos) {
+            continue;
+        }
+        ++covers;
+        const auto agent = std::find_if(request.headers.begin(), request.headers.end(),
+                                        [](const auto& h) { return h.first == "User-Agent"; });
+        ASSERT_NE(agent, request.headers.end());
+        EXPECT_EQ(agent->second, "Mozilla/5.0 (X11; Linux x86_64) vazoz-test");
+    }
+    EXPECT_EQ(covers, 1);
 }
 
 }  // namespace

@@ -98,5 +98,34 @@ TEST(SourceTestPace, IsSaidAndKept) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
+// Each hit puts its own author; the details of the first hit read the first hit's, not the
+// last one's.
+TEST(SourceTestVariables, TheFirstHitsDetailsReadWhatTheFirstHitPut) {
+    StandInHome home;
+    ASSERT_TRUE(home.standIn().WriteRuleSources(rules::SourceFolder()));
+    std::string json = home.standIn().RuleSource(RuleSite::Shuhai).json;
+    const std::string author = "\"class.author@text##作者：\"";
+    const std::size_t search = json.find(author);
+    ASSERT_NE(search, std::string::npos);
+    json.replace(search, author.size(),
+                 "\"class.author@text##作者：@put:{who:class.author@text##作者：}\"");
+    const std::string bookAuthor = "\"class.book-meta@tag.p.0@text##作者：\"";
+    const std::size_t info = json.find(bookAuthor);
+    ASSERT_NE(info, std::string::npos);
+    json.replace(info, bookAuthor.size(), "\"@get:{who}\"");
+    test::WriteBytes(rules::SourceFolder() / "shuhai.json", json);
+    const std::optional<test::ChildExit> exit = test::RunChild(
+        VAZOZ_CLI_PROGRAM, {"source", "test", "书海阁", "九州风云录"},
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home.path() / ".config").string()});
+    ASSERT_TRUE(exit.has_value()) << "vazoz-cli did not end in time";
+    const std::vector<std::string> authors = {"陆一笑", "韩北辰", "沈南山"};
+    EXPECT_NE(exit->out.find("  ruleSearch.author：3：" + authors[0] + " | " + authors[1] + " | " +
+                             authors[2] + "\n"),
+              std::string::npos)
+        << exit->out;
+    EXPECT_NE(exit->out.find("  ruleBookInfo.author：1：" + authors[0] + "\n"), std::string::npos)
+        << exit->out;
+}
+
 }  // namespace
 }  // namespace vazoz
