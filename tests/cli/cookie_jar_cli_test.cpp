@@ -112,6 +112,24 @@ TEST(CookieJarCli, SearchBookAndEveryChapterCarryTheSessionAndTheUpdateNextRunTo
     }
 }
 
+// An EPUB book's cover is a request of the source too: it carries the session like its pages.
+TEST(CookieJarCli, TheCoverOfAnEpubCarriesTheSessionToo) {
+    CookieHome home;
+    const RuleNovelInfo& novel = home.StarNovel();
+    const test::ChildExit exit = home.Run({"get", novel.title, "--source",
+                                           home.Sites().RuleSource(RuleSite::CookieGated).name,
+                                           "--format", "epub", "--folder", home.Books().string()});
+    ASSERT_EQ(exit.status, 0) << exit.out << exit.err;
+    int covers = 0;
+    for (const LoggedRequest& request : home.Sites().Requests()) {
+        if (request.Path().starts_with("/suoyue/cover/")) {
+            ++covers;
+            EXPECT_EQ(request.Header("Cookie"), kSession) << request.target;
+        }
+    }
+    EXPECT_GT(covers, 0);
+}
+
 // A second source of the same site and host that keeps no jar: its requests carry no cookie,
 // not even the one the first source's jar holds, and the site refuses its pages.
 TEST(CookieJarCli, ASourceWithoutAJarOnTheSameHostGetsNoneOfItAndIsRefused) {

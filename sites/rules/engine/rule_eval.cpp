@@ -477,7 +477,11 @@ class Evaluator {
             }
         }
         std::vector<xmlNode*> found = step.xpath.Evaluate(context, budget_).nodes;
-        found.resize(std::min<std::size_t>(found.size(), 1));
+        // An id names one element: the first found. (Erasing rather than resizing: GCC 12 takes
+        // resize's growing path for an overflow under ThreadSanitizer's build.)
+        if (found.size() > 1) {
+            found.erase(found.begin() + 1, found.end());
+        }
         return found;
     }
 

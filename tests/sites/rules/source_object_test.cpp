@@ -48,8 +48,8 @@ TEST(SourceFromJson, ReadsEveryField) {
 
 struct LenientCase {
     const char* member;  // JSON text of the member(s) beside bookSourceUrl
-    const char* field;   // SourceField name, or "enabled"
-    const char* value;   // expected text, or "true"/"false" for enabled
+    const char* field;   // SourceField name, or "enabled" or "enabledCookieJar"
+    const char* value;   // expected text, or "true"/"false" for the flags
 };
 
 constexpr LenientCase kLenient[] = {
@@ -77,6 +77,12 @@ constexpr LenientCase kLenient[] = {
     {R"("enabled": null)", "enabled", "true"},
     {R"("enabled": false)", "enabled", "false"},
     {R"("bookSourceType": 0)", "enabled", "true"},
+    // A source keeps no cookies unless it says so.
+    {R"("bookSourceType": 0)", "enabledCookieJar", "false"},
+    {R"("enabledCookieJar": true)", "enabledCookieJar", "true"},
+    {R"("enabledCookieJar": "false")", "enabledCookieJar", "false"},
+    {R"("enabledCookieJar": 1)", "enabledCookieJar", "true"},
+    {R"("enabledCookieJar": null)", "enabledCookieJar", "false"},
     {R"("bookSourceType": 2)", "bookSourceType", "2"},
     {R"("bookSourceType": "1")", "bookSourceType", "1"},
     {R"("bookSourceType": "文本")", "bookSourceType", "0"},
@@ -89,10 +95,11 @@ TEST(SourceFromJson, ReadsWrongTypesInOneDefinedWay) {
         const RuleSource source =
             Read(std::string("{\"bookSourceUrl\": \"http://a\", ") + c.member + "}");
         const std::string_view field = c.field;
-        const std::string value = field == "enabled" ? (source.enabled ? "true" : "false")
-                                  : field == "bookSourceType"
-                                      ? std::to_string(source.type)
-                                      : FindSourceField(field)->read(source);
+        const std::string value =
+            field == "enabled"            ? (source.enabled ? "true" : "false")
+            : field == "enabledCookieJar" ? (source.cookieJar ? "true" : "false")
+            : field == "bookSourceType"   ? std::to_string(source.type)
+                                          : FindSourceField(field)->read(source);
         EXPECT_EQ(value, c.value) << c.member;
     }
 }
@@ -128,6 +135,7 @@ TEST(SourceToJson, WritesAnUnchangedSourceBackAsItWas) {
 TEST(SourceToJson, OverlaysOnlyWhatChanged) {
     RuleSource source = Read(kWithUnknownFields);
     source.enabled = true;
+    source.cookieJar = true;
     source.content.content = "id.text@html";
     source.search.name = "tag.h3@text";
     source.toc.chapterList = "id.list@a";
@@ -140,6 +148,7 @@ TEST(SourceToJson, OverlaysOnlyWhatChanged) {
     expected["ruleSearch"] =
         Json::parse(R"({"bookList": "class.b", "checkKeyWord": "我的", "name": "tag.h3@text"})");
     expected["ruleToc"] = Json::parse(R"({"chapterList": "id.list@a"})");
+    expected["enabledCookieJar"] = true;
     EXPECT_EQ(written, expected);
     // The members keep their order; new ones come last.
     std::vector<std::string> keys;
@@ -149,7 +158,7 @@ TEST(SourceToJson, OverlaysOnlyWhatChanged) {
     EXPECT_EQ(keys,
               (std::vector<std::string>{"bookSourceComment", "bookSourceName", "bookSourceType",
                                         "bookSourceUrl", "customOrder", "enabled", "ruleContent",
-                                        "ruleSearch", "weight", "ruleToc"}));
+                                        "ruleSearch", "weight", "ruleToc", "enabledCookieJar"}));
     // And what is written reads back as the changed source.
     Expected<RuleSource, EntryFault> again = SourceFromJson(written);
     ASSERT_TRUE(again.has_value());
