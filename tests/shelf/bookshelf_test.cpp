@@ -195,6 +195,7 @@ TEST_F(BookshelfTest, NoTwoNovelsHaveOneFile) {
 TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
     ShelfNovel novel = SampleNovel("1", Gbk("乐文"));
     novel.format = BookFormat::kEpub;
+    novel.variables = R"({"bid":"42"})";
     ShelfId id = 0;
     const std::chrono::sys_seconds when(std::chrono::seconds(1700000000));
     {
@@ -209,6 +210,10 @@ TEST_F(BookshelfTest, EverythingStoredComesBackAfterReopening) {
         ASSERT_EQ(shelf->SetListedCount(id, 12), true);
         ASSERT_EQ(shelf->SetComplete(id, true), true);
         ASSERT_EQ(shelf->SetUpdated(id, when), true);
+        EXPECT_EQ(shelf->Entry(id).value()->novel.variables, novel.variables);
+        // What a later page put replaces what the search put.
+        novel.variables = R"({"bid":"42","页":"七"})";
+        ASSERT_EQ(shelf->SetVariables(id, novel.variables), true);
     }
     std::optional<Bookshelf> shelf = OpenShelf(file_);
     ASSERT_TRUE(shelf);

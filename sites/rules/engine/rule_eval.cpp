@@ -477,8 +477,8 @@ class Evaluator {
             }
         }
         std::vector<xmlNode*> found = step.xpath.Evaluate(context, budget_).nodes;
-        // erase, not resize: GCC 12 at -O2 under TSan takes resize's growing path for an array
-        // out of bounds and, with warnings as errors, stops the build.
+        // An id names one element: the first found. (Erasing rather than resizing: GCC 12 takes
+        // resize's growing path for an overflow under ThreadSanitizer's build.)
         if (found.size() > 1) {
             found.erase(found.begin() + 1, found.end());
         }
