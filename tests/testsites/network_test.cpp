@@ -6,6 +6,7 @@
 
 #include "net/http.h"
 #include "net/page_fetcher.h"
+#include "tests/support/build_kind.h"
 #include "tests/support/eventually.h"
 #include "testsites/stand_in.h"
 
@@ -198,11 +199,15 @@ TEST(StandInNetwork, AControlRequestSetsTheRoundTripOfTheAnswersAfterIt) {
         return options.responseHeaders.substr(0, options.responseHeaders.find("\r\n")) + " " +
                ToText(body);
     };
-    EXPECT_LT(timed(), 150ms);
+    // Upper bounds stretched as the build slows every answer (ThreadSanitizer's most).
+    const auto slow = [](std::chrono::milliseconds bound) {
+        return std::chrono::duration<double, std::milli>(bound) * test::kSlowness;
+    };
+    EXPECT_LT(timed(), slow(150ms));
     EXPECT_EQ(control("ms=150"), "HTTP/1.1 200 OK round trip 150 ms\n");
     const auto distant = timed();
     EXPECT_GE(distant, 150ms);
-    EXPECT_LT(distant, 290ms);  // the kept connection: one round trip
+    EXPECT_LT(distant, slow(290ms));  // the kept connection: one round trip
     for (const char* refused : {"ms=-1", "ms=60001", "ms=x", "rtt=0"}) {
         EXPECT_TRUE(control(refused).starts_with("HTTP/1.1 400 ")) << refused;
     }
