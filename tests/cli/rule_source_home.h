@@ -25,7 +25,8 @@ class RuleSourceHome {
   public:
     RuleSourceHome() {
         EXPECT_TRUE(home_.standIn().WriteRuleSources(rules::SourceFolder()));
-        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "1");
+        // Three seconds: a loaded machine may take more than one to answer a working source.
+        WriteSetting(SettingsFile(), Utf8ToGbk("书源"), Utf8ToGbk("书源超时秒数"), "3");
     }
 
     testsites::StandIn& Sites() { return home_.standIn(); }

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/build_kind.h"
+
 namespace vazoz {
 namespace {
 
@@ -32,19 +34,20 @@ TEST(PaceKeeper, NoMoreThanNWithinAnySpanAcrossThreads) {
             }
         });
     }
-    // Another site's requests are not held by this one's.
+    // Another site's requests are not held by this one's (held, they would wait for the three
+    // spans the twelve above take).
     const Clock::time_point other = Clock::now();
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(keeper.Admit("http://other.test", 10, 1000ms));
     }
-    EXPECT_LT(Clock::now() - other, 100ms);
+    EXPECT_LT(Clock::now() - other, 2 * kSpan);
     threads.clear();
 
     ASSERT_EQ(starts.size(), std::size_t{12});
     std::sort(starts.begin(), starts.end());
     // The times are taken after each thread woke, so a span may look shorter by the time one
     // thread took to wake more than another.
-    constexpr auto kWakeSlack = 10ms;
+    const auto kWakeSlack = std::chrono::milliseconds(static_cast<int>(10 * test::kSlowness));
     for (size_t i = kRequests; i < starts.size(); ++i) {
         EXPECT_GE(starts[i] - starts[i - kRequests], kSpan - kWakeSlack) << "request " << i;
     }

@@ -226,8 +226,7 @@ Expected<void, StoreFault> SourceStore::SetEnabled(std::string_view url, bool en
     });
 }
 
-Expected<void, StoreFault> SourceStore::Update(std::string_view url,
-                                               const std::function<bool(RuleSource&)>& edit) {
+Expected<SourceStore::Changing, StoreFault> SourceStore::BeginChangeOf(std::string_view url) {
     if (!FolderExists()) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
@@ -239,33 +238,36 @@ Expected<void, StoreFault> SourceStore::Update(std::string_view url,
     if (!opened) {
         return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
     }
-    if (!edit(*opened->document.entries[opened->place.entry].source)) {
+    return Changing{std::move(*lock), std::move(*opened)};
+}
+
+Expected<void, StoreFault> SourceStore::Update(std::string_view url,
+                                               const std::function<bool(RuleSource&)>& edit) {
+    Expected<Changing, StoreFault> changing = BeginChangeOf(url);
+    if (!changing) {
+        return Unexpected(changing.error());
+    }
+    Opened& opened = changing->opened;
+    if (!edit(*opened.document.entries[opened.place.entry].source)) {
         return {};
     }
-    Expected<void, StoreFault> written = Write(opened->place.file, opened->document);
+    Expected<void, StoreFault> written = Write(opened.place.file, opened.document);
     if (written) {
-        Hold(opened->place.file, std::move(opened->document));
-        EndChange(*lock);
+        Hold(opened.place.file, std::move(opened.document));
+        EndChange(changing->lock);
     }
     return written;
 }
 
 Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
-    if (!FolderExists()) {
-        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
+    Expected<Changing, StoreFault> changing = BeginChangeOf(url);
+    if (!changing) {
+        return Unexpected(changing.error());
     }
-    Expected<SourceFolderLock, StoreFault> lock = BeginChange();
-    if (!lock) {
-        return Unexpected(lock.error());
-    }
-    std::optional<Opened> opened = Open(url);
-    if (!opened) {
-        return Unexpected(StoreFault{StoreFault::kNoSource, {}, {}});
-    }
-    const std::string file = opened->place.file;
-    SourceDocument& document = opened->document;
+    const std::string file = changing->opened.place.file;
+    SourceDocument& document = changing->opened.document;
     document.entries.erase(document.entries.begin() +
-                           static_cast<std::ptrdiff_t>(opened->place.entry));
+                           static_cast<std::ptrdiff_t>(changing->opened.place.entry));
     if (document.entries.empty()) {
         std::error_code error;
         fs::remove(folder_ / file, error);
@@ -282,7 +284,7 @@ Expected<void, StoreFault> SourceStore::Remove(std::string_view url) {
     }
     places_.erase(std::string(url));
     IndexFile(file);
-    EndChange(*lock);
+    EndChange(changing->lock);
     return {};
 }
 

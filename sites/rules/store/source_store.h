@@ -107,6 +107,13 @@ class SourceStore {
     // the elements that are not sources. A file changed by hand since it was read (it no longer
     // holds the sources memory has in their places) has the folder read again first.
     std::optional<Opened> Open(std::string_view url);
+    // A change of the stored source with that bookSourceUrl begun: the folder's lock taken and
+    // the source's file opened under it; kNoSource without the folder or the source.
+    struct Changing {
+        SourceFolderLock lock;
+        Opened opened;
+    };
+    Expected<Changing, StoreFault> BeginChangeOf(std::string_view url);
     std::optional<SourceDocument> ReadBack(const std::string& file) const;
     // Keeps the document of a file in memory, without the texts ReadBack reads again.
     void Hold(const std::string& file, SourceDocument document);
