@@ -30,11 +30,13 @@
 #include "gui/catalogue/details_window.h"
 #include "gui/jobs/progress_window.h"
 #include "gui/main/about_window.h"
+#include "gui/main/explore_chooser.h"
 #include "gui/main/main_window.h"
 #include "gui/main/update_window.h"
 #include "gui/settings/settings_window.h"
 #include "gui/shelf/bookshelf_window.h"
 #include "gui/sources/source_test_window.h"
+#include "gui/sources/source_verify_window.h"
 #include "gui/sources/sources_window.h"
 #include "gui/widgets/qt_text.h"
 #include "settings/ini_file.h"
@@ -399,6 +401,37 @@ class WindowGeometryTest : public QObject {
         window->TestSelected();
         QVERIFY(ask.Seen());
         QVERIFY(checked);
+    }
+
+    // 校验 of the selected source, once its check has ended.
+    void theCheckOfSources() {
+        test::StandInHome home;
+        std::unique_ptr<SourcesWindow> window = OpenSources(home);
+        test::ModalWatch<QInputDialog> ask([](QInputDialog& dialog) {
+            dialog.setTextValue(QStringLiteral("九州风云录"));
+            dialog.accept();
+        });
+        bool checked = false;
+        test::ModalWatch<SourceVerifyWindow> watch([&checked](SourceVerifyWindow& check) {
+            QTRY_VERIFY_WITH_TIMEOUT(!check.Running(), 20000);
+            CheckOnScreen(check, QStringLiteral("source-verify"));
+            checked = true;
+            check.reject();
+        });
+        window->VerifySelected();
+        QVERIFY(ask.Seen());
+        QVERIFY(checked);
+    }
+
+    // The chooser of 发现 over the stand-in's sources.
+    void theChooserOfExplore() {
+        test::StandInHome home;
+        QVERIFY(home.standIn().WriteRuleSources(rules::SourceFolder()));
+        MainWindow window;
+        window.StartUp();
+        window.show();
+        CheckModal<ExploreChooser>(QStringLiteral("explore-chooser"),
+                                   [&window] { window.PressExploreButton(); });
     }
 };
 
