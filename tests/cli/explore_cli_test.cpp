@@ -6,28 +6,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "settings/paths.h"
 #include "sites/rules/store/source_store.h"
 #include "tests/support/child_process.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
 namespace {
 
+using test::LinesOf;
 using testsites::RuleSite;
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::string> Cells(const std::string& line) {
     std::vector<std::string> cells;

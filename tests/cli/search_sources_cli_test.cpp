@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,23 +13,16 @@
 #include "settings/paths.h"
 #include "sites/rules/store/source_store.h"
 #include "tests/support/child_process.h"
+#include "tests/support/output_lines.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_home.h"
 
 namespace vazoz {
 namespace {
 
+using test::LinesOf;
 using test::StandInHome;
 using testsites::ExpectedRow;
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The last field of a row: its source.
 std::string SourceOf(const std::string& row) {

@@ -272,6 +272,28 @@ std::unique_ptr<SourcesWindow> OpenSources(test::StandInHome& home) {
     return window;
 }
 
+// A window of the sources' window that runs the selected source with a word: the word asked
+// for, the window checked once its run has ended, then closed.
+template <class Window>
+void CheckWorkerWindow(test::StandInHome& home, const QString& name,
+                       const std::function<void(SourcesWindow&)>& open) {
+    std::unique_ptr<SourcesWindow> window = OpenSources(home);
+    test::ModalWatch<QInputDialog> ask([](QInputDialog& dialog) {
+        dialog.setTextValue(QStringLiteral("九州风云录"));
+        dialog.accept();
+    });
+    bool checked = false;
+    test::ModalWatch<Window> watch([&](Window& running) {
+        QTRY_VERIFY_WITH_TIMEOUT(!running.Running(), 20000);
+        CheckOnScreen(running, name);
+        checked = true;
+        running.reject();
+    });
+    open(*window);
+    QVERIFY(ask.Seen());
+    QVERIFY(checked);
+}
+
 }  // namespace
 
 class WindowGeometryTest : public QObject {
@@ -386,41 +408,16 @@ class WindowGeometryTest : public QObject {
 
     void theTestOfASource() {
         test::StandInHome home;
-        std::unique_ptr<SourcesWindow> window = OpenSources(home);
-        test::ModalWatch<QInputDialog> ask([](QInputDialog& dialog) {
-            dialog.setTextValue(QStringLiteral("九州风云录"));
-            dialog.accept();
-        });
-        bool checked = false;
-        test::ModalWatch<SourceTestWindow> watch([&checked](SourceTestWindow& test) {
-            QTRY_VERIFY_WITH_TIMEOUT(!test.Running(), 20000);
-            CheckOnScreen(test, QStringLiteral("source-test"));
-            checked = true;
-            test.reject();
-        });
-        window->TestSelected();
-        QVERIFY(ask.Seen());
-        QVERIFY(checked);
+        CheckWorkerWindow<SourceTestWindow>(home, QStringLiteral("source-test"),
+                                            [](SourcesWindow& window) { window.TestSelected(); });
     }
 
     // 校验 of the selected source, once its check has ended.
     void theCheckOfSources() {
         test::StandInHome home;
-        std::unique_ptr<SourcesWindow> window = OpenSources(home);
-        test::ModalWatch<QInputDialog> ask([](QInputDialog& dialog) {
-            dialog.setTextValue(QStringLiteral("九州风云录"));
-            dialog.accept();
-        });
-        bool checked = false;
-        test::ModalWatch<SourceVerifyWindow> watch([&checked](SourceVerifyWindow& check) {
-            QTRY_VERIFY_WITH_TIMEOUT(!check.Running(), 20000);
-            CheckOnScreen(check, QStringLiteral("source-verify"));
-            checked = true;
-            check.reject();
-        });
-        window->VerifySelected();
-        QVERIFY(ask.Seen());
-        QVERIFY(checked);
+        CheckWorkerWindow<SourceVerifyWindow>(
+            home, QStringLiteral("source-verify"),
+            [](SourcesWindow& window) { window.VerifySelected(); });
     }
 
     // The chooser of 发现 over the stand-in's sources.

@@ -117,9 +117,10 @@ struct SourceRunner::Call {
     }
 
     // The request a URL rule's value describes, relative to `pageUrl`.
-    RunResult<RequestDescription> Describe(std::string_view url, std::string_view pageUrl) const {
+    RunResult<RequestDescription> Describe(std::string_view url, std::string_view pageUrl,
+                                           int page = 1) const {
         Expected<RequestDescription, RequestFault> request = DescribeRequest(
-            url, pageUrl, runner.headers_, RequestInput{env.key, 1, runner.scripts_->Hook()});
+            url, pageUrl, runner.headers_, RequestInput{env.key, page, runner.scripts_->Hook()});
         if (!request) {
             RunFailure failure = Simple(RunFailure::kRequest, std::string(url));
             failure.request = request.error();
@@ -330,12 +331,9 @@ RunResult<std::vector<SearchHit>> SourceRunner::Search(std::string_view word, St
 RunResult<std::vector<SearchHit>> SourceRunner::Explore(std::string_view categoryUrl, int page,
                                                         StopToken stop) {
     Call call(*this, std::move(stop), {});
-    Expected<RequestDescription, RequestFault> request =
-        DescribeRequest(categoryUrl, baseUrl_, headers_, RequestInput{{}, page, {}});
+    RunResult<RequestDescription> request = call.Describe(categoryUrl, baseUrl_, page);
     if (!request) {
-        RunFailure failure = Simple(RunFailure::kRequest, std::string(categoryUrl));
-        failure.request = request.error();
-        return Unexpected(std::move(failure));
+        return Unexpected(std::move(request).error());
     }
     // A source that reads its categories as its search answers gives no list rule of their own.
     const bool own = !IsBlank(source_.explore.bookList);
